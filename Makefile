@@ -1,0 +1,47 @@
+# make run   builds the programs and starts 1989TALY in this terminal on the demo machine.
+# make test  builds everything and runs every test: once with warnings as errors, once more
+#            under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers briefly.
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+MACHINE    ?= $(CURDIR)/machine
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps build run test test-fast test-asan fuzz bench clean
+
+all: build
+
+deps:
+	@tools/ensure_deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALDEN_WERROR=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@tools/run_demo.sh $(BUILD)/bin "$(MACHINE)"
+
+test-fast: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVALDEN_WERROR=ON \
+	  -DKORVALDEN_SANITIZE=ON -DKORVALDEN_BENCH=OFF >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DKORVALDEN_FUZZ=ON -DKORVALDEN_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	@tools/run_fuzzers.sh $(FUZZ_BUILD)/fuzz 20
+
+test: test-fast test-asan fuzz
+
+bench: build
+	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

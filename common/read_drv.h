@@ -1,0 +1,39 @@
+// READ_DRV: the seven values of DRIVE.FL. Each line is one value: a line that begins with a
+// double quote gives the text up to the closing quote (or the end of the line when there is
+// none); any other line gives its text with leading blanks dropped. Missing lines read empty.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/common_block.h"
+#include "platform/files.h"
+
+namespace common {
+
+struct DriveConfig {
+    std::string program_path;      // line 1
+    std::string data_path;         // line 2
+    std::string display_type;      // line 3
+    std::string register_printer;  // line 4
+    std::string check_printer;     // line 5
+    std::string version_line;      // line 6
+    std::string password_check;    // line 7, held by the program itself, never in the block
+};
+
+// The value of one line by the reading rule.
+std::string drive_line_value(std::string_view line);
+
+// The seven values from the lines of the file.
+DriveConfig parse_drive_lines(const std::vector<std::string>& lines);
+
+// Reads DRIVE.FL at `dos_path` (the current directory by default).
+platform::Result<DriveConfig> read_drv(const platform::Disk& disk,
+                                       std::string_view dos_path = "DRIVE.FL");
+
+// Lines 1 to 6 into the configuration part of the block.
+void apply_configuration(const DriveConfig& config, CommonBlock& block);
+
+}  // namespace common

@@ -1,0 +1,64 @@
+// DOS drives on the host. A drive letter maps to a host folder: KORVALDEN_DRIVE_<letter> when
+// set, else $KORVALDEN_MACHINE/<letter> when that folder exists (the machine folder defaults to
+// $HOME/.korvalden). DOS names are matched case-insensitively; names that do not exist yet are
+// created in capitals. A path may never climb above its drive root.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/status.h"
+
+namespace platform {
+
+// A DOS path cut into its parts: "C:\PAY89\X.EMP" → drive 'C', absolute, {"PAY89", "X.EMP"}.
+struct DosPath {
+    char drive = 0;         // 'A'..'Z', or 0 when the path names no drive
+    bool absolute = false;  // starts at the drive root
+    std::vector<std::string> parts;
+
+    static DosPath parse(std::string_view text);
+    std::string text() const;  // "C:\PAY89\X.EMP"
+};
+
+class DriveMap {
+public:
+    // Reads KORVALDEN_MACHINE and every KORVALDEN_DRIVE_<letter> from the environment.
+    static DriveMap from_environment();
+
+    DriveMap() = default;
+    void set_machine(std::string host_folder) { machine_ = std::move(host_folder); }
+    void set_drive(char letter, std::string host_folder);
+    const std::string& machine() const { return machine_; }
+
+    // Host folder of a drive root. 76 when the drive is not mapped at all, 68 when it is mapped
+    // but its folder is missing.
+    Result<std::string> drive_root(char letter) const;
+
+    // Host path of an absolute DOS path with a drive. Every existing part is matched
+    // case-insensitively; the parts that do not exist are spelt in capitals. A missing
+    // directory on the way is 76; ".." above the drive root is 76.
+    Result<std::string> to_host(const DosPath& path) const;
+
+    // The DOS path of a host folder that lies under a drive root ("C:\PAY89"), if any.
+    std::optional<std::string> to_dos(const std::string& host_path) const;
+
+private:
+    std::string machine_;
+    std::array<std::string, 26> explicit_{};
+};
+
+// Finds the entry of `folder` whose name equals `name` ignoring ASCII case (an exact match
+// wins; several others: the one spelt in capitals, else the first in name order).
+std::optional<std::string> match_name(const std::string& folder, std::string_view name);
+
+// Walks `parts` down from the host folder `base` as to_host does; ".." may not climb above
+// `base`.
+Result<std::string> resolve_under(const std::string& base, const std::vector<std::string>& parts);
+
+std::string to_upper_ascii(std::string_view text);
+
+}  // namespace platform

@@ -1,0 +1,367 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+constexpr std::int64_t kMaxTextFile = 1 << 20;
+
+std::string errno_context(const char* what, std::string_view dos_path) {
+    return std::string(what) + " " + std::string(dos_path);
+}
+
+std::string folder_of(const std::string& host_path) {
+    auto slash = host_path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return host_path.substr(0, slash);
+}
+
+std::string base_of(const std::string& host_path) {
+    auto slash = host_path.rfind('/');
+    return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Replaces `host_path` by `bytes` through a temporary file in the same folder and a rename.
+Status replace_file(const std::string& host_path, std::string_view bytes, std::string_view dos) {
+    std::string temp = folder_of(host_path) + "/." + base_of(host_path) + ".new." +
+                       std::to_string(::getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return status_from_errno(errno, errno_context("cannot create", dos));
+    if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
+        int saved = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return status_from_errno(saved, errno_context("cannot write", dos));
+    }
+    if (::close(fd) != 0 || ::rename(temp.c_str(), host_path.c_str()) != 0) {
+        int saved = errno;
+        ::unlink(temp.c_str());
+        return status_from_errno(saved, errno_context("cannot replace", dos));
+    }
+    return Status::ok();
+}
+
+}  // namespace
+
+// --- RecordFile ----------------------------------------------------------------------------
+
+RecordFile::RecordFile(RecordFile&& other) noexcept { *this = std::move(other); }
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        record_length_ = other.record_length_;
+        host_path_ = std::move(other.host_path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+RecordFile::~RecordFile() { close(); }
+
+void RecordFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+Status RecordFile::read(std::int64_t n, std::string& record) const {
+    record.assign(record_length_, ' ');
+    if (fd_ < 0) return Status(dos_error::kBadFileNameOrNumber, "file not open");
+    if (n < 1) return Status(dos_error::kBadRecordNumber, "bad record number");
+    auto offset = static_cast<off_t>((n - 1) * static_cast<std::int64_t>(record_length_));
+    std::size_t done = 0;
+    while (done < record_length_) {
+        ssize_t got = ::pread(fd_, record.data() + done, record_length_ - done,
+                              offset + static_cast<off_t>(done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return status_from_errno(errno, "cannot read " + host_path_);
+        }
+        if (got == 0) break;  // past the end: the rest stays blank
+        done += static_cast<std::size_t>(got);
+    }
+    return Status::ok();
+}
+
+Status RecordFile::write(std::int64_t n, std::string_view record) {
+    if (fd_ < 0) return Status(dos_error::kBadFileNameOrNumber, "file not open");
+    if (n < 1) return Status(dos_error::kBadRecordNumber, "bad record number");
+    std::string whole(record.substr(0, record_length_));
+    whole.resize(record_length_, ' ');
+    auto offset = static_cast<off_t>((n - 1) * static_cast<std::int64_t>(record_length_));
+    std::size_t done = 0;
+    while (done < whole.size()) {
+        ssize_t put = ::pwrite(fd_, whole.data() + done, whole.size() - done,
+                               offset + static_cast<off_t>(done));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return status_from_errno(errno, "cannot write " + host_path_);
+        }
+        if (put == 0) return Status(dos_error::kDiskFull, "disk full writing " + host_path_);
+        done += static_cast<std::size_t>(put);
+    }
+    return Status::ok();
+}
+
+std::int64_t RecordFile::length_bytes() const {
+    if (fd_ < 0) return 0;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return 0;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+std::int64_t RecordFile::record_count() const {
+    if (record_length_ == 0) return 0;
+    return length_bytes() / static_cast<std::int64_t>(record_length_);
+}
+
+// --- Disk ----------------------------------------------------------------------------------
+
+Disk::Disk(DriveMap map) : map_(std::move(map)) {
+    std::optional<std::string> here = map_.to_dos(host_cwd());
+    if (here) {
+        DosPath path = DosPath::parse(*here);
+        current_drive_ = path.drive;
+        drive_dirs_[path.drive - 'A'] = path.parts;
+    }
+}
+
+std::string Disk::host_cwd() const {
+    char buffer[4096];
+    if (::getcwd(buffer, sizeof buffer) == nullptr) return ".";
+    return buffer;
+}
+
+Result<std::string> Disk::host_path(std::string_view dos_path) const {
+    DosPath path = DosPath::parse(dos_path);
+    if (path.parts.empty() && !path.absolute && path.drive == 0)
+        return Status(dos_error::kBadFileName, "empty file name");
+    char drive = path.drive != 0 ? path.drive : current_drive_;
+    if (drive == 0) {
+        // The host current directory lies under no drive: only plain relative names work.
+        if (path.absolute) return Status(dos_error::kPathNotFound, "path names no drive");
+        return resolve_under(host_cwd(), path.parts);
+    }
+    DosPath full;
+    full.drive = drive;
+    full.absolute = true;
+    if (!path.absolute) full.parts = drive_dirs_[drive - 'A'];
+    full.parts.insert(full.parts.end(), path.parts.begin(), path.parts.end());
+    return map_.to_host(full);
+}
+
+Result<RecordFile> Disk::open_random(std::string_view dos_path, std::size_t record_length) const {
+    Result<std::string> host = host_path(dos_path);
+    if (!host) return host.status();
+    int fd = ::open(host->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return status_from_errno(errno, errno_context("cannot open", dos_path));
+    RecordFile file;
+    file.fd_ = fd;
+    file.record_length_ = record_length;
+    file.host_path_ = *host;
+    return file;
+}
+
+Status Disk::probe(std::string_view dos_path) const {
+    Result<std::string> host = host_path(dos_path);
+    if (!host) return host.status();
+    int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return status_from_errno(errno, errno_context("cannot open", dos_path));
+    ::close(fd);
+    return Status::ok();
+}
+
+Result<std::int64_t> Disk::file_length(std::string_view dos_path) const {
+    Result<std::string> host = host_path(dos_path);
+    if (!host) return host.status();
+    struct stat st {};
+    if (::stat(host->c_str(), &st) != 0)
+        return status_from_errno(errno, errno_context("cannot open", dos_path));
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+Result<std::vector<std::string>> Disk::read_lines(std::string_view dos_path) const {
+    Result<std::string> host = host_path(dos_path);
+    if (!host) return host.status();
+    int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return status_from_errno(errno, errno_context("cannot open", dos_path));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxTextFile) {
+        ::close(fd);
+        return Status(dos_error::kPathFileAccessError, errno_context("cannot read", dos_path));
+    }
+    std::string bytes;
+    char buffer[8192];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            int saved = errno;
+            ::close(fd);
+            return status_from_errno(saved, errno_context("cannot read", dos_path));
+        }
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (static_cast<std::int64_t>(bytes.size()) > kMaxTextFile) break;
+    }
+    ::close(fd);
+    std::vector<std::string> lines;
+    std::string line;
+    bool pending = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            pending = false;
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else if (c == '\x1a' && i + 1 == bytes.size()) {
+            break;  // a DOS end-of-file mark
+        } else {
+            line += c;
+            pending = true;
+        }
+    }
+    if (pending) lines.push_back(line);
+    return lines;
+}
+
+Status Disk::write_lines_atomic(std::string_view dos_path,
+                                const std::vector<std::string>& lines) const {
+    std::string bytes;
+    for (const auto& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return write_bytes_atomic(dos_path, bytes);
+}
+
+Status Disk::write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const {
+    Result<std::string> host = host_path(dos_path);
+    if (!host) return host.status();
+    return replace_file(*host, bytes, dos_path);
+}
+
+Status Disk::remove(std::string_view dos_path) const {
+    Result<std::string> host = host_path(dos_path);
+    if (!host) return host.status();
+    struct stat st {};
+    if (::lstat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return Status(dos_error::kPathFileAccessError, errno_context("is a directory:", dos_path));
+    if (::unlink(host->c_str()) != 0)
+        return status_from_errno(errno, errno_context("cannot delete", dos_path));
+    return Status::ok();
+}
+
+Status Disk::copy(std::string_view from, std::string_view to) const {
+    Result<std::string> source = host_path(from);
+    if (!source) return source.status();
+    Result<std::string> target = host_path(to);
+    if (!target) return target.status();
+    int fd = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return status_from_errno(errno, errno_context("cannot open", from));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Status(dos_error::kPathFileAccessError, errno_context("cannot copy", from));
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            int saved = errno;
+            ::close(fd);
+            return status_from_errno(saved, errno_context("cannot read", from));
+        }
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    Status status = replace_file(*target, bytes, to);
+    if (status.is_ok() && (st.st_mode & 0111) != 0) ::chmod(target->c_str(), st.st_mode & 07777);
+    return status;
+}
+
+Status Disk::make_dir(std::string_view dos_path) const {
+    Result<std::string> host = host_path(dos_path);
+    if (!host) return host.status();
+    if (::mkdir(host->c_str(), 0777) != 0)
+        return status_from_errno(errno, errno_context("cannot make directory", dos_path));
+    return Status::ok();
+}
+
+Status Disk::change_dir(std::string_view dos_path) {
+    Result<std::string> host = host_path(dos_path);
+    if (!host) return host.status();
+    struct stat st {};
+    if (::stat(host->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return Status(dos_error::kPathNotFound, errno_context("path not found:", dos_path));
+    std::optional<std::string> dos = map_.to_dos(*host);
+    if (!dos) return Status(dos_error::kPathNotFound, errno_context("path not found:", dos_path));
+    DosPath path = DosPath::parse(*dos);
+    drive_dirs_[path.drive - 'A'] = path.parts;
+    if (current_drive_ == 0 || path.drive == current_drive_) {
+        if (::chdir(host->c_str()) != 0)
+            return status_from_errno(errno, errno_context("cannot change to", dos_path));
+        current_drive_ = path.drive;
+    }
+    return Status::ok();
+}
+
+std::string Disk::current_dir() const {
+    if (current_drive_ == 0) return {};
+    DosPath path;
+    path.drive = current_drive_;
+    path.absolute = true;
+    path.parts = drive_dirs_[current_drive_ - 'A'];
+    return path.text();
+}
+
+Result<std::vector<std::string>> Disk::list_files(std::string_view dos_dir) const {
+    Result<std::string> host = host_path(dos_dir);
+    if (!host) return host.status();
+    DIR* dir = ::opendir(host->c_str());
+    if (dir == nullptr) return status_from_errno(errno, errno_context("cannot list", dos_dir));
+    std::vector<std::string> names;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == ".." || name.front() == '.') continue;
+        struct stat st {};
+        if (::stat((*host + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace platform
