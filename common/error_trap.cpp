@@ -1,0 +1,86 @@
+// The program-wide error trap and the ways a program ends or hands over.
+#include "common/kit.h"
+#include "common/money.h"
+#include "platform/process.h"
+
+namespace common {
+
+namespace {
+
+bool is_printer_error(int error) {
+    return error == platform::dos_error::kDeviceTimeout ||
+           error == platform::dos_error::kDeviceFault ||
+           error == platform::dos_error::kOutOfPaper ||
+           error == platform::dos_error::kDeviceIoError;
+}
+
+}  // namespace
+
+bool Kit::trap(const platform::Status& status) {
+    if (status.is_ok()) return true;
+    error_code = status.error();
+    if (variant_.trap_records_only) return false;
+    if (error_code == platform::dos_error::kFileNotFound ||
+        error_code == platform::dos_error::kPermissionDenied)
+        return false;
+    if (is_printer_error(error_code)) {
+        platform::Colour saved_colour = screen().colour();
+        int saved_row = screen().row(), saved_column = screen().column();
+        colour(roles.title_fg + 16, roles.title_bg);
+        print_centred(4, "Printer is off-line, please correct and press any key to continue.");
+        beep();
+        wait_key();
+        colour(roles.normal_fg, roles.normal_bg);
+        print_centred(4, std::string(78, ' '));
+        screen().set_colour(saved_colour);
+        locate(saved_row, saved_column);
+        return false;
+    }
+    fatal(status);
+}
+
+bool Kit::probe(std::string_view dos_path) {
+    error_code = 0;
+    return trap(disk_.probe(dos_path));
+}
+
+platform::RecordFile Kit::open_random(std::string_view dos_path, std::size_t record_length) {
+    platform::Result<platform::RecordFile> file = disk_.open_random(dos_path, record_length);
+    if (!trap(file.status())) return {};
+    return std::move(*file);
+}
+
+void Kit::fatal(const platform::Status& status) {
+    print_centred(2, "*** FATAL ERROR" + basic_str(status.error()) +
+                         " OCCURRED - CALL SUPPORT ***");
+    if (!status.context().empty()) {
+        // The reason, so that the operator can tell support more than a number.
+        std::string reason = status.context().substr(0, 78);
+        normal();
+        print_centred(4, reason);
+    }
+    if (!variant_.fatal_waits_for_key) {
+        print_line();
+        end(platform::kExitFatal);
+    }
+    wait_key();
+    end(platform::kExitFatal);
+}
+
+void Kit::hand_over(std::string_view program_file) {
+    std::string program = block_.program_path + std::string(program_file);
+    platform::Status status = platform::hand_over(disk_, console_, program, block_.serialise());
+    // Only a program that could not be started comes back here.
+    cls();
+    fatal(status);
+}
+
+void Kit::end(int status) { platform::end_program(status); }
+
+CommonBlock received_block() {
+    CommonBlock block;
+    CommonBlock::deserialise(platform::take_received_block(), block);
+    return block;
+}
+
+}  // namespace common

@@ -1,0 +1,204 @@
+#include "common/kit.h"
+
+#include <cmath>
+
+#include "common/money.h"
+#include "platform/keys.h"
+#include "platform/process.h"
+
+namespace common {
+
+namespace {
+constexpr unsigned char kFullBlock = 219;
+}
+
+KitVariant KitVariant::main_program() { return {}; }
+
+KitVariant KitVariant::maintenance() {
+    KitVariant v;
+    v.centre_base = 40;  // one column further left; its messages keep 41
+    v.editing_extras = false;
+    return v;
+}
+
+KitVariant KitVariant::lists() {
+    KitVariant v;
+    v.fatal_waits_for_key = false;
+    return v;
+}
+
+KitVariant KitVariant::setup() {
+    KitVariant v;
+    v.centre_base = 40;
+    v.message_centre_base = 40;
+    v.editing_extras = false;
+    v.trap_records_only = true;
+    return v;
+}
+
+Kit::Kit(platform::Console& console, platform::Disk& disk, CommonBlock& block, KitVariant variant)
+    : console_(console), disk_(disk), block_(block), variant_(variant) {
+    for (auto& f : field) f = FormField{};
+}
+
+void Kit::choose_colours() { roles = ColourRoles::for_display(block_.display_type); }
+
+void Kit::print_at(int row, int column, std::string_view text) {
+    locate(row, column);
+    print(text);
+}
+
+int Kit::centred_column(std::size_t length, int base) {
+    float column = static_cast<float>(base) - static_cast<float>(length) / 2.0f;
+    return static_cast<int>(std::floor(column + 0.5f));
+}
+
+int Kit::centred_column(std::size_t length) const {
+    return centred_column(length, variant_.centre_base);
+}
+
+void Kit::print_centred(int row, std::string_view text) {
+    locate(row, centred_column(text.size()));
+    print(text);
+}
+
+void Kit::title_box(std::string_view text) {
+    title();
+    std::string rule(text.size(), static_cast<char>(196));
+    print_centred(1, std::string(1, static_cast<char>(218)) + rule + static_cast<char>(191));
+    print_centred(2, std::string(1, static_cast<char>(179)) + std::string(text) +
+                         static_cast<char>(179));
+    print_centred(3, std::string(1, static_cast<char>(192)) + rule + static_cast<char>(217));
+}
+
+void Kit::function_keys(std::string_view text) {
+    title();
+    print_centred(25, text);
+}
+
+void Kit::blinking_block(int fg, int bg) {
+    colour(fg, bg);
+    print(std::string(1, static_cast<char>(kFullBlock)));
+}
+
+void Kit::wait_key() {
+    std::optional<std::string> key = console_.read_key(-1);
+    last_key = key ? *key : std::string();
+    key_class = kKeyOther;
+    if (last_key == platform::keys::kEnter) {
+        key_class = kKeySelect;
+    } else if (last_key == " ") {
+        key_class = kKeyNext;
+    } else if (platform::keys::is_extended(last_key)) {
+        int scan = platform::keys::scan_code(last_key);
+        if (scan == platform::keys::kScanDown || scan == platform::keys::kScanRight)
+            key_class = kKeyNext;
+        else if (scan == platform::keys::kScanUp || scan == platform::keys::kScanLeft)
+            key_class = kKeyPrevious;
+    }
+}
+
+std::optional<std::string> Kit::poll_key(double seconds) { return console_.read_key(seconds); }
+
+std::string Kit::read_hidden_line() {
+    std::string line;
+    for (;;) {
+        std::optional<std::string> key = console_.read_key(-1);
+        if (!key || *key == platform::keys::kEnter) break;
+        if (*key == platform::keys::kBackspace) {
+            if (!line.empty()) line.pop_back();
+            continue;
+        }
+        if (key->size() == 1 && static_cast<unsigned char>((*key)[0]) >= 32 && line.size() < 255)
+            line += *key;
+    }
+    print_line();
+    return line;
+}
+
+int Kit::lightbar(std::span<const MenuItem> items, int current, bool cursor_on_item) {
+    auto draw = [&](int i, bool lit) {
+        if (lit) highlight(); else normal();
+        print_at(items[i].row, items[i].column, items[i].text);
+        if (lit && cursor_on_item) {
+            locate(items[i].row, items[i].column);
+            show_cursor(true);
+        }
+    };
+    show_cursor(cursor_on_item);
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) draw(i, false);
+    draw(current, true);
+    int count = static_cast<int>(items.size());
+    for (;;) {
+        wait_key();
+        if (key_class == kKeyOther) {
+            beep();
+            continue;
+        }
+        draw(current, false);
+        if (key_class == kKeySelect) {
+            normal();
+            return current;
+        }
+        current = key_class == kKeyNext ? (current + 1) % count : (current + count - 1) % count;
+        draw(current, true);
+    }
+}
+
+// --- forms ------------------------------------------------------------------------------
+
+void Kit::set_form(std::span<const FieldDef> defs) {
+    int i = 1;
+    for (const auto& d : defs) {
+        if (i > kMaxFields) break;
+        FormField& f = field[i++];
+        f.row = d.row;
+        f.column = d.column;
+        f.width = d.width;
+        f.kind = d.kind;
+        f.value.assign(static_cast<std::size_t>(d.width), ' ');
+        f.shown.clear();
+    }
+    field_count = static_cast<int>(defs.size());
+}
+
+void Kit::set_value(int i, std::string_view value) {
+    FormField& f = field[i];
+    std::string v(value.substr(0, static_cast<std::size_t>(f.width)));
+    v.resize(static_cast<std::size_t>(f.width), ' ');
+    f.value = std::move(v);
+}
+
+bool Kit::is_blank(int i) const {
+    return field[i].value.find_first_not_of(' ') == std::string::npos;
+}
+
+void Kit::show_field(int i) { print_at(field[i].row, field[i].column, field[i].value); }
+
+void Kit::show_message(std::string_view text) {
+    cursor_pos = 1;
+    locate(message_row, centred_column(text.size(), variant_.message_centre_base));
+    blinking_normal();
+    print(text);
+    beep();
+    normal();
+    message_showing = true;
+}
+
+void Kit::clear_message() {
+    normal();
+    print_at(message_row, 1, std::string(78, ' '));
+    message_showing = false;
+    highlight();
+    const FormField& f = field[current_field];
+    locate(f.row, f.column + cursor_pos - 1);
+    show_cursor(true);
+}
+
+void Kit::fail_field(int i, std::string_view message) {
+    show_message(message);
+    go_to_field(i);
+    validation_failed = true;
+}
+
+}  // namespace common

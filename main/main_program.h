@@ -1,0 +1,28 @@
+// 1989TALY, the main payroll program: its program-wide state and its entry points.
+#pragma once
+
+#include <string>
+
+#include "common/kit.h"
+
+namespace taly {
+
+// Values the main program holds for its whole run (not part of the shared block).
+struct MainState {
+    std::string password_check;  // DRIVE.FL line 7; never shown, never written
+    int current_quarter = 1;     // 1..4, the quarter of the system date at start-up
+};
+
+// Start-up: configuration, colours, password, title box, data-file layout tests, counters
+// file, the hand-over to SETUP while no company is loaded, current_quarter. Returns when the
+// master menu is due; every other way ends or hands over.
+void start_up(common::Kit& kit, MainState& state);
+
+// The quarter of a system date text "MM-DD-YYYY" (compared as text, as the start-up does).
+int quarter_of_date(const std::string& date_text);
+
+// The master menu entry: function code 9 and 10 open their functions at once; otherwise the
+// master menu. Every function returns here; the program ends by System shutdown or a hand-over.
+[[noreturn]] void menu_entry(common::Kit& kit, MainState& state);
+
+}  // namespace taly
