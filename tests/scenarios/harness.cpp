@@ -164,6 +164,25 @@ void Machine::install_programs(std::string_view dos_dir) const {
     }
 }
 
+void Machine::install_recorder(std::string_view dos_dir, std::string_view as_name) const {
+    make_dir(dos_dir);
+    std::string link = host(dos_dir) + "/" + std::string(as_name);
+    ::unlink(link.c_str());
+    if (::symlink(KORVALDEN_RECORDER, link.c_str()) != 0)
+        throw std::runtime_error("cannot link " + link);
+}
+
+std::map<std::string, std::string> Machine::received(std::string_view name) const {
+    std::map<std::string, std::string> values;
+    std::istringstream in(slurp(root_ + "/received-" + std::string(name) + ".txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+        auto eq = line.find('=');
+        if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return values;
+}
+
 void Machine::write_drive_file(std::string_view dos_dir, const std::vector<std::string>& lines) const {
     std::string bytes;
     for (const auto& l : lines) bytes += l + "\r\n";

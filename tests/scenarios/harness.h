@@ -68,6 +68,13 @@ public:
     // A typical installation: programs and DRIVE.FL in C:\PAY89, data in C:\PAY89, colour.
     void install_standard(std::string_view password_line = "") const;
 
+    // Puts the block-recording test double in a DOS directory under a program's name (e.g.
+    // "SETUP"), in place of that program.
+    void install_recorder(std::string_view dos_dir, std::string_view as_name) const;
+    // What the recorder installed as `name` received ("function_code" → "1", ...); empty when
+    // it never ran.
+    std::map<std::string, std::string> received(std::string_view name) const;
+
     void write(std::string_view dos_path, std::string_view bytes) const;
     std::string read(std::string_view dos_path) const;
     bool exists(std::string_view dos_path) const;
