@@ -1,6 +1,6 @@
 #include "common/layout.h"
 
-#include <stdexcept>
+#include <cmath>
 
 #include "common/mbf.h"
 #include "common/money.h"
@@ -21,6 +21,17 @@ std::size_t RecordLayout::find(std::string_view name) const {
         if (fields_[i].name == name) return i;
     return fields_.size();
 }
+
+namespace {
+const RecordLayout& empty_layout() {
+    static const RecordLayout kEmpty("", {});
+    return kEmpty;
+}
+// Four spaces decode to about 7.9e-30; anything that small is a field never written.
+constexpr float kZeroBelow = 1e-29f;
+}  // namespace
+
+Record::Record() : layout_(&empty_layout()) {}
 
 Record::Record(const RecordLayout& layout) : layout_(&layout), bytes_(layout.length(), ' ') {}
 
@@ -61,7 +72,10 @@ bool Record::set_money(std::size_t field, double value) {
     return true;
 }
 
-float Record::single(std::size_t field) const { return mbf_decode(text(field)); }
+float Record::single(std::size_t field) const {
+    float value = mbf_decode(text(field));
+    return std::fabs(value) < kZeroBelow ? 0.0f : value;
+}
 
 void Record::set_single(std::size_t field, double value) { set_text(field, mbf_bytes(value)); }
 
@@ -76,6 +90,13 @@ void Record::set_int16(std::size_t field, std::int16_t value) {
     auto u = static_cast<std::uint16_t>(value);
     char b[2] = {static_cast<char>(u & 0xff), static_cast<char>(u >> 8)};
     set_text(field, std::string_view(b, 2));
+}
+
+std::vector<std::string> Record::field_texts() const {
+    std::vector<std::string> texts;
+    texts.reserve(layout_->field_count());
+    for (std::size_t i = 0; i < layout_->field_count(); ++i) texts.emplace_back(text(i));
+    return texts;
 }
 
 }  // namespace common

@@ -1,6 +1,8 @@
 // Fixed-length records as tables of fields. A RecordLayout is a list of named fields with their
 // widths and encodings; offsets and the record length are worked out from the list, never
-// written down. A Record is the bytes of one record read through its layout.
+// written down. A Record is the bytes of one record read through its layout; it keeps a pointer
+// to the layout, so layouts live as long as the program (they are function-local statics).
+// A field index past the layout is a programming error and throws std::out_of_range.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +49,8 @@ private:
 
 class Record {
 public:
+    // A record of no fields and no bytes (the placeholder of a failed read).
+    Record();
     // A blank record: every byte a space.
     explicit Record(const RecordLayout& layout);
     // The record of these bytes (padded with spaces or cut to the layout's length).
@@ -69,10 +73,15 @@ public:
     // not fit the field (a total that would lose its leading digits).
     bool set_money(std::size_t field, double value);
 
+    // The MBF single of the field; a value below 1e-29 in magnitude (four spaces, a field never
+    // written) counts as 0.
     float single(std::size_t field) const;
     void set_single(std::size_t field, double value);
     std::int16_t int16(std::size_t field) const;
     void set_int16(std::size_t field, std::int16_t value);
+
+    // The field texts in layout order, each exactly its width.
+    std::vector<std::string> field_texts() const;
 
 private:
     const RecordLayout* layout_;

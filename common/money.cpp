@@ -1,37 +1,59 @@
+// Money and text functions (see money.h).
 #include "common/money.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <limits>
 
 namespace common {
 
 const std::array<std::string_view, 10> units_words = {
     "", "ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN", "EIGHT", "NINE"};
 const std::array<std::string_view, 20> tens_words = {
-    "",        "",         "TWENTY",   "THIRTY",  "FORTY",    "FIFTY",   "SIXTY",
-    "SEVENTY", "EIGHTY",   "NINETY",   "TEN",     "ELEVEN",   "TWELVE",  "THIRTEEN",
-    "FOURTEEN", "FIFTEEN", "SIXTEEN",  "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
+    "",         "",         "TWENTY",  "THIRTY",    "FORTY",    "FIFTY",   "SIXTY",
+    "SEVENTY",  "EIGHTY",   "NINETY",  "TEN",       "ELEVEN",   "TWELVE",  "THIRTEEN",
+    "FOURTEEN", "FIFTEEN",  "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
 
 namespace {
+
 constexpr double kGrid = 65536.0;  // 2^16 steps per unit
+
+// floor(y) with y first taken on the 2^-16 grid. The original adds 2^39 + 2^31 + 0.5 in a
+// 56-bit mantissa, which lands on that grid; an IEEE double would land on 2^-13, so the grid
+// is made explicitly. From 2^52 on a double holds whole numbers only and y is its own grid.
+double grid_floor(double y) {
+    if (!(std::fabs(y) < 0x1p52)) return std::floor(y);
+    return std::floor(std::nearbyint(y * kGrid) / kGrid);
 }
 
-double round_cents(double x) {
-    double y = 100.0 * x + 0.5;
-    // Take y on the 2^-16 grid (what adding 2^39 + 2^31 + 0.5 does in the original's 56-bit
-    // mantissa); an IEEE double would land on 2^-13, so the grid is made explicitly.
-    double gridded = std::nearbyint(y * kGrid) / kGrid;
-    return std::floor(gridded) * 0.01;
+// A whole double as a long long, saturating; NaN gives 0.
+long long to_whole(double whole) {
+    if (std::isnan(whole)) return 0;
+    if (whole >= 0x1p63) return std::numeric_limits<long long>::max();
+    if (whole < -0x1p63) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(whole);
 }
 
-long long whole_cents(double x) { return std::llround(round_cents(x) * 100.0); }
+unsigned long long magnitude_of(long long n) {
+    return n < 0 ? static_cast<unsigned long long>(-(n + 1)) + 1 : static_cast<unsigned long long>(n);
+}
+
+}  // namespace
+
+double round_cents(double x) { return grid_floor(100.0 * x + 0.5) * 0.01; }
+
+long long whole_cents(double x) { return to_whole(grid_floor(100.0 * x + 0.5)); }
+
+long long whole_units(double x, int decimals) {
+    double scale = 1;
+    for (int i = 0; i < decimals && i < 9; ++i) scale *= 10;
+    return to_whole(grid_floor(scale * x + 0.5));
+}
 
 std::string money_text(double x) {
     long long cents = whole_cents(x);
     std::string out = cents < 0 ? "-" : " ";
-    unsigned long long magnitude =
-        cents < 0 ? static_cast<unsigned long long>(-(cents + 1)) + 1 : static_cast<unsigned long long>(cents);
+    unsigned long long magnitude = magnitude_of(cents);
     unsigned long long dollars = magnitude / 100;
     unsigned long long fraction = magnitude % 100;
     if (dollars > 0 || fraction == 0) out += std::to_string(dollars);
@@ -44,8 +66,8 @@ std::string money_text(double x) {
 }
 
 std::string zero_pad(long long n, int width) {
-    std::string digits = std::to_string(n < 0 ? -n : n);
-    if (static_cast<int>(digits.size()) < width)
+    std::string digits = std::to_string(magnitude_of(n));
+    if (static_cast<long long>(digits.size()) < width)
         digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
     return digits;
 }
@@ -60,8 +82,7 @@ double basic_val(std::string_view text) {
     bool seen_digit = false, seen_point = false, seen_exponent = false;
     for (char c : text) {
         if (c == ' ' || c == '\t' || c == '\n') continue;
-        if ((c == '+' || c == '-') &&
-            (number.empty() || (seen_exponent && (number.back() == 'E')))) {
+        if ((c == '+' || c == '-') && (number.empty() || (seen_exponent && number.back() == 'E'))) {
             number += c;
         } else if (c >= '0' && c <= '9') {
             number += c;
@@ -80,24 +101,42 @@ double basic_val(std::string_view text) {
     // A dangling exponent mark ("12E", "12E-") reads as the mantissa alone.
     while (!number.empty() && (number.back() == 'E' || number.back() == '+' || number.back() == '-'))
         number.pop_back();
-    double value = std::strtod(number.c_str(), nullptr);
-    return std::isfinite(value) ? value : 0.0;
+    std::string_view digits = number;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    double value = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    (void)end;
+    if (error != std::errc() || !std::isfinite(value)) return 0;
+    return value;
 }
 
 std::string basic_str(double value) {
     std::string out = value < 0 ? "-" : " ";
     double magnitude = std::fabs(value);
     char buffer[64];
+    std::to_chars_result done{};
     if (magnitude == std::floor(magnitude) && magnitude < 1e16) {
-        std::snprintf(buffer, sizeof buffer, "%.0f", magnitude);
+        done = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, 0);
     } else {
-        std::snprintf(buffer, sizeof buffer, "%.15G", magnitude);
+        done = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::general,
+                             15);
     }
-    std::string digits = buffer;
+    std::string digits(buffer, done.ptr);
+    for (char& c : digits)
+        if (c == 'e') c = 'E';
     if (digits.size() > 1 && digits[0] == '0' && digits[1] == '.') digits.erase(0, 1);
     return out + digits;
 }
 
-long long whole_number(double x) { return static_cast<long long>(std::floor(x + 0.5)); }
+long long whole_number(double x) { return to_whole(std::floor(x + 0.5)); }
+
+platform::Colour amount_colour(double amount, int title_fg, int title_bg) {
+    int fg = amount != 0 ? title_fg + 16 : title_fg;
+    return platform::Colour{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(title_bg)};
+}
+
+platform::Colour amount_colour(double amount, const ColourRoles& roles) {
+    return amount_colour(amount, roles.title_fg, roles.title_bg);
+}
 
 }  // namespace common

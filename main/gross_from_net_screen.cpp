@@ -1,10 +1,134 @@
-// Compute gross from net: the screen (not built yet).
+// Compute gross from net: the calculator's form, its validation, the search shown line by line
+// and the final table of gross, taxes and net. It touches no file; the figures are meant to be
+// typed as overrides on the payroll entry form.
+#include <array>
+#include <string>
+
+#include "common/money.h"
 #include "main/functions.h"
+#include "main/gross_from_net.h"
 
 namespace taly {
 
+namespace {
+
+using common::FieldKind;
+
+constexpr std::array<common::FieldDef, 4> kFields = {{
+    {10, 31, 8, FieldKind::kMoney},   // net to pay
+    {11, 32, 1, FieldKind::kText},    // marital status
+    {12, 31, 2, FieldKind::kNumber},  // exemptions
+    {13, 32, 1, FieldKind::kText},    // pay frequency
+}};
+
+constexpr std::array<std::string_view, 4> kPrompts = {
+    "           Enter net to pay:  ",
+    "   Marital status (M/S/H/E):  ",
+    "       Number of exemptions:  ",
+    "Pay frequency (D/W/B/S/M/A):  ",
+};
+
+constexpr int kNetField = 1, kStatusField = 2, kExemptionsField = 3, kFrequencyField = 4;
+constexpr int kCalculationsRow = 16;
+constexpr int kCalculationsColumn = 14;
+
+// A number through a mask of `digits` "#" positions before the point and `decimals` after:
+// rounded to the decimals, right-aligned, the minus sign taking a digit position; a value too
+// wide for the mask is printed whole after "%".
+std::string masked(double value, int digits, int decimals) {
+    long long scaled = decimals == 2 ? common::whole_cents(value) : common::whole_number(value);
+    bool negative = scaled < 0;
+    long long magnitude = negative ? -scaled : scaled;
+    std::string text;
+    if (decimals == 2) {
+        text = std::to_string(magnitude / 100) + "." + common::zero_pad(magnitude % 100, 2);
+    } else {
+        text = std::to_string(magnitude);
+    }
+    if (negative) text = "-" + text;
+    std::size_t width = static_cast<std::size_t>(digits + (decimals > 0 ? decimals + 1 : 0));
+    if (text.size() > width) return "%" + text;
+    return std::string(width - text.size(), ' ') + text;
+}
+
+// "CALCULATIONS: ###) GROSS ######.## --> NET ######.##"
+std::string calculations_line(int iteration, double gross, double net) {
+    return "CALCULATIONS: " + masked(iteration, 3, 0) + ") GROSS " + masked(gross, 6, 2) +
+           " --> NET " + masked(net, 6, 2);
+}
+
+void draw_form(common::Kit& kit) {
+    kit.normal();
+    kit.cls();
+    kit.message_row = 23;
+    kit.title_box("   COMPUTE NET TO GROSS   ");
+    kit.function_keys("F7: Process Data  F4: Abandon Entry");
+    kit.normal();
+    for (std::size_t i = 0; i < kPrompts.size(); ++i)
+        kit.print_at(10 + static_cast<int>(i), 1, kPrompts[i]);
+    kit.set_form(kFields);
+    kit.set_value(kFrequencyField, kit.block().pay_frequency);
+    for (int i = 1; i <= kit.field_count; ++i) kit.show_field(i);
+}
+
+// Edits the form until its values pass; false on F4.
+bool edit_until_valid(common::Kit& kit) {
+    kit.f2_allowed = false;
+    kit.next_field = kNetField;
+    for (;;) {
+        kit.current_field = kit.next_field;
+        kit.cursor_pos = 1;
+        if (kit.edit_form() == common::FormResult::kAbandon) return false;
+        std::optional<GrossFromNetError> error =
+            validate_gross_from_net(kit.value(kNetField), kit.value(kStatusField),
+                                    kit.value(kExemptionsField), kit.value(kFrequencyField));
+        if (!error) return true;
+        kit.fail_field(error->field, error->message);
+    }
+}
+
+void show_result(common::Kit& kit, const GrossFromNet& result) {
+    kit.normal();
+    kit.print_at(kCalculationsRow, kCalculationsColumn,
+                 calculations_line(result.iterations, result.gross, result.net_pay));
+    kit.print_line();
+    kit.print_line();
+    kit.print_line("           GROSS    F/W TAX    FICA     S/W TAX     SDI     NET PAY ");
+    kit.print_line("         --------- --------- --------- --------- --------- ---------");
+    std::string amounts = "        ";
+    for (double amount : {result.gross, result.federal_tax, result.fica, result.state_tax,
+                          result.sdi, result.net_pay})
+        amounts += " " + masked(amount, 6, 2);
+    kit.print_line(amounts);
+    kit.print_line();
+    kit.print_line();
+
+    const common::ColourRoles& r = kit.roles;
+    kit.print_centred(22, "STRIKE ANY KEY WHEN READY...");
+    kit.blinking_block(r.normal_bg + 16, r.normal_fg);
+    kit.print_centred(23, "NOTE:  IF YOU ARE GOING TO USE THESE FIGURES, ENTER THEM AS OVERRIDES.");
+    kit.normal();
+    kit.wait_key();
+}
+
+}  // namespace
+
 void compute_gross_from_net(common::Kit& kit, MainState&) {
-    function_not_built(kit, "Compute gross from net");
+    draw_form(kit);
+    if (!edit_until_valid(kit)) return;
+
+    double target = common::basic_val(kit.value(kNetField));
+    char status = kit.value(kStatusField)[0];
+    double exemptions = common::basic_val(kit.value(kExemptionsField));
+    char frequency = kit.value(kFrequencyField)[0];
+    kit.show_cursor(false);
+    kit.normal();
+    GrossFromNet result = gross_from_net_search(
+        target, status, exemptions, frequency, [&kit](int iteration, double gross, double net) {
+            kit.print_at(kCalculationsRow, kCalculationsColumn,
+                         calculations_line(iteration, gross, net));
+        });
+    show_result(kit, result);
 }
 
 }  // namespace taly

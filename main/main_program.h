@@ -11,6 +11,17 @@ namespace taly {
 struct MainState {
     std::string password_check;  // DRIVE.FL line 7; never shown, never written
     int current_quarter = 1;     // 1..4, the quarter of the system date at start-up
+
+    // The employee selection's result (select_employee): the chosen employee's record number
+    // in .EMP (0 = none) and its 4-character employee number.
+    int selected_record = 0;
+    std::string selected_number;
+    // A message stored for the next screen to show once it is drawn (with the kit's
+    // message_showing set); that screen empties it.
+    std::string pending_message;
+    // Set by payroll entry before it opens "Modify an existing employee" with F2: the employee
+    // screen then edits selected_record without asking and returns to payroll entry.
+    bool returning_from_employee = false;
 };
 
 // Start-up: configuration, colours, password, title box, data-file layout tests, counters

@@ -62,6 +62,10 @@ DateTime add_seconds(const DateTime& start, double seconds) {
     double total = to_seconds(start) + seconds;
     auto days = static_cast<std::int64_t>(std::floor(total / 86400.0));
     double rest = total - static_cast<double>(days) * 86400.0;
+    if (rest >= 86400.0) {  // rounding just below a midnight
+        ++days;
+        rest = 0;
+    }
     // civil_from_days
     std::int64_t z = days + 719468;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
@@ -87,7 +91,10 @@ bool parse_date(const std::string& text, DateTime& into) {
     if (std::sscanf(text.c_str(), "%d%c%d%c%d", &m, &s1, &d, &s2, &y) != 5) return false;
     if ((s1 != '-' && s1 != '/') || (s2 != '-' && s2 != '/')) return false;
     if (y < 100) y += 1900;
-    if (m < 1 || m > 12 || d < 1 || d > 31 || y < 1980 || y > 2099) return false;
+    if (m < 1 || m > 12 || y < 1980 || y > 2099) return false;
+    // The month's own length (every year divisible by 4 is a leap year in this range).
+    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (d < 1 || d > kDays[m - 1] || (m == 2 && d == 29 && y % 4 != 0)) return false;
     into.month = m;
     into.day = d;
     into.year = y;

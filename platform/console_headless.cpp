@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -109,7 +111,7 @@ HeadlessConsole::Token HeadlessConsole::next_token() {
     if (upper.compare(0, 5, "WAIT ") == 0) {
         char* end = nullptr;
         double seconds = std::strtod(upper.c_str() + 5, &end);
-        if (*end == '\0' && seconds >= 0) {
+        if (*end == '\0' && std::isfinite(seconds) && seconds >= 0) {
             token.kind = Token::kWait;
             token.seconds = seconds;
             return token;

@@ -82,14 +82,14 @@ void on_ending_signal(int signal_number) {
     ::raise(signal_number);
 }
 
-void on_crash_signal(int signal_number) {
+void on_crash_signal(int signal_number, siginfo_t* info, void*) {
     restore_tty();
     for (std::size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
         if (kCrashSignals[i] == signal_number)
             ::sigaction(signal_number, &g_previous_crash_action[i], nullptr);
-    // A fault repeats when the handler returns and meets the previous handler; abort() raises
-    // again by itself; a signal sent from outside is raised again here.
-    if (signal_number == SIGABRT) ::raise(signal_number);
+    // A fault repeats when the handler returns and meets the previous handler; a signal that
+    // was sent (abort(), kill) is raised again, as returning would just carry on.
+    if (info == nullptr || info->si_code <= 0) ::raise(signal_number);
 }
 
 void on_window_change(int) {
@@ -123,9 +123,12 @@ void install_handlers_once() {
         if (previous.sa_handler == SIG_IGN) continue;  // keep what the parent asked (nohup)
         ::sigaction(signal_number, &action, nullptr);
     }
-    action.sa_handler = on_crash_signal;
+    struct sigaction crash_action {};
+    sigemptyset(&crash_action.sa_mask);
+    crash_action.sa_sigaction = on_crash_signal;
+    crash_action.sa_flags = SA_SIGINFO;
     for (std::size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
-        ::sigaction(kCrashSignals[i], &action, &g_previous_crash_action[i]);
+        ::sigaction(kCrashSignals[i], &crash_action, &g_previous_crash_action[i]);
     action.sa_handler = on_window_change;
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGWINCH, &action, nullptr);
@@ -154,13 +157,27 @@ struct TerminfoKey {
     char plain;
 };
 constexpr TerminfoKey kTerminfoKeys[] = {
-    {"kf1", keys::kScanF1, 0},     {"kf2", keys::kScanF2, 0},     {"kf3", keys::kScanF3, 0},
-    {"kf4", keys::kScanF4, 0},     {"kf5", keys::kScanF5, 0},     {"kf6", keys::kScanF6, 0},
-    {"kf7", keys::kScanF7, 0},     {"kf8", keys::kScanF8, 0},     {"kf9", keys::kScanF9, 0},
-    {"kf10", keys::kScanF10, 0},   {"kcuu1", keys::kScanUp, 0},   {"kcud1", keys::kScanDown, 0},
-    {"kcub1", keys::kScanLeft, 0}, {"kcuf1", keys::kScanRight, 0}, {"khome", keys::kScanHome, 0},
-    {"kend", keys::kScanEnd, 0},   {"kich1", keys::kScanIns, 0},  {"kdch1", keys::kScanDel, 0},
-    {"kpp", keys::kScanPgUp, 0},   {"knp", keys::kScanPgDn, 0},   {"kent", 0, '\r'},
+    {"kf1", keys::kScanF1, 0},
+    {"kf2", keys::kScanF2, 0},
+    {"kf3", keys::kScanF3, 0},
+    {"kf4", keys::kScanF4, 0},
+    {"kf5", keys::kScanF5, 0},
+    {"kf6", keys::kScanF6, 0},
+    {"kf7", keys::kScanF7, 0},
+    {"kf8", keys::kScanF8, 0},
+    {"kf9", keys::kScanF9, 0},
+    {"kf10", keys::kScanF10, 0},
+    {"kcuu1", keys::kScanUp, 0},
+    {"kcud1", keys::kScanDown, 0},
+    {"kcub1", keys::kScanLeft, 0},
+    {"kcuf1", keys::kScanRight, 0},
+    {"khome", keys::kScanHome, 0},
+    {"kend", keys::kScanEnd, 0},
+    {"kich1", keys::kScanIns, 0},
+    {"kdch1", keys::kScanDel, 0},
+    {"kpp", keys::kScanPgUp, 0},
+    {"knp", keys::kScanPgDn, 0},
+    {"kent", 0, '\r'},
     {"kcbt", 15, 0},
 };
 
@@ -170,7 +187,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 class TerminalConsole : public Console {
 public:
-    explicit TerminalConsole(std::string program_name);
+    TerminalConsole(std::string program_name, TerminalInfo info);
     ~TerminalConsole() override { release(); }
 
     void present() override;
@@ -197,10 +214,11 @@ private:
     std::string bell_;
     std::optional<Screen> shown_;  // what the terminal shows; none: redraw everything
     bool taken_ = false;
+    std::chrono::steady_clock::time_point last_input_{};  // when bytes last came in
 };
 
-TerminalConsole::TerminalConsole(std::string program_name)
-    : program_name_(std::move(program_name)), info_(kOutput) {
+TerminalConsole::TerminalConsole(std::string program_name, TerminalInfo info)
+    : program_name_(std::move(program_name)), info_(info) {
     auto capability = [&](const char* name, const char* fallback) {
         if (auto value = info_.string(name)) return *value;
         // Without a terminfo entry assume the ANSI / xterm behaviour; with one, trust it.
@@ -221,8 +239,8 @@ TerminalConsole::TerminalConsole(std::string program_name)
 
     for (const TerminfoKey& key : kTerminfoKeys)
         if (auto bytes = info_.string(key.capability))
-            decoder_.add_sequence(*bytes, key.scan != 0 ? keys::extended(key.scan)
-                                                        : std::string(1, key.plain));
+            decoder_.add_sequence(
+                *bytes, key.scan != 0 ? keys::extended(key.scan) : std::string(1, key.plain));
     install_handlers_once();
     acquire();
 }
@@ -299,36 +317,31 @@ bool TerminalConsole::read_input() {
 std::optional<std::string> TerminalConsole::read_key(double timeout_seconds) {
     present();
     const auto start = std::chrono::steady_clock::now();
-    auto escape_since = start;  // when the decoder began holding an unfinished sequence
-    bool was_waiting = decoder_.waiting();
+    bool looked = false;  // the terminal was asked at least once (so a timeout of 0 reads too)
     for (;;) {
         if (auto key = decoder_.take_key()) return key;
-
-        // How long to wait: for the rest of a held sequence at most the Esc wait; for a key
-        // what is left of the timeout (forever when negative).
+        // Held bytes that nothing followed within the Esc wait: a lone Esc, or a fragment.
+        if (decoder_.waiting() && seconds_since(last_input_) >= kEscapeWaitSeconds) {
+            decoder_.time_out();
+            continue;
+        }
+        // Wait for what is left of the timeout (forever when negative), and while bytes are
+        // held no longer than the rest of the Esc wait.
         int wait_ms = -1;
         if (timeout_seconds >= 0) {
             double left = timeout_seconds - seconds_since(start);
-            if (left <= 0 && !decoder_.waiting()) return std::nullopt;
+            if (left <= 0 && looked) return std::nullopt;  // held bytes stay for the next call
             wait_ms = left <= 0 ? 0 : static_cast<int>(left * 1000.0 + 0.999);
         }
         if (decoder_.waiting()) {
-            double left = kEscapeWaitSeconds - seconds_since(escape_since);
-            if (left <= 0) {
-                decoder_.time_out();
-                was_waiting = false;
-                continue;
-            }
+            double left = kEscapeWaitSeconds - seconds_since(last_input_);
             int escape_ms = static_cast<int>(left * 1000.0 + 0.999);
             if (wait_ms < 0 || escape_ms < wait_ms) wait_ms = escape_ms;
-        }
-        if (timeout_seconds >= 0 && wait_ms == 0 && decoder_.waiting() &&
-            seconds_since(start) >= timeout_seconds) {
-            return std::nullopt;  // the sequence may still complete by the next call
         }
 
         pollfd fds[2] = {{kInput, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
         int ready = ::poll(fds, g_wake_pipe[0] >= 0 ? 2 : 1, wait_ms);
+        looked = true;
         if (ready < 0) {
             if (errno == EINTR) continue;
             terminal_lost();
@@ -341,11 +354,10 @@ std::optional<std::string> TerminalConsole::read_key(double timeout_seconds) {
             shown_.reset();
             present();
         }
-        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
             if (!read_input()) terminal_lost();
+            last_input_ = std::chrono::steady_clock::now();
         }
-        if (decoder_.waiting() && !was_waiting) escape_since = std::chrono::steady_clock::now();
-        was_waiting = decoder_.waiting();
     }
 }
 
@@ -359,18 +371,16 @@ std::unique_ptr<Console> make_terminal_console(std::string program_name) {
                      program_name.c_str());
         std::exit(kExitNoTerminal);
     }
-    {
-        TerminalInfo info(kOutput);
-        int rows = 0, columns = 0;
-        window_size(info, rows, columns);
-        // An unknown size (0) is let through: the check is for a terminal known to be small.
-        if ((rows > 0 && rows < Screen::kRows) || (columns > 0 && columns < Screen::kColumns)) {
-            std::fprintf(stderr, "%s: the terminal is %d x %d; it must be at least %d x %d\n",
-                         program_name.c_str(), columns, rows, Screen::kColumns, Screen::kRows);
-            std::exit(kExitNoTerminal);
-        }
+    TerminalInfo info(kOutput);
+    int rows = 0, columns = 0;
+    window_size(info, rows, columns);
+    // An unknown size (0) is let through: the check is for a terminal known to be small.
+    if ((rows > 0 && rows < Screen::kRows) || (columns > 0 && columns < Screen::kColumns)) {
+        std::fprintf(stderr, "%s: the terminal is %d x %d; it must be at least %d x %d\n",
+                     program_name.c_str(), columns, rows, Screen::kColumns, Screen::kRows);
+        std::exit(kExitNoTerminal);
     }
-    return std::make_unique<TerminalConsole>(std::move(program_name));
+    return std::make_unique<TerminalConsole>(std::move(program_name), info);
 }
 
 }  // namespace platform

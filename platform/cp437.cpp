@@ -65,22 +65,29 @@ unsigned char from_code_point(char32_t code_point) {
 std::string from_utf8(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
-        auto c = static_cast<unsigned char>(text[i]);
-        char32_t cp = c;
-        std::size_t len = 1;
-        if (c >= 0xf0 && i + 3 < text.size()) {
-            cp = ((c & 0x07u) << 18) | ((text[i + 1] & 0x3fu) << 12) | ((text[i + 2] & 0x3fu) << 6) |
-                 (text[i + 3] & 0x3fu);
-            len = 4;
-        } else if (c >= 0xe0 && i + 2 < text.size()) {
-            cp = ((c & 0x0fu) << 12) | ((text[i + 1] & 0x3fu) << 6) | (text[i + 2] & 0x3fu);
-            len = 3;
-        } else if (c >= 0xc0 && i + 1 < text.size()) {
-            cp = ((c & 0x1fu) << 6) | (text[i + 1] & 0x3fu);
-            len = 2;
+        auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead >= 0xf0 && lead < 0xf5 ? 4
+                                           : lead >= 0xe0               ? 3
+                                           : lead >= 0xc2 && lead < 0xe0 ? 2
+                                                                         : 0;
+        char32_t code_point = length == 1 ? lead
+                              : length == 2 ? lead & 0x1fu
+                              : length == 3 ? lead & 0x0fu
+                                            : lead & 0x07u;
+        bool valid = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0) != 0x80) valid = false;
+            code_point = (code_point << 6) | (next & 0x3fu);
         }
-        out += static_cast<char>(cp < 128 ? static_cast<unsigned char>(cp) : from_code_point(cp));
-        i += len;
+        if (!valid) {
+            out += '?';  // a broken sequence: one mark for its first byte, then go on
+            ++i;
+            continue;
+        }
+        out += static_cast<char>(code_point < 128 ? static_cast<unsigned char>(code_point)
+                                                  : from_code_point(code_point));
+        i += length;
     }
     return out;
 }

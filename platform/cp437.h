@@ -13,7 +13,8 @@ std::string_view glyph(unsigned char byte);
 std::string to_utf8(std::string_view bytes);
 // The CP437 byte of a Unicode code point, or '?' when CP437 has no such glyph.
 unsigned char from_code_point(char32_t code_point);
-// A UTF-8 text as CP437 bytes (characters without a CP437 glyph become '?').
+// A UTF-8 text as CP437 bytes (characters without a CP437 glyph, and each byte of a broken
+// sequence, become '?').
 std::string from_utf8(std::string_view text);
 
 }  // namespace platform::cp437

@@ -133,8 +133,8 @@ Result<std::string> DriveMap::drive_root(char letter) const {
 }
 
 std::optional<std::string> match_name(const std::string& folder, std::string_view name) {
-    std::string exact = join(folder, std::string(name));
-    if (exists(exact)) return std::string(name);
+    std::string upper = to_upper_ascii(name);
+    if (exists(join(folder, upper))) return upper;
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return std::nullopt;
     std::vector<std::string> matches;
@@ -143,14 +143,19 @@ std::optional<std::string> match_name(const std::string& folder, std::string_vie
     }
     ::closedir(dir);
     if (matches.empty()) return std::nullopt;
-    std::sort(matches.begin(), matches.end());
-    for (const auto& m : matches)
-        if (m == to_upper_ascii(m)) return m;
-    return matches.front();
+    return *std::min_element(matches.begin(), matches.end());
 }
 
 Result<std::string> resolve_under(const std::string& base, const std::vector<std::string>& parts) {
-    std::vector<std::string> stack;  // host names below base
+    std::vector<std::string> host_names;
+    return resolve_under(base, parts, host_names);
+}
+
+Result<std::string> resolve_under(const std::string& base, const std::vector<std::string>& parts,
+                                  std::vector<std::string>& host_names) {
+    std::vector<std::string>& stack = host_names;  // host names below base
+    stack.clear();
+    std::string folder = base;  // host folder of the parts walked so far
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::string& part = parts[i];
         if (part == ".") continue;
@@ -158,12 +163,12 @@ Result<std::string> resolve_under(const std::string& base, const std::vector<std
             if (stack.empty())
                 return Status(dos_error::kPathNotFound, "path leaves its drive root");
             stack.pop_back();
+            folder = base;
+            for (const auto& s : stack) folder = join(folder, s);
             continue;
         }
         if (part.find('/') != std::string::npos || part.find('\0') != std::string::npos)
             return Status(dos_error::kBadFileName, "bad file name");
-        std::string folder = base;
-        for (const auto& s : stack) folder = join(folder, s);
         std::optional<std::string> found = match_name(folder, part);
         bool last = i + 1 == parts.size();
         if (!found) {
@@ -172,10 +177,9 @@ Result<std::string> resolve_under(const std::string& base, const std::vector<std
         } else {
             stack.push_back(*found);
         }
+        folder = join(folder, stack.back());
     }
-    std::string out = base;
-    for (const auto& s : stack) out = join(out, s);
-    return out;
+    return folder;
 }
 
 Result<std::string> DriveMap::to_host(const DosPath& path) const {

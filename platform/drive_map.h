@@ -38,7 +38,8 @@ public:
     // but its folder is missing.
     Result<std::string> drive_root(char letter) const;
 
-    // Host path of an absolute DOS path with a drive. Every existing part is matched
+    // Host path of a DOS path with a drive, its parts taken from the drive root (whether or not
+    // it is written with the leading "\"). Every existing part is matched
     // case-insensitively; the parts that do not exist are spelt in capitals. A missing
     // directory on the way is 76; ".." above the drive root is 76.
     Result<std::string> to_host(const DosPath& path) const;
@@ -51,13 +52,17 @@ private:
     std::array<std::string, 26> explicit_{};
 };
 
-// Finds the entry of `folder` whose name equals `name` ignoring ASCII case (an exact match
-// wins; several others: the one spelt in capitals, else the first in name order).
+// Finds the entry of `folder` whose name equals `name` ignoring ASCII case. When the host holds
+// several spellings the choice does not depend on how `name` is spelt (the one in capitals,
+// else the first in name order), so every spelling of a DOS name reaches the same file.
 std::optional<std::string> match_name(const std::string& folder, std::string_view name);
 
 // Walks `parts` down from the host folder `base` as to_host does; ".." may not climb above
-// `base`.
+// `base`. The second form also gives the host names of the path below `base`, ".." and "."
+// taken out.
 Result<std::string> resolve_under(const std::string& base, const std::vector<std::string>& parts);
+Result<std::string> resolve_under(const std::string& base, const std::vector<std::string>& parts,
+                                  std::vector<std::string>& host_names);
 
 std::string to_upper_ascii(std::string_view text);
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 
 namespace platform {
 
@@ -47,12 +49,16 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-// Replaces `host_path` by `bytes` through a temporary file in the same folder and a rename.
+// Replaces `host_path` by `bytes` through a temporary file in the same folder and a rename. The
+// file keeps the permission bits of the one it replaces.
 Status replace_file(const std::string& host_path, std::string_view bytes, std::string_view dos) {
-    std::string temp = folder_of(host_path) + "/." + base_of(host_path) + ".new." +
-                       std::to_string(::getpid());
+    std::string folder = folder_of(host_path);
+    std::string temp = folder + "/." + base_of(host_path) + ".new." + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return status_from_errno(errno, errno_context("cannot create", dos));
+    struct stat old {};
+    if (::stat(host_path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
     if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
         int saved = errno;
         ::close(fd);
@@ -64,7 +70,38 @@ Status replace_file(const std::string& host_path, std::string_view bytes, std::s
         ::unlink(temp.c_str());
         return status_from_errno(saved, errno_context("cannot replace", dos));
     }
+    // The rename itself lasts only once the folder is on the disk.
+    if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     return Status::ok();
+}
+
+// Byte offset of record n, or nothing when n is below 1 or the offset would not fit.
+std::optional<off_t> record_offset(std::int64_t n, std::size_t record_length) {
+    if (n < 1) return std::nullopt;
+    auto length = static_cast<std::int64_t>(record_length);
+    if (length > 0 && n - 1 > (std::numeric_limits<off_t>::max() - length) / length)
+        return std::nullopt;
+    return static_cast<off_t>((n - 1) * length);
+}
+
+bool pwrite_all(int fd, std::string_view bytes, off_t offset) {
+    while (!bytes.empty()) {
+        ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (put == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+        offset += static_cast<off_t>(put);
+    }
+    return true;
 }
 
 }  // namespace
@@ -94,12 +131,12 @@ void RecordFile::close() {
 Status RecordFile::read(std::int64_t n, std::string& record) const {
     record.assign(record_length_, ' ');
     if (fd_ < 0) return Status(dos_error::kBadFileNameOrNumber, "file not open");
-    if (n < 1) return Status(dos_error::kBadRecordNumber, "bad record number");
-    auto offset = static_cast<off_t>((n - 1) * static_cast<std::int64_t>(record_length_));
+    std::optional<off_t> offset = record_offset(n, record_length_);
+    if (!offset) return Status(dos_error::kBadRecordNumber, "bad record number");
     std::size_t done = 0;
     while (done < record_length_) {
         ssize_t got = ::pread(fd_, record.data() + done, record_length_ - done,
-                              offset + static_cast<off_t>(done));
+                              *offset + static_cast<off_t>(done));
         if (got < 0) {
             if (errno == EINTR) continue;
             return status_from_errno(errno, "cannot read " + host_path_);
@@ -112,20 +149,38 @@ Status RecordFile::read(std::int64_t n, std::string& record) const {
 
 Status RecordFile::write(std::int64_t n, std::string_view record) {
     if (fd_ < 0) return Status(dos_error::kBadFileNameOrNumber, "file not open");
-    if (n < 1) return Status(dos_error::kBadRecordNumber, "bad record number");
+    std::optional<off_t> offset = record_offset(n, record_length_);
+    if (!offset) return Status(dos_error::kBadRecordNumber, "bad record number");
     std::string whole(record.substr(0, record_length_));
     whole.resize(record_length_, ' ');
-    auto offset = static_cast<off_t>((n - 1) * static_cast<std::int64_t>(record_length_));
-    std::size_t done = 0;
-    while (done < whole.size()) {
-        ssize_t put = ::pwrite(fd_, whole.data() + done, whole.size() - done,
-                               offset + static_cast<off_t>(done));
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return status_from_errno(errno, "cannot write " + host_path_);
+
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return status_from_errno(errno, "cannot write " + host_path_);
+    const off_t old_size = st.st_size;
+    // Records skipped over by a write past the end are filled with blanks, not left as holes of
+    // zero bytes; a small gap goes out in the same write as the record.
+    constexpr off_t kGapChunk = 1 << 16;
+    off_t start = *offset;
+    bool written = true;
+    if (old_size < start && start - old_size <= kGapChunk) {
+        whole.insert(0, static_cast<std::size_t>(start - old_size), ' ');
+        start = old_size;
+    } else if (old_size < start) {
+        const std::string blanks(static_cast<std::size_t>(kGapChunk), ' ');
+        for (off_t at = old_size; written && at < start; at += kGapChunk) {
+            std::string_view piece(blanks.data(),
+                                   static_cast<std::size_t>(std::min(kGapChunk, start - at)));
+            written = pwrite_all(fd_, piece, at);
         }
-        if (put == 0) return Status(dos_error::kDiskFull, "disk full writing " + host_path_);
-        done += static_cast<std::size_t>(put);
+    }
+    if (written) written = pwrite_all(fd_, whole, start);
+    if (!written) {
+        int saved = errno;
+        // A record that could not be written whole leaves the file as long as it was.
+        int truncated = ::ftruncate(fd_, old_size);
+        (void)truncated;  // nothing more can be done; the write's own error is the one to tell
+        if (saved == 0) saved = ENOSPC;
+        return status_from_errno(saved, "cannot write " + host_path_);
     }
     return Status::ok();
 }
@@ -144,7 +199,9 @@ std::int64_t RecordFile::record_count() const {
 
 // --- Disk ----------------------------------------------------------------------------------
 
-Disk::Disk(DriveMap map) : map_(std::move(map)) {
+Disk::Disk(DriveMap map) : map_(std::move(map)) { adopt_host_cwd(); }
+
+void Disk::adopt_host_cwd() {
     std::optional<std::string> here = map_.to_dos(host_cwd());
     if (here) {
         DosPath path = DosPath::parse(*here);
@@ -160,21 +217,34 @@ std::string Disk::host_cwd() const {
 }
 
 Result<std::string> Disk::host_path(std::string_view dos_path) const {
+    Resolved resolved;
+    Status status = resolve(dos_path, resolved);
+    if (!status) return status;
+    return resolved.host;
+}
+
+Status Disk::resolve(std::string_view dos_path, Resolved& into) const {
     DosPath path = DosPath::parse(dos_path);
     if (path.parts.empty() && !path.absolute && path.drive == 0)
         return Status(dos_error::kBadFileName, "empty file name");
-    char drive = path.drive != 0 ? path.drive : current_drive_;
-    if (drive == 0) {
+    into.drive = path.drive != 0 ? path.drive : current_drive_;
+    if (into.drive == 0) {
         // The host current directory lies under no drive: only plain relative names work.
         if (path.absolute) return Status(dos_error::kPathNotFound, "path names no drive");
-        return resolve_under(host_cwd(), path.parts);
+        Result<std::string> host = resolve_under(host_cwd(), path.parts, into.names);
+        if (!host) return host.status();
+        into.host = *host;
+        return Status::ok();
     }
-    DosPath full;
-    full.drive = drive;
-    full.absolute = true;
-    if (!path.absolute) full.parts = drive_dirs_[drive - 'A'];
-    full.parts.insert(full.parts.end(), path.parts.begin(), path.parts.end());
-    return map_.to_host(full);
+    std::vector<std::string> parts;
+    if (!path.absolute) parts = drive_dirs_[into.drive - 'A'];
+    parts.insert(parts.end(), path.parts.begin(), path.parts.end());
+    Result<std::string> root = map_.drive_root(into.drive);
+    if (!root) return root.status();
+    Result<std::string> host = resolve_under(*root, parts, into.names);
+    if (!host) return host.status();
+    into.host = *host;
+    return Status::ok();
 }
 
 Result<RecordFile> Disk::open_random(std::string_view dos_path, std::size_t record_length) const {
@@ -194,7 +264,12 @@ Status Disk::probe(std::string_view dos_path) const {
     if (!host) return host.status();
     int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return status_from_errno(errno, errno_context("cannot open", dos_path));
+    struct stat st {};
+    bool is_directory = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     ::close(fd);
+    // DOS opens no directory as a file.
+    if (is_directory)
+        return Status(dos_error::kPathFileAccessError, errno_context("is a directory:", dos_path));
     return Status::ok();
 }
 
@@ -292,6 +367,16 @@ Status Disk::copy(std::string_view from, std::string_view to) const {
         ::close(fd);
         return Status(dos_error::kPathFileAccessError, errno_context("cannot copy", from));
     }
+    // COPY into a directory keeps the file's name.
+    std::string target_file = *target;
+    if (struct stat dir {}; ::stat(target_file.c_str(), &dir) == 0 && S_ISDIR(dir.st_mode)) {
+        Result<std::string> inside = host_path(std::string(to) + "\\" + base_of(*source));
+        if (!inside) {
+            ::close(fd);
+            return inside.status();
+        }
+        target_file = *inside;
+    }
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -306,8 +391,11 @@ Status Disk::copy(std::string_view from, std::string_view to) const {
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);
-    Status status = replace_file(*target, bytes, to);
-    if (status.is_ok() && (st.st_mode & 0111) != 0) ::chmod(target->c_str(), st.st_mode & 07777);
+    Status status = replace_file(target_file, bytes, to);
+    // A copied program stays runnable.
+    if (struct stat copied {}; status.is_ok() && (st.st_mode & 0111) != 0 &&
+                               ::stat(target_file.c_str(), &copied) == 0)
+        ::chmod(target_file.c_str(), (copied.st_mode | (st.st_mode & 0111)) & 07777);
     return status;
 }
 
@@ -320,20 +408,27 @@ Status Disk::make_dir(std::string_view dos_path) const {
 }
 
 Status Disk::change_dir(std::string_view dos_path) {
-    Result<std::string> host = host_path(dos_path);
-    if (!host) return host.status();
+    Resolved resolved;
+    Status status = resolve(dos_path, resolved);
+    if (!status) return status;
     struct stat st {};
-    if (::stat(host->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (::stat(resolved.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return Status(dos_error::kPathNotFound, errno_context("path not found:", dos_path));
-    std::optional<std::string> dos = map_.to_dos(*host);
-    if (!dos) return Status(dos_error::kPathNotFound, errno_context("path not found:", dos_path));
-    DosPath path = DosPath::parse(*dos);
-    drive_dirs_[path.drive - 'A'] = path.parts;
-    if (current_drive_ == 0 || path.drive == current_drive_) {
-        if (::chdir(host->c_str()) != 0)
+    if (current_drive_ == 0 && resolved.drive == 0) {
+        // A plain relative CHDIR below a host folder that lies under no drive: the host
+        // follows, and the drive of where it lands (if any) becomes current.
+        if (::chdir(resolved.host.c_str()) != 0)
             return status_from_errno(errno, errno_context("cannot change to", dos_path));
-        current_drive_ = path.drive;
+        adopt_host_cwd();
+        return Status::ok();
     }
+    // As in DOS, CHDIR never changes the current drive: "CHDIR C:\" while on A: only sets
+    // the current directory of C:.
+    if (resolved.drive == current_drive_ && ::chdir(resolved.host.c_str()) != 0)
+        return status_from_errno(errno, errno_context("cannot change to", dos_path));
+    std::vector<std::string>& dir = drive_dirs_[resolved.drive - 'A'];
+    dir.clear();
+    for (const auto& name : resolved.names) dir.push_back(to_upper_ascii(name));
     return Status::ok();
 }
 

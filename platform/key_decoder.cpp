@@ -102,10 +102,18 @@ constexpr SequenceKey kBuiltInSequences[] = {
     {"\x1bOX", 0, '='},
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_parameter(char c) { return c >= 0x30 && c <= 0x3f; }
-bool is_intermediate(char c) { return c >= 0x20 && c <= 0x2f; }
-bool is_final(char c) { return c >= 0x40 && c <= 0x7e; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_parameter(char c) {
+    return c >= 0x30 && c <= 0x3f;
+}
+bool is_intermediate(char c) {
+    return c >= 0x20 && c <= 0x2f;
+}
+bool is_final(char c) {
+    return c >= 0x40 && c <= 0x7e;
+}
 
 // The sequence with its modifier parameters dropped: ESC [ 1 ; 5 A is ESC [ A, ESC [ 5 ; 3 ~
 // is ESC [ 5 ~, ESC O 5 P is ESC O P, and rxvt's shifted and control forms ESC [ 2 $,

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 extern char** environ;
@@ -87,34 +88,86 @@ std::vector<std::string> split_words(std::string_view text) {
 
 Result<std::unique_ptr<PrinterSink>> open_pipe(std::string_view command, const std::string& name) {
     std::vector<std::string> words = split_words(command);
-    if (words.empty()) return Status(dos_error::kDeviceUnavailable, "empty printer command");
+    if (words.empty()) return Status(dos_error::kDeviceFault, "empty printer command");
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return status_from_errno(errno, "printer pipe", true);
     std::signal(SIGPIPE, SIG_IGN);  // a dead printer command is EPIPE, a device fault
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    // What the command says (lp's "request id is ...") must not land on the screen.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    int rc = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    int rc = ::posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     ::close(fds[0]);
     if (rc != 0) {
         ::close(fds[1]);
-        return Status(dos_error::kDeviceUnavailable, "cannot start printer command " + words[0]);
+        return Status(dos_error::kDeviceFault, "cannot start printer command " + words[0]);
     }
     return std::unique_ptr<PrinterSink>(std::make_unique<FdSink>(fds[1], child, name));
 }
 
 Result<std::unique_ptr<PrinterSink>> open_file(const std::string& host, bool append,
-                                              const std::string& name) {
+                                              const std::string& name, bool for_device) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
     int fd = ::open(host.c_str(), flags, 0666);
-    if (fd < 0) return status_from_errno(errno, "cannot open printer " + name, true);
+    if (fd < 0) return status_from_errno(errno, "cannot open printer " + name, for_device);
     return std::unique_ptr<PrinterSink>(std::make_unique<FdSink>(fd, -1, name));
 }
+
+// The host sink of a printer device (LPT1..LPT3, COM1, COM2), opened again after any failure:
+// as with a real printer, the operator corrects the fault and the next print goes out.
+class DeviceSink : public PrinterSink {
+public:
+    using Opener = std::function<Result<std::unique_ptr<PrinterSink>>()>;
+    explicit DeviceSink(Opener opener) : opener_(std::move(opener)) { open(); }
+    ~DeviceSink() override { close(); }
+
+    Status write(std::string_view bytes) override {
+        if (!sink_) {
+            Status status = open();
+            if (!status) return status;
+        }
+        Status status = sink_->write(bytes);
+        if (!status) drop();
+        return status;
+    }
+
+    Status close() override {
+        if (!sink_) return Status::ok();
+        Status status = sink_->close();
+        sink_.reset();
+        return status;
+    }
+
+private:
+    Status open() {
+        Result<std::unique_ptr<PrinterSink>> sink = opener_();
+        if (!sink) return sink.status();
+        sink_ = std::move(*sink);
+        return Status::ok();
+    }
+    void drop() {
+        sink_->close();  // a failing command is waited for; its own status adds nothing
+        sink_.reset();
+    }
+
+    Opener opener_;
+    std::unique_ptr<PrinterSink> sink_;
+};
 
 }  // namespace
 
@@ -135,28 +188,30 @@ std::string printer_device_name(std::string_view device_text) {
 Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view device_text,
                                             int width) {
     std::string device = printer_device_name(device_text);
-    Result<std::unique_ptr<PrinterSink>> sink = Status(dos_error::kDeviceUnavailable, "");
     if (device.empty()) {
         // Any other name is an output file on the DOS disk, made anew.
         Result<std::string> host = disk.host_path(device_text);
         if (!host) return host.status();
-        sink = open_file(*host, false, std::string(device_text));
-    } else {
-        std::string variable = "KORVALDEN_" + device;
-        const char* setting = std::getenv(variable.c_str());
-        if (setting != nullptr && *setting == '|') {
-            sink = open_pipe(setting + 1, device);
-        } else if (setting != nullptr && *setting) {
-            sink = open_file(setting, true, device);
-        } else {
-            std::string folder = disk.drives().machine() + "/PRINTER";
-            ::mkdir(disk.drives().machine().c_str(), 0777);
-            ::mkdir(folder.c_str(), 0777);
-            sink = open_file(folder + "/" + device, true, device);
-        }
+        Result<std::unique_ptr<PrinterSink>> sink =
+            open_file(*host, false, std::string(device_text), false);
+        if (!sink) return sink.status();
+        return PrinterChannel(std::move(*sink), width);
     }
-    if (!sink) return sink.status();
-    return PrinterChannel(std::move(*sink), width);
+    std::string variable = "KORVALDEN_" + device;
+    const char* value = std::getenv(variable.c_str());
+    std::string setting = value != nullptr ? value : "";
+    std::string machine = disk.drives().machine();
+    DeviceSink::Opener opener = [device, setting, machine]() -> Result<std::unique_ptr<PrinterSink>> {
+        if (!setting.empty() && setting.front() == '|') return open_pipe(setting.substr(1), device);
+        if (!setting.empty()) return open_file(setting, true, device, true);
+        if (machine.empty())
+            return Status(dos_error::kDeviceFault, "no machine folder for printer " + device);
+        std::string folder = machine + "/PRINTER";
+        ::mkdir(machine.c_str(), 0777);
+        ::mkdir(folder.c_str(), 0777);
+        return open_file(folder + "/" + device, true, device, true);
+    };
+    return PrinterChannel(std::make_unique<DeviceSink>(std::move(opener)), width);
 }
 
 Status PrinterChannel::print(std::string_view text) {

@@ -5,8 +5,10 @@
 //   KORVALDEN_LPT1=|lp -d NAME      piped to a command, started without a shell
 //   otherwise                       appended to $KORVALDEN_MACHINE/PRINTER/LPT1
 // The channel behaves as a BASIC output channel: CR LF line ends, lines longer than the set
-// width broken, control bytes passed through. A sink that fails reports a device error
-// (25 device fault, 27 out of paper, 57 device I/O error); the channel stays usable.
+// width broken, control bytes passed through. A device sink that fails, on opening or on a
+// write, reports a device error (25 device fault, 27 out of paper, 57 device I/O error; 24 on a
+// time-out) and is opened again for the next print, so the channel stays usable and the text
+// of the failed print is lost. A command's own output is discarded.
 #pragma once
 
 #include <memory>
@@ -34,7 +36,8 @@ public:
     PrinterChannel(std::unique_ptr<PrinterSink> sink, int width)
         : sink_(std::move(sink)), width_(width) {}
 
-    // Opens the printer of a device text. `width` 0 means no line breaking (BASIC's 255).
+    // Opens the printer of a device text. `width` 0 means no line breaking (BASIC's 255). A
+    // device always opens (its faults come with the prints); a file name fails as files do.
     static Result<PrinterChannel> open(const Disk& disk, std::string_view device_text, int width);
 
     bool is_open() const { return sink_ != nullptr; }

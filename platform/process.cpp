@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 extern char** environ;
@@ -62,6 +63,8 @@ bool decode_hex(std::string_view hex, std::string& bytes) {
 Status hand_over(const Disk& disk, Console& console, std::string_view dos_program,
                  std::string_view block) {
     Result<std::string> host = disk.host_path(dos_program);
+    // A folder that cannot be reached (76, 68) says more than "not found".
+    if (!host) return host.status();
     std::string program;
     if (host && is_regular(*host)) {
         program = *host;
@@ -88,6 +91,7 @@ Status hand_over(const Disk& disk, Console& console, std::string_view dos_progra
     char* argv[] = {name.data(), nullptr};
     ::execv(program.c_str(), argv);
     int saved = errno;
+    ::unsetenv(kBlockVariable);
     console.reacquire();
     return status_from_errno(saved, "cannot start " + std::string(dos_program));
 }
@@ -135,12 +139,26 @@ Status run_child_program(const Disk& disk, Console& console, std::string_view do
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, 2, 1);
     }
+    // The child starts with the signal actions a program expects, whatever this one changed
+    // (a printer pipe ignores SIGPIPE).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal_number : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+        sigaddset(&defaults, signal_number);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     std::string arg0(name);
     char* argv[] = {arg0.data(), nullptr};
     console.release();
     pid_t child = 0;
-    int rc = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+    int rc = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (rc != 0) {
         console.reacquire();
         return status_from_errno(rc, "cannot start " + std::string(name));

@@ -23,7 +23,8 @@ bool decode_hex(std::string_view hex, std::string& bytes);
 // Starts the program file `dos_program` (for example "C:\PAY89\SETUP.EXE"; the ".EXE" is
 // dropped when only the bare name exists) with `block` and no command-line words. The console
 // is dumped and released and the clock exported first. Returns only when the program could not
-// be started: 53 when there is no such program file, 70 when it cannot be run.
+// be started: 53 when there is no such program file, 76 or 68 when its folder cannot be
+// reached, 70 when it cannot be run.
 Status hand_over(const Disk& disk, Console& console, std::string_view dos_program,
                  std::string_view block);
 

@@ -6,14 +6,14 @@ namespace platform {
 
 int dos_error_from_errno(int host_errno, bool for_device) {
     if (for_device) {
+        // Only the numbers the error trap treats as a printer to correct, never a fatal one.
         switch (host_errno) {
-            case ENOSPC: return dos_error::kOutOfPaper;
+            case ENOSPC:
+            case EDQUOT:
+            case EFBIG: return dos_error::kOutOfPaper;
             case EIO: return dos_error::kDeviceIoError;
             case ETIMEDOUT: return dos_error::kDeviceTimeout;
-            case ENOENT:
-            case ENXIO:
-            case ENODEV: return dos_error::kDeviceUnavailable;
-            default: return dos_error::kDeviceFault;  // EPIPE, EBADF and the rest
+            default: return dos_error::kDeviceFault;  // EPIPE, ENOENT, ENXIO and the rest
         }
     }
     switch (host_errno) {

@@ -46,7 +46,7 @@ private:
     std::string context_;
 };
 
-// errno → DOS error number. `for_device` picks the printer numbers (25, 27, 57).
+// errno → DOS error number. `for_device` picks the printer numbers (24, 25, 27, 57) only.
 int dos_error_from_errno(int host_errno, bool for_device = false);
 Status status_from_errno(int host_errno, std::string context, bool for_device = false);
 

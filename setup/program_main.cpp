@@ -1,20 +1,10 @@
-// SETUP placeholder until the program's own functions land: it says what it was asked and
-// hands back to the main program.
-#include "common/names.h"
+// SETUP: installation, system configuration and password, company information, and the
+// deletion of the year's data.
 #include "common/program_frame.h"
-#include "common/money.h"
+#include "platform/process.h"
+#include "setup/set.h"
 
-int main() {
-    common::ProgramFrame frame("SETUP", common::KitVariant::main_program());
-    common::Kit& kit = frame.kit();
-    kit.title();
-    kit.cls();
-    kit.title_box("  SETUP  ");
-    kit.normal();
-    kit.print_centred(10, "Function code" + common::basic_str(frame.block().function_code));
-    kit.print_centred(12, "This function of SETUP is not built yet.");
-    kit.print_centred(14, "Press any key to return to the main program...");
-    kit.wait_key();
-    frame.block().function_code = 0;
-    kit.hand_over(common::program::kMain);
+int main(int argc, char** argv) {
+    common::ProgramFrame frame("SETUP", common::KitVariant::setup());
+    setup::run(frame.kit(), platform::command_tail(argc, argv));
 }

@@ -1,0 +1,58 @@
+// Print masks: PRINT USING as the screens and reports use it. A mask is literal text with fields
+// in it, filled in order from a list of values:
+//
+//   #        a digit position; "." the decimal point (".##" two decimals). A number is rounded
+//            to the mask's decimals as round_cents rounds (half up, on the 2^-16 grid: through
+//            whole cents for two decimals), right-aligned, with a leading zero when there is room
+//            ("###.##" with 0.5 gives "  0.50") and a minus sign inside the field ("#####.##"
+//            with -12.5 gives "  -12.50").
+//   **$      at the start of a numeric field: the leading positions are filled with asterisks
+//            and a dollar sign stands right before the first digit ("**$#######.##" with
+//            1234.56 gives "*****$1234.56"); "**" alone fills with asterisks. "**" counts as two
+//            digit positions, "$" as one. A negative amount takes its sign before the "$".
+//   \  \     a text field as wide as the two backslashes and the spaces between them: the text
+//            is cut to the width or blank-filled on the right.
+//
+// A number too wide for its field is printed whole after "%" ("##.##" with 123.4 gives
+// "%123.40"). Everything else is literal text. When the values run out, the literal text up to
+// the next field is printed and the rest of the mask is not; when values remain after the last
+// field, the mask starts again from its beginning (as PRINT USING does). A number given for a
+// text field is printed as its STR$ text; a text given for a numeric field is read with VAL.
+// A "**" not followed by "#", "$" or ".#" is literal text, so "* PRE-PAID *" and "***" stay
+// text.
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace common {
+
+// One value for a mask field: a number or a text.
+class MaskValue {
+public:
+    template <class T>
+        requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
+    MaskValue(T number)  // NOLINT: implicit by design, so values can be listed plainly
+        : number_(static_cast<double>(number)) {}
+    MaskValue(std::string_view text) : is_text_(true), text_(text) {}  // NOLINT
+    MaskValue(const char* text) : is_text_(true), text_(text) {}       // NOLINT
+    MaskValue(const std::string& text) : is_text_(true), text_(text) {}  // NOLINT
+
+    bool is_text() const { return is_text_; }
+    double number() const { return number_; }
+    const std::string& text() const { return text_; }
+
+private:
+    bool is_text_ = false;
+    double number_ = 0;
+    std::string text_;
+};
+
+// The text PRINT USING mask; values... prints (no line end).
+std::string print_using(std::string_view mask, std::initializer_list<MaskValue> values);
+std::string print_using(std::string_view mask, std::span<const MaskValue> values);
+
+}  // namespace common

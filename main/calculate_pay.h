@@ -1,0 +1,70 @@
+// calculate_pay: the amounts of one check from a payroll entry and the employee's working
+// record, in twelve steps: frequency, earnings, gross, deductions, taxable gross, federal,
+// state, FICA and SDI, form-1099 payees, annual limits, rounding and net. Pure: it reads no
+// file and shows nothing; the caller shows the result, refuses a negative net and only then
+// posts and stores.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/layout.h"
+#include "main/limits89.h"
+#include "main/pay_entry.h"
+
+namespace taly {
+
+// All amounts in dollars. gross, federal_tax, state_tax, fica, sdi and net_pay are rounded to
+// cents; the earnings, bonus, union amount, deductions and FUTA/SUI wages are not.
+struct PayResult {
+    double gross = 0;
+    double reg_earnings = 0;  // the gross when no regular earnings were computed
+    double ot_earnings = 0;
+    double dt_earnings = 0;
+    double bonus_amount = 0;
+    double union_amount = 0;
+    double federal_tax = 0;
+    double state_tax = 0;
+    double fica = 0;
+    double sdi = 0;
+    std::array<double, 4> pay_deduction{};  // pay_deduction_1 .. pay_deduction_4
+    double net_pay = 0;  // may be negative: the callers refuse such a check
+    double futa_wages = 0;
+    double sui_wages = 0;
+    double balance_left_3 = 0;
+    double balance_left_4 = 0;
+    bool record_changed = false;  // the working employee record must be written back
+};
+
+// What the company gives every check.
+struct CompanyPaySettings {
+    char pay_frequency = 'W';                     // used when the employee's is blank
+    std::array<std::string, 4> deduction_names;  // a name with "401" in 3 or 4 is pre-tax
+    std::string period_to;                       // MM-DD-YYYY: the date of a permanent raise
+};
+
+// Calculates one check. `employee` is the in-memory working record and is changed in place:
+// its frequency becomes the effective one; a permanent rate change sets the rate and the date
+// of last raise (from period_to; left as it was when period_to is not an MM-DD-YYYY date); a
+// temporary rate replaces the rate for this check; balances 3 and 4 count down (money text).
+// Only the rates, the date and the balances are meant to be written back (by the caller).
+PayResult calculate_pay(const PayrollEntry& entry, common::Record& employee,
+                        const YtdTotals& ytd, const CompanyPaySettings& company);
+
+// The month, day and year texts of an MM-DD-YYYY date text ("06-30-1989" gives "06", "30",
+// "1989"); nothing when the text is not such a date (month 01-12, day 01-31).
+struct PeriodDate {
+    std::string month;
+    std::string day;
+    std::string year;
+};
+std::optional<PeriodDate> period_date(std::string_view period_to);
+
+// A balance as money text for its 8-character employee field. money_text's leading space is
+// dropped when only that keeps the cents (" 12345.67" is stored "12345.67"; both read back the
+// same); a balance that does not fit even so is cut as every field is.
+std::string balance_text(double balance, std::size_t width);
+
+}  // namespace taly

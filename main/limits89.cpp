@@ -1,0 +1,64 @@
+// The annual limits of one check (LIMITS89).
+#include "main/limits89.h"
+
+namespace taly {
+
+namespace {
+
+// What is left of an annual maximum: the amount lowered by what the year would pass the
+// maximum by, never below 0; an amount that does not reach the maximum is unchanged.
+double within_annual_limit(double amount, double year_to_date, double limit) {
+    double total = year_to_date + amount;
+    if (total > limit) {
+        amount -= total - limit;
+        if (amount < 0) amount = 0;
+    }
+    return amount;
+}
+
+// Taxable wages of a check under the 7,000-dollar wage base. `wages` is what the check adds
+// (gross less meals for FUTA, gross for SUI); a negative gross replaces it: when the year's
+// wages stand at the base exactly, only the part of the correction that brings the year's gross
+// under the base counts, otherwise the whole (negative) gross.
+double taxable_wages(double wages, double gross, double ytd_wages, double ytd_gross) {
+    double taxable = within_annual_limit(wages, ytd_wages, kUnemploymentWageBase);
+    if (gross < 0) {
+        if (ytd_wages == kUnemploymentWageBase) {
+            double total = ytd_gross + gross;
+            taxable = total < kUnemploymentWageBase ? total - kUnemploymentWageBase : 0;
+        } else {
+            taxable = gross;
+        }
+    }
+    return taxable;
+}
+
+}  // namespace
+
+double fica_of_check(double gross, double meals, char withhold_fica, bool has_override,
+                     double override_amount) {
+    if (has_override) return override_amount;
+    return withhold_fica == 'Y' ? (gross - meals) * kFicaRate : 0;
+}
+
+double sdi_of_check(double gross, char withhold_sdi, bool has_override, double override_amount) {
+    if (has_override) return override_amount;
+    return withhold_sdi == 'Y' ? gross * kSdiRate : 0;
+}
+
+LimitedAmounts apply_limits(const LimitInput& check, const YtdTotals& ytd) {
+    LimitedAmounts limited;
+    limited.fica = within_annual_limit(check.fica, ytd.fica, kFicaAnnualLimit);
+    limited.sdi = within_annual_limit(check.sdi, ytd.sdi, kSdiAnnualLimit);
+    bool payee_1099 = check.form_1099 == '1';
+    if (check.withhold_fica != 'N' && !payee_1099) {
+        limited.futa_wages =
+            taxable_wages(check.gross - check.meals, check.gross, ytd.futa_wages, ytd.gross);
+    }
+    if (check.withhold_sdi == 'Y' && !payee_1099) {
+        limited.sui_wages = taxable_wages(check.gross, check.gross, ytd.sui_wages, ytd.gross);
+    }
+    return limited;
+}
+
+}  // namespace taly

@@ -1,0 +1,91 @@
+// The misc reports menu and its period selection: the check register, the individual pay
+// record and the workers' comp report go to ROSTERLS with a period, the ytd earnings register
+// to QTRBOOKS.
+#include <array>
+
+#include "common/names.h"
+#include "main/menu_functions.h"
+#include "main/menu_logic.h"
+
+namespace taly {
+
+namespace {
+
+using common::FieldKind;
+
+constexpr int kReturnItem = 5;
+constexpr int kYtdEarningsItem = 4;
+// Items 1 to 3 are the period reports, ROSTERLS codes 4 to 6.
+constexpr int kFirstPeriodCode = 3;
+
+// The ytd earnings register names the program without its extension.
+constexpr std::string_view kQuarterBooksBare = "QTRBOOKS";
+
+constexpr std::array<common::FieldDef, 6> kPeriodFields = {{
+    {11, 35, 2, FieldKind::kMonth},
+    {11, 38, 2, FieldKind::kDay},
+    {11, 41, 4, FieldKind::kYear},
+    {12, 35, 2, FieldKind::kMonth},
+    {12, 38, 2, FieldKind::kDay},
+    {12, 41, 4, FieldKind::kYear},
+}};
+constexpr std::array<std::string_view, 6> kPeriodStart = {"01", "01", "1989", "12", "31", "1989"};
+// The fields printed after a "-" (the one column before them).
+constexpr std::array<int, 4> kDashedFields = {2, 3, 5, 6};
+
+// The period selection form. True with period_from and period_to set (MM-DD-YY) on F7 with
+// valid dates; false on F4.
+bool select_period(common::Kit& kit) {
+    kit.normal();
+    kit.cls();
+    kit.title_box("     PERIOD SELECTION      ");
+    kit.function_keys("F7: Process Data  F4: Return to misc reports menu");
+    kit.normal();
+    kit.print_at(11, 5, "ENTER PERIOD BEGINNING DATE:");
+    kit.print_at(12, 5, "   ENTER PERIOD ENDING DATE:");
+    kit.set_form(kPeriodFields);
+    for (int i = 1; i <= kit.field_count; ++i) {
+        kit.set_value(i, kPeriodStart[static_cast<std::size_t>(i - 1)]);
+        kit.show_field(i);
+    }
+    for (int i : kDashedFields) kit.print_at(kit.field[i].row, kit.field[i].column - 1, "-");
+    // The date messages need a row below the form; 23 as on most screens.
+    kit.message_row = 23;
+    kit.f2_allowed = false;
+    kit.next_field = 1;
+    for (;;) {
+        kit.current_field = kit.next_field;
+        kit.cursor_pos = 1;
+        if (kit.edit_form() == common::FormResult::kAbandon) return false;
+        kit.check_dates();
+        if (!kit.validation_failed) break;
+    }
+    kit.block().period_from = menu::period_date(kit.value(1), kit.value(2), kit.value(3));
+    kit.block().period_to = menu::period_date(kit.value(4), kit.value(5), kit.value(6));
+    return true;
+}
+
+}  // namespace
+
+void misc_reports_menu(common::Kit& kit, MainState&) {
+    common::CommonBlock& block = kit.block();
+    for (;;) {
+        kit.title();
+        kit.cls();
+        kit.title_box(" MISCELLANEOUS REPORTS MENU ");
+        int chosen = kit.lightbar(menu::kMiscItems, 0, true) + 1;
+        kit.show_cursor(false);
+        if (chosen == kReturnItem) {
+            block.function_code = 0;
+            return;
+        }
+        if (chosen == kYtdEarningsItem) {
+            block.function_code = common::code::quarter_books::kYtdEarnings;
+            kit.hand_over(kQuarterBooksBare);
+        }
+        block.function_code = chosen + kFirstPeriodCode;
+        if (select_period(kit)) kit.hand_over(common::program::kLists);
+    }
+}
+
+}  // namespace taly

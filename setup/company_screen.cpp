@@ -1,0 +1,246 @@
+// The company information: the 39-field screen for a new company (code 3) and for a
+// modification (code 4 with company_prefix set), its validation, the saving of the company
+// record, the silent load (code 4, company_prefix empty), the filling of the shared block and
+// the start-of-run copies of the year-to-date and employee files.
+#include <array>
+#include <string>
+
+#include "common/money.h"
+#include "common/names.h"
+#include "setup/company_block.h"
+#include "setup/company_record.h"
+#include "setup/set.h"
+
+namespace setup {
+
+namespace {
+
+using common::FieldKind;
+
+constexpr int kMessageRow = 24;
+
+// Field numbers the screen tests.
+enum CompanyField : int {
+    kCompanyName = 2,
+    kAddress = 3,
+    kCity = 4,
+    kPayFrequency = 8,
+    kSuiWholePercent = 11,
+    kTrainingWholePercent = 13,
+    kStubMode = 19,
+};
+
+// The printer code columns of rows 22 and 23; the last two fields of a row touch.
+constexpr std::array<int, 10> kCodeColumns = {39, 43, 47, 51, 55, 59, 63, 67, 71, 74};
+
+constexpr std::array<common::FieldDef, kCompanyFieldCount> company_form() {
+    std::array<common::FieldDef, kCompanyFieldCount> form = {{
+        {6, 25, 35, FieldKind::kText},   // owners / partners
+        {7, 25, 35, FieldKind::kText},   // company name / DBA
+        {8, 25, 35, FieldKind::kText},   // street address
+        {9, 25, 35, FieldKind::kText},   // city, state, ZIP
+        {10, 26, 3, FieldKind::kNumber}, // phone area code
+        {10, 31, 3, FieldKind::kNumber}, // exchange
+        {10, 35, 4, FieldKind::kNumber}, // number
+        {11, 25, 1, FieldKind::kText},   // pay frequency
+        {13, 25, 15, FieldKind::kText},  // federal ID
+        {13, 60, 15, FieldKind::kText},  // state ID
+        {14, 25, 2, FieldKind::kNumber}, // SUI rate, whole percent
+        {14, 28, 1, FieldKind::kNumber}, // tenths
+        {15, 25, 2, FieldKind::kNumber}, // training rate, whole percent
+        {15, 28, 1, FieldKind::kNumber}, // tenths
+        {17, 43, 15, FieldKind::kText},  // deduction descriptions 1 to 4
+        {18, 43, 15, FieldKind::kText},
+        {19, 43, 15, FieldKind::kText},
+        {20, 43, 15, FieldKind::kText},
+        {21, 43, 1, FieldKind::kText},   // checks and stubs or stubs only
+    }};
+    for (std::size_t i = 0; i < kCodeColumns.size(); ++i) {
+        form[19 + i] = {22, kCodeColumns[i], 3, FieldKind::kNumber};  // condensed mode
+        form[29 + i] = {23, kCodeColumns[i], 3, FieldKind::kNumber};  // normal mode
+    }
+    return form;
+}
+
+constexpr std::array<common::FieldDef, kCompanyFieldCount> kCompanyForm = company_form();
+
+struct Label {
+    int row;
+    std::string_view text;  // printed from column 1
+};
+
+constexpr std::array<Label, 16> kLabels = {{
+    {6, "     Owners / Partners:"},
+    {7, "    Company Name / DBA:"},
+    {8, "               Address:"},
+    {9, "         City, St  Zip:"},
+    {10, "                 Phone: (   )    -"},
+    {11, "  Pay Freq (W/B/S/M/A):"},
+    {13, "            Federal ID:                          State ID:"},
+    {14, "              SUI Rate:   . %"},
+    {15, "         Training Rate:   . %"},
+    {17, "            Description for deduction #1:"},
+    {18, "            Description for deduction #2:"},
+    {19, "            Description for deduction #3:"},
+    {20, "            Description for deduction #4:"},
+    {21, "  Print (C)hecks & stubs or (S)tubs only:"},
+    {22, "   Printer - condensed mode (17 cpi):"},
+    {23, "      Printer - normal mode (10 cpi):"},
+}};
+
+struct Default {
+    int field;
+    std::string_view value;
+};
+
+// A new company: every other field blank.
+constexpr std::array<Default, 10> kNewCompanyDefaults = {{
+    {11, "03"},
+    {12, "4"},
+    {13, "00"},
+    {14, "1"},
+    {15, "DEDUCTION #1"},
+    {16, "DEDUCTION #2"},
+    {17, "DEDUCTION #3"},
+    {18, "DEDUCTION #4"},
+    {19, "C"},
+    {20, "015"},
+}};
+constexpr Default kNormalPrintDefault = {30, "018"};
+
+// --- validation ----------------------------------------------------------------------------
+
+bool is_filled(std::string_view v) { return v.find_first_not_of(' ') != std::string_view::npos; }
+bool is_pay_frequency(std::string_view v) {
+    return v == "A" || v == "M" || v == "S" || v == "B" || v == "W";
+}
+bool is_stub_mode(std::string_view v) { return v == "S" || v == "C"; }
+
+struct Check {
+    int field;
+    bool (*passes)(std::string_view value);
+    std::string_view message;
+};
+
+// In this order; the first failure stops the validation.
+constexpr std::array<Check, 7> kChecks = {{
+    {kCompanyName, is_filled, "PLEASE ENTER COMPANY NAME"},
+    {kAddress, is_filled, "PLEASE ENTER COMPANY ADDRESS"},
+    {kCity, is_filled, "PLEASE ENTER CITY, STATE, ZIP"},
+    {kPayFrequency, is_pay_frequency, "INVALID PAY FREQUENCY"},
+    {kSuiWholePercent, is_filled, "PLEASE ENTER AN SUI RATE"},
+    {kTrainingWholePercent, is_filled, "PLEASE ENTER A TRAINING RATE"},
+    {kStubMode, is_stub_mode, "PLEASE ENTER 'S' FOR STUBS ONLY OR 'C' FOR CHECKS & STUBS"},
+}};
+
+bool validate(common::Kit& kit) {
+    for (const Check& check : kChecks) {
+        if (check.passes(kit.value(check.field))) continue;
+        kit.fail_field(check.field, check.message);
+        return false;
+    }
+    return true;
+}
+
+// --- the form and the block ----------------------------------------------------------------
+
+CompanyFields fields_of_form(const common::Kit& kit) {
+    CompanyFields fields;
+    for (int i = 1; i <= kCompanyFieldCount; ++i)
+        fields[static_cast<std::size_t>(i - 1)] = std::string(kit.value(i));
+    return fields;
+}
+
+void put_fields(common::Kit& kit, const CompanyFields& fields) {
+    for (int i = 1; i <= kCompanyFieldCount; ++i)
+        kit.set_value(i, fields[static_cast<std::size_t>(i - 1)]);
+}
+
+// Reads the company record into the form (blank fields when it cannot be read).
+void read_into_form(common::Kit& kit) {
+    CompanyFields fields;
+    kit.trap(read_company_record(kit.disk(), kit.block().data_path, fields));
+    put_fields(kit, fields);
+}
+
+// Fills the block from the form and refreshes the working copies: the year-to-date file to
+// its backup, the employee master file to its work copy. A failed copy (a new installation
+// has no year-to-date file yet) is passed over.
+void fill_block_and_copy(common::Kit& kit) {
+    common::CommonBlock& block = kit.block();
+    fill_company_part(fields_of_form(kit), block);
+    kit.trap(kit.disk().copy(common::data_file(block, common::ext::kYearToDate),
+                             common::data_file(block, common::ext::kWorkingYearToDate)));
+    kit.trap(kit.disk().copy(common::data_file(block, common::ext::kEmployees),
+                             common::data_file(block, common::ext::kWorkingEmployees)));
+}
+
+void draw_screen(common::Kit& kit, CompanyMode mode) {
+    kit.cls();
+    kit.title_box(std::string(27, ' '));
+    kit.normal();
+    for (const Label& label : kLabels) kit.print_at(label.row, 1, label.text);
+    kit.function_keys("F7: Process Data  F4: Abandon Entry");
+    kit.title();
+    kit.print_centred(2, mode == CompanyMode::kModify ? "MODIFY COMPANY INFO" : "ENTER COMPANY INFO ");
+}
+
+}  // namespace
+
+void company_screen(common::Kit& kit, CompanyMode mode) {
+    kit.validation_failed = false;
+    kit.message_showing = false;
+    kit.message_row = kMessageRow;
+    draw_screen(kit, mode);
+    kit.set_form(kCompanyForm);
+    if (mode == CompanyMode::kModify) {
+        read_into_form(kit);
+    } else {
+        for (const Default& d : kNewCompanyDefaults) kit.set_value(d.field, d.value);
+        kit.set_value(kNormalPrintDefault.field, kNormalPrintDefault.value);
+    }
+    kit.normal();
+    for (int i = 1; i <= kit.field_count; ++i) kit.show_field(i);
+    kit.current_field = kit.next_field = 1;
+    kit.cursor_pos = 1;
+
+    for (;;) {
+        common::FormResult result = kit.edit_form();
+        if (result == common::FormResult::kAbandon) {
+            if (mode == CompanyMode::kModify) {
+                kit.block().function_code = 0;
+                kit.hand_over(common::program::kMain);
+            }
+            // No company file is written: the next start of the main program comes back here.
+            kit.cls();
+            kit.end(0);
+        }
+        if (result != common::FormResult::kProcess || !validate(kit)) {
+            kit.cursor_pos = 1;
+            continue;
+        }
+        kit.error_code = 0;
+        platform::Status saved =
+            write_company_record(kit.disk(), kit.block().data_path, fields_of_form(kit));
+        if (!kit.trap(saved)) {
+            // The operator must know that the company information is not on the disk.
+            kit.fail_field(1, "UNABLE TO SAVE THE COMPANY INFORMATION (ERROR" +
+                                             common::basic_str(saved.error()) + ")");
+            kit.cursor_pos = 1;
+            continue;
+        }
+        // function_code stays 3 or 4.
+        fill_block_and_copy(kit);
+        kit.hand_over(common::program::kMain);
+    }
+}
+
+void load_company(common::Kit& kit) {
+    kit.set_form(kCompanyForm);
+    read_into_form(kit);
+    fill_block_and_copy(kit);
+    kit.block().function_code = 0;
+    kit.hand_over(common::program::kMain);
+}
+
+}  // namespace setup

@@ -1,0 +1,84 @@
+// DELETE YTD: the year's data of company 000001 goes while the employees and the company stay.
+// Six files are deleted and the payroll entry, pre-payroll and check register counters (records
+// 2 to 4 of the counters file) are set back to zero. There is no confirmation question.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "common/money.h"
+#include "common/names.h"
+#include "common/read_drv.h"
+#include "platform/console.h"
+#include "setup/set.h"
+
+namespace setup {
+
+namespace {
+
+// In this order.
+constexpr std::array<std::string_view, 6> kDeletedFiles = {
+    common::ext::kYearToDate, common::ext::kDepartments,       common::ext::kTax,
+    common::ext::kChecks,     common::ext::kWorkingYearToDate, common::ext::kWorkingEmployees,
+};
+
+constexpr std::size_t kCounterRecord = 12;  // two counters of 6 characters
+constexpr std::string_view kZeroCounters = "     0     0";
+constexpr int kFirstResetRecord = 2;        // payroll entries
+constexpr int kLastResetRecord = 4;         // check register and last check number
+
+std::string data_name(const std::string& data_path, std::string_view extension) {
+    return data_path + std::string(common::kCompanyPrefix) + "." + std::string(extension);
+}
+
+// Records 2 to 4 to zero. A counters file that did not exist is created with a blank record 1
+// (no employees), so that it holds no stray bytes. False when the file could not be written.
+bool reset_counters(common::Kit& kit, const std::string& counters_file) {
+    kit.error_code = 0;
+    platform::RecordFile counters = kit.open_random(counters_file, kCounterRecord);
+    if (!counters.is_open()) return false;
+    bool written = true;
+    if (counters.length_bytes() == 0)
+        written = kit.trap(counters.write(1, std::string(kCounterRecord, ' ')));
+    for (int record = kFirstResetRecord; record <= kLastResetRecord; ++record)
+        written = kit.trap(counters.write(record, kZeroCounters)) && written;
+    return written;
+}
+
+}  // namespace
+
+void delete_ytd(common::Kit& kit) {
+    // The paths by the reading rule; an unreadable DRIVE.FL leaves the current directory.
+    std::string data_path;
+    platform::Result<common::DriveConfig> config =
+        common::read_drv(kit.disk(), kit.block().program_path + std::string(common::kDriveFile));
+    if (kit.trap(config.status())) data_path = config->data_path;
+
+    // A file that is not there is passed over; one that is there and stays is reported, so that
+    // the operator never reads "deleted" over a year's data that is still on the disk.
+    std::vector<std::string> failures;
+    for (std::string_view extension : kDeletedFiles) {
+        const std::string file = data_name(data_path, extension);
+        kit.error_code = 0;
+        platform::Status status = kit.disk().remove(file);
+        if (kit.trap(status) || status.error() == platform::dos_error::kFileNotFound ||
+            status.error() == platform::dos_error::kPathNotFound)
+            continue;
+        failures.push_back("UNABLE TO DELETE " + file + " (ERROR" +
+                           common::basic_str(status.error()) + ")");
+    }
+    const std::string counters_file = data_name(data_path, common::ext::kCounters);
+    if (!reset_counters(kit, counters_file))
+        failures.push_back("UNABLE TO RESET THE COUNTERS IN " + counters_file + " (ERROR" +
+                           common::basic_str(kit.error_code) + ")");
+
+    kit.cls();
+    if (failures.empty()) {
+        kit.print_line("YEAR-TO-DATE FILE DELETED...");
+        kit.end(0);
+    }
+    for (const std::string& failure : failures) kit.print_line(failure);
+    kit.print_line("YEAR-TO-DATE FILE NOT DELETED - CORRECT THIS AND RUN SETUP DELETE YTD AGAIN");
+    kit.end(platform::kExitFatal);
+}
+
+}  // namespace setup

@@ -1,0 +1,52 @@
+// SETUP's frame: the command words and the dispatch on function_code.
+#include "setup/set.h"
+
+#include "common/money.h"
+#include "common/names.h"
+#include "platform/drive_map.h"
+#include "platform/status.h"
+
+namespace setup {
+
+CommandWord command_word(std::string_view tail) {
+    auto first = tail.find_first_not_of(' ');
+    std::string words =
+        first == std::string_view::npos ? std::string() : platform::to_upper_ascii(tail.substr(first));
+    if (words == "DELETE YTD") return CommandWord::kDeleteYtd;
+    if (words.find("PASSWORD") != std::string::npos) return CommandWord::kPassword;
+    return CommandWord::kNone;
+}
+
+std::string installation_directory() {
+    std::string_view year = common::kTaxYear;
+    return "\\PAY" + std::string(year.substr(year.size() - 2));
+}
+
+void run(common::Kit& kit, std::string_view command_tail) {
+    switch (command_word(command_tail)) {
+        case CommandWord::kDeleteYtd: delete_ytd(kit);
+        case CommandWord::kPassword: change_password(kit);
+        case CommandWord::kNone: break;
+    }
+
+    common::CommonBlock& block = kit.block();
+    namespace code = common::code::setup;
+    if (block.code() == code::kCompanyInfo) {
+        kit.probe(common::data_file(block, common::ext::kCompany));
+        block.function_code = kit.error_code == platform::dos_error::kFileNotFound
+                                  ? code::kNewCompany
+                                  : code::kModifyCompany;
+    }
+    switch (block.code()) {
+        case code::kInstall: configuration_screen(kit, ConfigMode::kInstall);
+        case code::kModifyConfig: configuration_screen(kit, ConfigMode::kModify);
+        case code::kNewCompany: company_screen(kit, CompanyMode::kNew);
+        case code::kModifyCompany:
+            if (common::basic_val(block.company_prefix) > 0)
+                company_screen(kit, CompanyMode::kModify);
+            load_company(kit);
+        default: kit.end(0);
+    }
+}
+
+}  // namespace setup

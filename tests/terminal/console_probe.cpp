@@ -1,0 +1,97 @@
+// A small program on the terminal console, run by the tmux tests: it draws a title box, a
+// highlighted and a blinking word and some control-code glyphs, then reads keys and writes the
+// name of each to DIR/keys.txt, one a line, and on screen, until Ctrl+S. Ctrl+R gives the
+// terminal back, writes `stty -g` of the released terminal to DIR/released-stty.txt and takes
+// it again.
+//
+//   [PROBE_WAIT=seconds] console_probe DIR
+//
+// PROBE_WAIT is the timeout of each key read (default -1, as long as it takes); on a timeout
+// the probe sleeps 10 ms and reads again, so with 0 every key comes through a read that only
+// looks.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/console_terminal.h"
+#include "platform/keys.h"
+
+namespace {
+
+void draw(platform::Screen& screen) {
+    const std::string title = "  TERMINAL PROBE  ";
+    const std::string rule(title.size(), '\xc4');
+    screen.set_colour(14, 0);
+    screen.clear();
+    screen.locate(1, 31);
+    screen.print("\xda" + rule + "\xbf");
+    screen.locate(2, 31);
+    screen.print("\xb3" + title + "\xb3");
+    screen.locate(3, 31);
+    screen.print("\xc0" + rule + "\xd9");
+    screen.set_colour(0, 11);
+    screen.locate(5, 2);
+    screen.print("HIGHLIGHT");
+    screen.set_colour(11 + 16, 0);
+    screen.locate(5, 14);
+    screen.print("BLINK");
+    screen.set_colour(11, 0);
+    screen.locate(7, 2);
+    screen.print(std::string("GLYPHS:\x01\x02\x03\x7f", 11) + std::string(1, '\0') + "|");
+    screen.locate(25, 30);
+    screen.set_colour(14, 0);
+    screen.print("Ctrl+S: End probe");
+    screen.set_colour(11, 0);
+    screen.locate(10, 2);
+    screen.print("KEYS:");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: console_probe DIR\n");
+        return 64;
+    }
+    const std::string dir = argv[1];
+    std::unique_ptr<platform::Console> console = platform::make_terminal_console("PROBE");
+    platform::set_active_console(console.get());
+    std::ofstream(dir + "/pid.txt") << ::getpid() << "\n";
+
+    platform::Screen& screen = console->screen();
+    draw(screen);
+    const char* wait_text = std::getenv("PROBE_WAIT");
+    const double wait = wait_text != nullptr ? std::atof(wait_text) : -1;
+    int column = 8;
+    int row = 10;
+    for (;;) {
+        std::optional<std::string> key = console->read_key(wait);
+        if (!key) {
+            ::usleep(10000);
+            continue;
+        }
+        std::string name = platform::keys::key_name(*key);
+        {
+            std::ofstream keys(dir + "/keys.txt", std::ios::app);
+            keys << name << "\n";
+        }
+        if (column + static_cast<int>(name.size()) > 80) {
+            column = 8;
+            ++row;
+        }
+        screen.locate(row, column);
+        screen.print(name);
+        column += static_cast<int>(name.size()) + 1;
+        if (*key == platform::keys::ctrl('S')) platform::end_program(0);
+        if (*key == platform::keys::ctrl('R')) {
+            console->release();
+            int status = std::system(("stty -g > '" + dir + "/released-stty.txt'").c_str());
+            (void)status;
+            console->reacquire();
+        }
+    }
+}

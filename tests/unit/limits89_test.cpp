@@ -1,0 +1,108 @@
+// FICA and SDI of a check at their 32-bit rates, the annual maximums and the FUTA and SUI wage
+// bases, with the correcting-check (negative gross) rules.
+#include "main/limits89.h"
+
+#include <gtest/gtest.h>
+
+#include "common/money.h"
+
+namespace {
+
+using common::whole_cents;
+using taly::apply_limits;
+using taly::LimitInput;
+using taly::YtdTotals;
+
+TEST(FicaAndSdi, RatesAreSinglePrecision) {
+    struct Case {
+        double gross;
+        double meals;
+        long long fica_cents;
+        long long sdi_cents;
+    };
+    const Case cases[] = {
+        {1000.00, 40.00, 7210, 900},  // FICA on gross less meals, SDI on gross
+        {50.00, 0, 375, 45},          // 3.7549998...: not 3.76
+        {475.00, 0, 3567, 427},       // SDI 4.2749998...: not 4.28
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gross);
+        EXPECT_EQ(whole_cents(taly::fica_of_check(c.gross, c.meals, 'Y', false, 0)), c.fica_cents);
+        EXPECT_EQ(whole_cents(taly::sdi_of_check(c.gross, 'Y', false, 0)), c.sdi_cents);
+    }
+    EXPECT_EQ(taly::kFicaRate, static_cast<double>(0.0751f));
+    EXPECT_LT(taly::kFicaRate, 0.0751);
+}
+
+TEST(FicaAndSdi, FlagsAndOverrides) {
+    EXPECT_EQ(taly::fica_of_check(1000, 0, 'N', false, 0), 0.0);
+    EXPECT_EQ(taly::fica_of_check(1000, 0, ' ', false, 0), 0.0);  // only "Y" withholds
+    EXPECT_EQ(taly::sdi_of_check(1000, 'y', false, 0), 0.0);
+    EXPECT_EQ(taly::fica_of_check(1000, 0, 'N', true, 12.34), 12.34);  // override wins
+    EXPECT_EQ(taly::sdi_of_check(1000, 'Y', true, 0), 0.0);           // an override of 0.00
+}
+
+struct LimitCase {
+    const char* what;
+    LimitInput check;
+    YtdTotals ytd;
+    long long fica_cents;
+    long long sdi_cents;
+    long long futa_cents;
+    long long sui_cents;
+};
+
+TEST(ApplyLimits, AnnualMaximumsAndWageBases) {
+    // LimitInput: gross, meals, fica, sdi, withhold_fica, withhold_sdi, form_1099.
+    // YtdTotals: fica, sdi, gross, futa_wages, sui_wages.
+    const LimitCase cases[] = {
+        {"under every limit", {1000, 40, 72.10, 9.00, 'Y', 'Y', ' '}, {}, 7210, 900, 96000,
+         100000},
+        {"FICA reaches its maximum", {1000, 0, 75.10, 9, 'Y', 'Y', ' '}, {3600.00, 0, 0, 0, 0},
+         480, 900, 100000, 100000},
+        {"FICA already at its maximum", {1000, 0, 75.10, 9, 'Y', 'Y', ' '},
+         {3604.80, 0, 0, 0, 0}, 0, 900, 100000, 100000},
+        {"SDI reaches its maximum", {1000, 0, 75.10, 9.00, 'Y', 'Y', ' '}, {0, 190.00, 0, 0, 0},
+         7510, 710, 100000, 100000},
+        {"SDI past its maximum", {1000, 0, 75.10, 9.00, 'Y', 'Y', ' '}, {0, 200.00, 0, 0, 0},
+         7510, 0, 100000, 100000},
+        {"wage bases: meals lower FUTA only", {1000, 50, 0, 0, 'Y', 'Y', ' '},
+         {0, 0, 6500, 6500, 6500}, 0, 0, 50000, 50000},
+        {"wage bases reached", {1000, 0, 0, 0, 'Y', 'Y', ' '}, {0, 0, 9000, 7000, 7000}, 0, 0, 0,
+         0},
+        {"correcting check at the base", {-200, 0, 0, 0, 'Y', 'Y', ' '},
+         {0, 0, 7100, 7000, 7000}, 0, 0, -10000, -10000},
+        {"correcting check well over the base", {-200, 0, 0, 0, 'Y', 'Y', ' '},
+         {0, 0, 8000, 7000, 7000}, 0, 0, 0, 0},
+        {"correcting check under the base", {-200, 50, 0, 0, 'Y', 'Y', ' '},
+         {0, 0, 5000, 4000, 5000}, 0, 0, -20000, -20000},
+        {"negative FICA and SDI are not limited", {-200, 0, -15.02, -1.80, 'Y', 'Y', ' '},
+         {3604.80, 197.10, 5000, 5000, 5000}, -1502, -180, -20000, -20000},
+        {"FICA blank: FUTA wages still counted", {1000, 0, 0, 0, ' ', ' ', ' '}, {}, 0, 0,
+         100000, 0},
+        {"FICA N: no FUTA wages, SDI Y: SUI wages", {1000, 0, 0, 0, 'N', 'Y', ' '}, {}, 0, 0, 0,
+         100000},
+        {"form-1099 payee: no wages", {1000, 0, 0, 0, 'Y', 'Y', '1'}, {}, 0, 0, 0, 0},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        taly::LimitedAmounts limited = apply_limits(c.check, c.ytd);
+        EXPECT_EQ(whole_cents(limited.fica), c.fica_cents);
+        EXPECT_EQ(whole_cents(limited.sdi), c.sdi_cents);
+        EXPECT_EQ(whole_cents(limited.futa_wages), c.futa_cents);
+        EXPECT_EQ(whole_cents(limited.sui_wages), c.sui_cents);
+    }
+}
+
+// The maximums are 32-bit: 3604.8 acts as 3604.80004883, so a year-to-date total typed as
+// 3604.80 leaves a check 0.00005 of FICA, which rounds to nothing.
+TEST(ApplyLimits, MaximumsAreSinglePrecision) {
+    taly::LimitedAmounts limited = apply_limits({1000, 0, 75.10, 9, 'Y', 'Y', ' '},
+                                                {3604.80, 197.10, 0, 0, 0});
+    EXPECT_GT(limited.fica, 0.0);
+    EXPECT_LT(limited.fica, 0.0001);
+    EXPECT_GT(limited.sdi, 0.0);
+    EXPECT_LT(limited.sdi, 0.0001);
+}
+
+}  // namespace
