@@ -36,10 +36,8 @@ void backup_files(common::Kit& kit, MainState&) {
     kit.title_box("    BACKUP DATA FILES    ");
     kit.normal();
     kit.locate(9, 1);
-    kit.print_line(
-        "     This routine will backup all of your data files.  Please remove the disk");
-    kit.print_line(
-        "     in drive A: (the first disk drive on your system) and insert your backup");
+    kit.print_line("     This routine will backup all of your data files.  Please remove the disk");
+    kit.print_line("     in drive A: (the first disk drive on your system) and insert your backup");
     kit.print_line("     disk.");
     kit.print_at(14, 1, "     Press any key when ready to proceed...");
     kit.blinking_block(kit.roles.normal_bg + 16, kit.roles.normal_fg);

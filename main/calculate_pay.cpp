@@ -19,8 +19,29 @@ namespace taly {
 namespace {
 
 namespace emp = common::emp;
+using EntryField = common::entry::Field;
+using enum common::entry::Field;
 
-char letter(const common::Record& record, emp::Field field) { return record.text(field)[0]; }
+char letter(const common::Record& record, emp::Field field) {
+    return record.text(field)[0];
+}
+
+// The entry texts read as the calculation reads them: a value of only spaces (or empty) is
+// blank; numbers are VAL of the text (blank reads 0).
+class EntryView {
+  public:
+    explicit EntryView(const common::entry::Texts& texts) : texts_(texts) {}
+    std::string_view text(EntryField field) const { return texts_[field]; }
+    bool is_blank(EntryField field) const {
+        return texts_[field].find_first_not_of(' ') == std::string::npos;
+    }
+    double number(EntryField field) const { return common::basic_val(texts_[field]); }
+    // The first character of a one-letter value; a space when blank.
+    char letter(EntryField field) const { return texts_[field].empty() ? ' ' : texts_[field][0]; }
+
+  private:
+    const common::entry::Texts& texts_;
+};
 
 // The entry and employee fields of one rate slot.
 struct RateSlot {
@@ -72,9 +93,9 @@ struct SlotEarnings {
 };
 
 // Step 3 for one slot: the rate changes into the in-memory record, then the earnings.
-SlotEarnings slot_earnings(const RateSlot& slot, const PayrollEntry& entry,
-                           common::Record& employee, char frequency,
-                           const std::optional<PeriodDate>& raise_date, PayResult& result) {
+SlotEarnings slot_earnings(const RateSlot& slot, const EntryView& entry, common::Record& employee,
+                           char frequency, const std::optional<PeriodDate>& raise_date,
+                           PayResult& result) {
     if (!entry.is_blank(slot.perm_rate)) {
         employee.set_text(slot.pay_rate, entry.text(slot.perm_rate));
         if (raise_date) {
@@ -92,12 +113,12 @@ SlotEarnings slot_earnings(const RateSlot& slot, const PayrollEntry& entry,
     SlotEarnings earnings;
     char type = letter(employee, slot.pay_type);
     if (type == 'H') {
-        earnings.regular = common::round_cents(employee.number(slot.pay_rate) *
-                                               entry.number(slot.reg_hours));
-        earnings.overtime = common::round_cents(employee.number(slot.pay_rate) *
-                                                entry.number(slot.ot_hours) * 1.5);
-        earnings.double_time = common::round_cents(employee.number(slot.pay_rate) *
-                                                   entry.number(slot.dt_hours) * 2);
+        earnings.regular =
+            common::round_cents(employee.number(slot.pay_rate) * entry.number(slot.reg_hours));
+        earnings.overtime =
+            common::round_cents(employee.number(slot.pay_rate) * entry.number(slot.ot_hours) * 1.5);
+        earnings.double_time =
+            common::round_cents(employee.number(slot.pay_rate) * entry.number(slot.dt_hours) * 2);
     } else if (type == 'S') {
         // The rate is the salary of one pay period, whatever the hours.
         earnings.regular = employee.number(slot.pay_rate);
@@ -145,8 +166,10 @@ std::string balance_text(double balance, std::size_t width) {
     return text;
 }
 
-PayResult calculate_pay(const PayrollEntry& entry, common::Record& employee,
+PayResult calculate_pay(const common::entry::Texts& payroll_entry, common::Record& employee,
                         const YtdTotals& ytd, const CompanyPaySettings& company) {
+    const EntryView entry(payroll_entry);
+
     // Step 1.
     PayResult result;
     result.record_changed = false;
@@ -167,9 +190,9 @@ PayResult calculate_pay(const PayrollEntry& entry, common::Record& employee,
     std::size_t slots = 2;
     if (union_rate) {
         slots = 1;
-        result.union_amount = (entry.number(reg_hours_1) + entry.number(ot_hours_1) +
-                               entry.number(dt_hours_1)) *
-                              employee.number(emp::pay_rate_2);
+        result.union_amount =
+            (entry.number(reg_hours_1) + entry.number(ot_hours_1) + entry.number(dt_hours_1)) *
+            employee.number(emp::pay_rate_2);
     }
     const std::optional<PeriodDate> raise_date = period_date(company.period_to);
     for (std::size_t i = 0; i < slots; ++i) {
@@ -264,10 +287,9 @@ PayResult calculate_pay(const PayrollEntry& entry, common::Record& employee,
     result.fica = common::round_cents(limited.fica);
     result.state_tax = common::round_cents(state_tax);
     result.sdi = common::round_cents(limited.sdi);
-    result.net_pay = common::round_cents(result.gross - tips_amount - meals_amount -
-                                         result.federal_tax - result.fica - result.state_tax -
-                                         result.sdi - deduction[0] - deduction[1] - deduction[2] -
-                                         deduction[3]);
+    result.net_pay = common::round_cents(
+        result.gross - tips_amount - meals_amount - result.federal_tax - result.fica -
+        result.state_tax - result.sdi - deduction[0] - deduction[1] - deduction[2] - deduction[3]);
     return result;
 }
 

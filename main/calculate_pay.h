@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "common/layout.h"
+#include "common/payroll_records.h"
 #include "main/limits89.h"
-#include "main/pay_entry.h"
 
 namespace taly {
 
@@ -30,7 +30,7 @@ struct PayResult {
     double fica = 0;
     double sdi = 0;
     std::array<double, 4> pay_deduction{};  // pay_deduction_1 .. pay_deduction_4
-    double net_pay = 0;  // may be negative: the callers refuse such a check
+    double net_pay = 0;                     // may be negative: the callers refuse such a check
     double futa_wages = 0;
     double sui_wages = 0;
     double balance_left_3 = 0;
@@ -40,17 +40,19 @@ struct PayResult {
 
 // What the company gives every check.
 struct CompanyPaySettings {
-    char pay_frequency = 'W';                     // used when the employee's is blank
+    char pay_frequency = 'W';                    // used when the employee's is blank
     std::array<std::string, 4> deduction_names;  // a name with "401" in 3 or 4 is pre-tax
     std::string period_to;                       // MM-DD-YYYY: the date of a permanent raise
 };
 
-// Calculates one check. `employee` is the in-memory working record and is changed in place:
-// its frequency becomes the effective one; a permanent rate change sets the rate and the date
-// of last raise (from period_to; left as it was when period_to is not an MM-DD-YYYY date); a
+// Calculates one check. `payroll_entry` holds the 27 texts of the entry form (common::entry
+// field order; a value of only spaces, or empty, is blank: for an override it means "use the
+// computed amount"). `employee` is the in-memory working record and is changed in place: its
+// frequency becomes the effective one; a permanent rate change sets the rate and the date of
+// last raise (from period_to; left as it was when period_to is not an MM-DD-YYYY date); a
 // temporary rate replaces the rate for this check; balances 3 and 4 count down (money text).
 // Only the rates, the date and the balances are meant to be written back (by the caller).
-PayResult calculate_pay(const PayrollEntry& entry, common::Record& employee,
+PayResult calculate_pay(const common::entry::Texts& payroll_entry, common::Record& employee,
                         const YtdTotals& ytd, const CompanyPaySettings& company);
 
 // The month, day and year texts of an MM-DD-YYYY date text ("06-30-1989" gives "06", "30",

@@ -1,12 +1,341 @@
-// EMP_SCR: employee maintenance (not built yet).
+// EMP_SCR: "Add a new employee" and "Modify an existing employee" on the employee screen.
+// An add writes .EMP, .WRK, blank .YTD and .BAK records and counters record 1, in that order,
+// only after every test has passed; a modify writes the whole record back into .EMP and carries
+// only the fields the operator changed into .WRK, so that what payroll entry wrote there (a
+// newer rate, balances) survives.
+#include "main/emp_scr.h"
+
+#include <array>
+#include <cstdint>
+
+#include "common/emp.h"
+#include "common/emp_layout.h"
+#include "common/money.h"
+#include "common/names.h"
 #include "main/functions.h"
+#include "main/select_employee.h"
 
 namespace taly {
 
-void add_employee(common::Kit& kit, MainState&) { function_not_built(kit, "Add a new employee"); }
+namespace {
 
-void modify_employee(common::Kit& kit, MainState&) {
-    function_not_built(kit, "Modify an existing employee");
+using common::FieldDef;
+using K = common::FieldKind;
+
+// Form field i (1-based) is row i − 1; the widths add up to the 281-byte employee record.
+constexpr std::array<FieldDef, kEmployeeFormFields> kEmployeeForm = {{
+    {5, 39, 2, K::kText},    // 1 department
+    {6, 27, 15, K::kText},   // 2 last name
+    {6, 43, 10, K::kText},   // 3 first name
+    {6, 54, 1, K::kText},    // 4 middle initial
+    {7, 27, 25, K::kText},   // 5 street
+    {8, 27, 20, K::kText},   // 6 city
+    {9, 27, 2, K::kText},    // 7 state
+    {10, 27, 10, K::kText},  // 8 ZIP
+    {11, 27, 9, K::kText},   // 9 social security number
+    {12, 27, 1, K::kText},   // 10 exemption status
+    {13, 27, 2, K::kNumber},  // 11 exemptions
+    {14, 27, 7, K::kMoney},   // 12 pay rate 1
+    {15, 27, 7, K::kMoney},   // 13 pay rate 2
+    {16, 30, 1, K::kText},    // 14 pay type 1
+    {16, 35, 1, K::kText},    // 15 pay type 2
+    {17, 27, 4, K::kText},    // 16 workers' comp code
+    {18, 27, 7, K::kMoney},   // 17 deduction 1
+    {19, 27, 7, K::kMoney},   // 18 deduction 2
+    {18, 52, 7, K::kMoney},   // 19 deduction 3
+    {19, 52, 7, K::kMoney},   // 20 deduction 4
+    {18, 70, 8, K::kMoney},   // 21 balance of deduction 3
+    {19, 70, 8, K::kMoney},   // 22 balance of deduction 4
+    {20, 27, 1, K::kText},    // 23 pay frequency
+    {21, 28, 3, K::kNumber},  // 24 area code
+    {21, 33, 3, K::kNumber},  // 25 exchange
+    {21, 37, 4, K::kNumber},  // 26 line number
+    {22, 27, 15, K::kText},   // 27 job title
+    {23, 27, 1, K::kText},    // 28 form 1099
+    {7, 70, 2, K::kMonth},    // 29-31 date of birth
+    {7, 73, 2, K::kDay},
+    {7, 76, 4, K::kYear},
+    {8, 70, 2, K::kMonth},  // 32-34 spouse's birthdate
+    {8, 73, 2, K::kDay},
+    {8, 76, 4, K::kYear},
+    {9, 70, 2, K::kMonth},  // 35-37 anniversary date
+    {9, 73, 2, K::kDay},
+    {9, 76, 4, K::kYear},
+    {10, 70, 10, K::kText},  // 38 spouse's first name
+    {11, 70, 2, K::kMonth},  // 39-41 hire date
+    {11, 73, 2, K::kDay},
+    {11, 76, 4, K::kYear},
+    {12, 70, 2, K::kMonth},  // 42-44 date of last raise
+    {12, 73, 2, K::kDay},
+    {12, 76, 4, K::kYear},
+    {13, 70, 2, K::kMonth},  // 45-47 termination date
+    {13, 73, 2, K::kDay},
+    {13, 76, 4, K::kYear},
+    {15, 70, 1, K::kYesNo},  // 48 withhold FICA
+    {16, 70, 1, K::kYesNo},  // 49 withhold SDI
+    {17, 70, 1, K::kYesNo},  // 50 automatic check
+    {20, 71, 7, K::kMoney},  // 51 federal tax to add
+    {21, 71, 7, K::kMoney},  // 52 state tax to add
+    {22, 71, 7, K::kMoney},  // 53 federal tax override
+    {23, 71, 7, K::kMoney},  // 54 state tax override
+    {5, 27, 4, K::kNumber},  // 55 employee number
+}};
+
+// The label lines from row 5; rows 18 and 19 carry the deduction names and are built apart.
+constexpr int kFirstLabelRow = 5;
+constexpr std::array<std::string_view, 19> kLabelLines = {
+    "              Employee #:       Dept:",
+    "  Employee Name (L,F,MI):",
+    "                 Address:                             Date of Birth:   /  /",
+    "                    City:                         Spouses Birthdate:   /  /",
+    "                   State:                          Anniversary date:   /  /",
+    "                     Zip:                        Spouses First Name:",
+    "           Social Sec No:                                 Hire Date:   /  /",
+    "Exemption Status (M/S/H):                        Date of Last Raise:   /  /",
+    "    Number of Exemptions:                          Termination Date:   /  /",
+    "             Pay Rate #1:",
+    "             Pay Rate #2:                       Withhold Fica (y/n):",
+    "(S)lry (H)rly or (U)nion: #1   #2               Withhold  Sdi (y/n):",
+    "      Worker's comp code:                     Automatic-Check (y/n):",
+    {},  // row 18: deductions 1 and 3
+    {},  // row 19: deductions 2 and 4
+    "  Pay freq (D/W/B/S/M/A):                        Federal tax to add:",
+    "        Telephone Number: (   )    -               State tax to add:",
+    "               Job Title:                      Federal tax override:",
+    "                1099 (1):                        State tax override:",
+};
+constexpr int kFirstDeductionRow = 18;
+
+constexpr std::string_view kAddTitle = "    ADD A NEW EMPLOYEE    ";
+constexpr std::string_view kModifyTitle = "    MODIFY AN EMPLOYEE    ";
+constexpr std::string_view kFunctionKeys = "F7: Process Data  F4: Abandon Entry";
+
+// A deduction name as the screen shows it: exactly 15 characters.
+std::string deduction_label(const std::string& name) {
+    std::string label = name.substr(0, 15);
+    label.resize(15, ' ');
+    return label;
+}
+
+// One row of the record validation: the field must hold one of `allowed` (a blank field is
+// the text " "); the last-name test is the one row of a different kind, so it stands apart.
+struct ChoiceTest {
+    int field;
+    std::string_view allowed;
+    std::string_view message;
+};
+
+constexpr int kLastNameField = 2;
+constexpr std::string_view kInvalidLastName = "INVALID LAST NAME";
+// In the order the tests run, after the last-name test.
+constexpr std::array<ChoiceTest, 5> kChoiceTests = {{
+    {10, "HSM", "EXEMPTION STATUS MUST BE MARRRIED, SINGLE, OR HEAD OF HOUSEHOLD"},
+    {14, "HS", "MUST BE SALARY OR HOURLY"},
+    {15, "UHS", "MUST BE SALARY, HOURLY OR UNION"},
+    // The prompt lists D (daily), but only W, B, S, M, A or blank (the company's frequency)
+    // are stored for an employee.
+    {23, "AMSBW ", "INVALID PAY FREQUENCY"},
+    {28, "1 ", "MUST BE 1099 OR EMPLOYEE"},
+}};
+
+// Fields of a new employee that take a fixed default.
+struct FixedDefault {
+    int field;
+    std::string_view value;
+};
+constexpr std::array<FixedDefault, 6> kFixedDefaults = {{
+    {7, "CA"},  // state
+    {14, "H"},  // pay types
+    {15, "H"},
+    {48, "Y"},  // withhold FICA and SDI
+    {49, "Y"},
+    {50, "N"},  // automatic check
+}};
+
+constexpr int kCityField = 6;
+constexpr int kZipField = 8;
+constexpr int kAreaCodeField = 24;
+constexpr int kHireMonthField = 39;
+
+// City default: the company city text before its first comma, or without a comma before its
+// first "CA"; nothing when it holds neither.
+std::string default_city(const std::string& company_city) {
+    std::size_t end = company_city.find(',');
+    if (end == std::string::npos) end = company_city.find("CA");
+    if (end == std::string::npos) return {};
+    return company_city.substr(0, end);
+}
+
+}  // namespace
+
+std::span<const common::FieldDef> employee_form() { return kEmployeeForm; }
+
+void draw_employee_screen(common::Kit& kit, EmployeeScreenMode mode) {
+    kit.show_cursor(false);
+    kit.message_row = 24;
+    kit.title();
+    kit.cls();
+    kit.title_box(mode == EmployeeScreenMode::kAdd ? kAddTitle : kModifyTitle);
+    kit.function_keys(kFunctionKeys);
+    kit.normal();
+    const auto& names = kit.block().deduction_names;
+    for (std::size_t i = 0; i < kLabelLines.size(); ++i) {
+        int row = kFirstLabelRow + static_cast<int>(i);
+        std::string line(kLabelLines[i]);
+        if (row == kFirstDeductionRow || row == kFirstDeductionRow + 1) {
+            std::size_t first = row == kFirstDeductionRow ? 0 : 1;  // deductions 1/3, 2/4
+            line = std::string(9, ' ') + deduction_label(names[first]) + ":" + std::string(9, ' ') +
+                   deduction_label(names[first + 2]) + ":          Balance:";
+        }
+        kit.print_at(row, 1, line);
+    }
+    kit.set_form(kEmployeeForm);
+}
+
+void fill_new_employee_defaults(common::Kit& kit, long long proposed_number) {
+    const common::CommonBlock& block = kit.block();
+    std::string city = default_city(block.company_city);
+    if (!city.empty()) kit.set_value(kCityField, city);
+    for (const FixedDefault& d : kFixedDefaults) kit.set_value(d.field, d.value);
+    std::string place = common::rtrim(block.company_city);
+    if (place.size() >= 5) {
+        std::string zip = place.substr(place.size() - 5);
+        if (common::basic_val(zip) > 0) kit.set_value(kZipField, zip + "     ");
+    }
+    std::string area = block.company_phone.substr(0, 3);
+    if (common::basic_val(area) > 0) kit.set_value(kAreaCodeField, area);
+    platform::DateTime today = kit.clock().now();
+    kit.set_value(kHireMonthField, common::zero_pad(today.month, 2));
+    kit.set_value(kHireMonthField + 1, common::zero_pad(today.day, 2));
+    kit.set_value(kHireMonthField + 2, common::zero_pad(today.year, 4));
+    kit.set_value(kEmployeeNumberField, common::zero_pad(proposed_number, 4));
+    for (int i = 1; i <= kEmployeeFormFields; ++i) kit.show_field(i);
+}
+
+bool validate_employee(common::Kit& kit) {
+    kit.validation_failed = false;
+    if (kit.is_blank(kLastNameField)) {
+        kit.fail_field(kLastNameField, kInvalidLastName);
+        return false;
+    }
+    for (const ChoiceTest& test : kChoiceTests) {
+        std::string_view value = kit.value(test.field);
+        if (test.allowed.find(value.front()) == std::string_view::npos) {
+            kit.fail_field(test.field, test.message);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string stored_employee_number(std::string_view field_value) {
+    return common::employee_number_text(common::whole_number(common::basic_val(field_value)));
+}
+
+common::Record employee_record_of_form(const common::Kit& kit) {
+    common::Record record(common::emp::layout());
+    for (int i = 1; i <= kEmployeeFormFields; ++i)
+        record.set_text(common::emp::field_of_form(i), kit.value(i));
+    return record;
+}
+
+void load_employee_form(common::Kit& kit, const common::Record& record) {
+    for (int i = 1; i <= kEmployeeFormFields; ++i) {
+        kit.set_value(i, record.text(common::emp::field_of_form(i)));
+        kit.field[i].shown = kit.field[i].value;
+    }
+}
+
+// --- the menu's entry points ------------------------------------------------------------
+
+namespace {
+
+// Edits the employee form until F4 (false) or until F7 passes `accepted` (true). `accepted`
+// shows its own message and moves the cursor when it refuses.
+template <class Test>
+bool edit_until_accepted(common::Kit& kit, int first_field, Test accepted) {
+    const bool f2_allowed = kit.f2_allowed;
+    kit.f2_allowed = false;  // the employee screen ends with F7 or F4 only
+    kit.go_to_field(first_field);
+    bool saved = false;
+    for (;;) {
+        kit.current_field = kit.next_field;
+        kit.cursor_pos = 1;
+        if (kit.edit_form() == common::FormResult::kAbandon) break;
+        if (!accepted()) continue;
+        kit.check_dates();
+        if (kit.validation_failed) continue;
+        saved = true;
+        break;
+    }
+    kit.f2_allowed = f2_allowed;
+    return saved;
+}
+
+constexpr int kFirstEditedField = 2;  // last name
+
+// The modify flow for the employee of .EMP record `record_number`: the screen, the form loaded
+// from .EMP, the record written back, the changed fields carried into .WRK.
+void edit_employee(common::Kit& kit, std::int64_t record_number) {
+    const platform::Disk& disk = kit.disk();
+    const common::CommonBlock& block = kit.block();
+    draw_employee_screen(kit, EmployeeScreenMode::kModify);
+    platform::Result<common::Record> employee =
+        common::read_employee(disk, block, record_number, common::ext::kEmployees);
+    if (!kit.trap(employee.status())) return;
+    load_employee_form(kit, *employee);
+    for (int i = 1; i <= kEmployeeFormFields; ++i) kit.show_field(i);
+    kit.field_count = kModifiableFields;
+
+    if (!edit_until_accepted(kit, kFirstEditedField, [&] { return validate_employee(kit); }))
+        return;
+    if (!kit.trap(common::write_employee(disk, block, record_number, employee_record_of_form(kit),
+                                         common::ext::kEmployees)))
+        return;
+    platform::Result<common::Record> working =
+        common::read_employee(disk, block, record_number, common::ext::kWorkingEmployees);
+    if (!kit.trap(working.status())) return;
+    for (int i = 1; i <= kModifiableFields; ++i) {
+        if (kit.field[i].value != kit.field[i].shown)
+            working->set_text(common::emp::field_of_form(i), kit.value(i));
+    }
+    kit.trap(common::write_employee(disk, block, record_number, *working,
+                                    common::ext::kWorkingEmployees));
+}
+
+}  // namespace
+
+void add_employee(common::Kit& kit, MainState&) {
+    const platform::Disk& disk = kit.disk();
+    const common::CommonBlock& block = kit.block();
+    platform::Result<common::CounterRecord> counters =
+        common::read_counters(disk, block, common::counters::kEmployees);
+    kit.trap(counters.status());
+    draw_employee_screen(kit, EmployeeScreenMode::kAdd);
+    fill_new_employee_defaults(kit, counters->second_number() + 1);
+
+    auto accepted = [&] {
+        // The test is made on the number as it will be stored, so that no two records can
+        // end up with the same employee number.
+        double number = common::basic_val(stored_employee_number(kit.value(kEmployeeNumberField)));
+        platform::Result<bool> exists = common::emp_number_exists(disk, block, number);
+        kit.trap(exists.status());
+        if (*exists) {
+            kit.fail_field(kEmployeeNumberField, kNumberAlreadyExists);
+            return false;
+        }
+        return validate_employee(kit);
+    };
+    if (!edit_until_accepted(kit, kFirstEditedField, accepted)) return;
+    kit.set_value(kEmployeeNumberField, stored_employee_number(kit.value(kEmployeeNumberField)));
+    kit.trap(common::add_employee_record(disk, block, employee_record_of_form(kit)).status());
+}
+
+void modify_employee(common::Kit& kit, MainState& state) {
+    kit.show_cursor(false);
+    kit.message_row = 23;
+    if (!state.returning_from_employee && !choose_employee(kit, state)) return;
+    edit_employee(kit, state.selected_record);
 }
 
 }  // namespace taly

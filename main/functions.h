@@ -9,6 +9,9 @@ namespace taly {
 
 // Employee maintenance.
 void add_employee(common::Kit& kit, MainState& state);
+// Asks for the employee on the selection screen, unless state.returning_from_employee is set
+// (F2 on the payroll entry form): then it edits state.selected_record at once. Returns to its
+// caller after F7 and F4 alike.
 void modify_employee(common::Kit& kit, MainState& state);
 
 // Payroll maintenance.

@@ -25,6 +25,10 @@ bool one_of(std::string_view text, std::string_view letters) {
 GrossFromNet gross_from_net_search(
     double target, char status, double exemptions, char frequency,
     const std::function<void(int iteration, double gross, double net)>& on_iteration) {
+    // The net is compared with the target in whole cents: both are cent amounts, and comparing
+    // the doubles would miss a hit whenever cents × 0.01 and the typed decimal differ in their
+    // last bit (0.35 and 35 × 0.01 do), sending the search past a gross that gives the net.
+    const long long target_cents = common::whole_cents(target);
     GrossFromNet trial;
     double low = target;
     double high = 2 * target;
@@ -48,9 +52,10 @@ GrossFromNet gross_from_net_search(
             common::round_cents(trial.sdi));
         if (on_iteration) on_iteration(trial.iterations, trial.gross, trial.net_pay);
 
-        if (trial.net_pay < target) low = trial.gross + kSearchStep;
-        if (trial.net_pay > target) high = trial.gross - kSearchStep;
-        if (trial.net_pay == target) low = high + 1;
+        const long long net_cents = common::whole_cents(trial.net_pay);
+        if (net_cents < target_cents) low = trial.gross + kSearchStep;
+        if (net_cents > target_cents) high = trial.gross - kSearchStep;
+        if (net_cents == target_cents) low = high + 1;
         if (trial.iterations >= kMaximumIterations) low = high + 1;
     }
     // What the search could not close goes into the federal column.

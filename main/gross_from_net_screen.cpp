@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/money.h"
+#include "common/print_mask.h"
 #include "main/functions.h"
 #include "main/gross_from_net.h"
 
@@ -32,29 +33,10 @@ constexpr int kNetField = 1, kStatusField = 2, kExemptionsField = 3, kFrequencyF
 constexpr int kCalculationsRow = 16;
 constexpr int kCalculationsColumn = 14;
 
-// A number through a mask of `digits` "#" positions before the point and `decimals` after:
-// rounded to the decimals, right-aligned, the minus sign taking a digit position; a value too
-// wide for the mask is printed whole after "%".
-std::string masked(double value, int digits, int decimals) {
-    long long scaled = decimals == 2 ? common::whole_cents(value) : common::whole_number(value);
-    bool negative = scaled < 0;
-    long long magnitude = negative ? -scaled : scaled;
-    std::string text;
-    if (decimals == 2) {
-        text = std::to_string(magnitude / 100) + "." + common::zero_pad(magnitude % 100, 2);
-    } else {
-        text = std::to_string(magnitude);
-    }
-    if (negative) text = "-" + text;
-    std::size_t width = static_cast<std::size_t>(digits + (decimals > 0 ? decimals + 1 : 0));
-    if (text.size() > width) return "%" + text;
-    return std::string(width - text.size(), ' ') + text;
-}
-
 // "CALCULATIONS: ###) GROSS ######.## --> NET ######.##"
 std::string calculations_line(int iteration, double gross, double net) {
-    return "CALCULATIONS: " + masked(iteration, 3, 0) + ") GROSS " + masked(gross, 6, 2) +
-           " --> NET " + masked(net, 6, 2);
+    return common::print_using("CALCULATIONS: ###) GROSS ######.## --> NET ######.##",
+                               {iteration, gross, net});
 }
 
 void draw_form(common::Kit& kit) {
@@ -95,11 +77,10 @@ void show_result(common::Kit& kit, const GrossFromNet& result) {
     kit.print_line();
     kit.print_line("           GROSS    F/W TAX    FICA     S/W TAX     SDI     NET PAY ");
     kit.print_line("         --------- --------- --------- --------- --------- ---------");
-    std::string amounts = "        ";
-    for (double amount : {result.gross, result.federal_tax, result.fica, result.state_tax,
-                          result.sdi, result.net_pay})
-        amounts += " " + masked(amount, 6, 2);
-    kit.print_line(amounts);
+    kit.print_line(
+        common::print_using("         ######.## ######.## ######.## ######.## ######.## ######.##",
+                            {result.gross, result.federal_tax, result.fica, result.state_tax,
+                             result.sdi, result.net_pay}));
     kit.print_line();
     kit.print_line();
 

@@ -1,6 +1,8 @@
 // The annual limits of one check (LIMITS89).
 #include "main/limits89.h"
 
+#include "common/payroll_records.h"
+
 namespace taly {
 
 namespace {
@@ -34,6 +36,20 @@ double taxable_wages(double wages, double gross, double ytd_wages, double ytd_gr
 }
 
 }  // namespace
+
+YtdTotals ytd_totals(const common::Record& ytd_record) {
+    using common::ytd::Money;
+    auto year = [&](Money group) {
+        return common::ytd::money(ytd_record, group, common::ytd::kYear);
+    };
+    YtdTotals totals;
+    totals.fica = year(Money::fica);
+    totals.sdi = year(Money::sdi);
+    totals.gross = year(Money::gross);
+    totals.futa_wages = year(Money::futa_wages);
+    totals.sui_wages = year(Money::sui_wages);
+    return totals;
+}
 
 double fica_of_check(double gross, double meals, char withhold_fica, bool has_override,
                      double override_amount) {

@@ -2,14 +2,16 @@
 // bases, and the limits a check is held to given the employee's year-to-date totals.
 #pragma once
 
+#include "common/layout.h"
+
 namespace taly {
 
 // 32-bit floats widened to double, as the cents of every check rely on (0.0751 acts as
 // 0.07509999722...).
-inline constexpr double kFicaRate = 0.0751f;         // of gross less meals
-inline constexpr double kSdiRate = 0.009f;           // of gross
-inline constexpr double kFicaAnnualLimit = 3604.80f;  // withheld: the FICA on 48,000 dollars
-inline constexpr double kSdiAnnualLimit = 197.10f;    // withheld: the SDI on 21,900 dollars
+inline constexpr double kFicaRate = 0.0751f;           // of gross less meals
+inline constexpr double kSdiRate = 0.009f;             // of gross
+inline constexpr double kFicaAnnualLimit = 3604.80f;   // withheld: the FICA on 48,000 dollars
+inline constexpr double kSdiAnnualLimit = 197.10f;     // withheld: the SDI on 21,900 dollars
 inline constexpr double kUnemploymentWageBase = 7000;  // FUTA and SUI taxable wages a year
 
 // The employee's working year-to-date totals before this check is posted (year columns).
@@ -20,6 +22,9 @@ struct YtdTotals {
     double futa_wages = 0;
     double sui_wages = 0;
 };
+
+// The year columns of a working year-to-date (.BAK) record; a blank record reads all zeros.
+YtdTotals ytd_totals(const common::Record& ytd_record);
 
 // What the limits see of one check: amounts in dollars before rounding; the flags are the
 // employee's withhold_fica, withhold_sdi and form_1099 characters.

@@ -97,7 +97,9 @@ void tick(common::Kit& kit, HelpScroller& help) {
     kit.normal();
 }
 
-double seconds_now(common::Kit& kit) { return kit.clock().now().seconds_since_midnight(); }
+double seconds_now(common::Kit& kit) {
+    return kit.clock().now().seconds_since_midnight();
+}
 
 // Seconds since `start` on the clock of the day (the clock wraps at midnight).
 double elapsed_since(common::Kit& kit, double start) {
@@ -122,7 +124,8 @@ int wait_on_menu(common::Kit& kit) {
         menu::KeyOutcome outcome = menu::master_menu_key(current, *key);
         switch (outcome.action) {
             case KeyAction::kSelect:
-            case KeyAction::kShortcut: return outcome.item;
+            case KeyAction::kShortcut:
+                return outcome.item;
             case KeyAction::kMove:
                 // The tick timer runs on: moving the bar does not delay the clock.
                 print_item(kit, current, false);

@@ -2,16 +2,19 @@
 #include "main/menu_logic.h"
 
 #include "common/money.h"
+#include "common/print_mask.h"
 #include "platform/keys.h"
 
 namespace taly::menu {
 
 namespace {
 
-constexpr int kHelpWidth = 79;   // row 24 shows 79 characters
+constexpr int kHelpWidth = 79;  // row 24 shows 79 characters
 constexpr std::size_t kHelpMinimum = 80;
 
-int group_of(int item) { return kMasterItems[static_cast<std::size_t>(item - 1)].group; }
+int group_of(int item) {
+    return kMasterItems[static_cast<std::size_t>(item - 1)].group;
+}
 
 int first_item_of(int group) {
     int count = static_cast<int>(kGroups.size());
@@ -20,13 +23,21 @@ int first_item_of(int group) {
 
 }  // namespace
 
-int next_item(int item) { return item >= kItemCount ? 1 : item + 1; }
+int next_item(int item) {
+    return item >= kItemCount ? 1 : item + 1;
+}
 
-int previous_item(int item) { return item <= 1 ? kItemCount : item - 1; }
+int previous_item(int item) {
+    return item <= 1 ? kItemCount : item - 1;
+}
 
-int next_group_item(int item) { return first_item_of(group_of(item) + 1); }
+int next_group_item(int item) {
+    return first_item_of(group_of(item) + 1);
+}
 
-int previous_group_item(int item) { return first_item_of(group_of(item) - 1); }
+int previous_group_item(int item) {
+    return first_item_of(group_of(item) - 1);
+}
 
 KeyOutcome master_menu_key(int current, std::string_view key) {
     if (key.size() == 1) {
@@ -37,11 +48,16 @@ KeyOutcome master_menu_key(int current, std::string_view key) {
     if (key == " " || platform::keys::is_extended(key)) {
         switch (static_cast<unsigned char>(key.back())) {
             case 32:
-            case platform::keys::kScanDown: return {KeyAction::kMove, next_item(current)};
-            case platform::keys::kScanLeft: return {KeyAction::kMove, previous_group_item(current)};
-            case platform::keys::kScanRight: return {KeyAction::kMove, next_group_item(current)};
-            case platform::keys::kScanUp: return {KeyAction::kMove, previous_item(current)};
-            default: return {KeyAction::kMove, current};
+            case platform::keys::kScanDown:
+                return {KeyAction::kMove, next_item(current)};
+            case platform::keys::kScanLeft:
+                return {KeyAction::kMove, previous_group_item(current)};
+            case platform::keys::kScanRight:
+                return {KeyAction::kMove, next_group_item(current)};
+            case platform::keys::kScanUp:
+                return {KeyAction::kMove, previous_item(current)};
+            default:
+                return {KeyAction::kMove, current};
         }
     }
     return {KeyAction::kRefuse, current};
@@ -56,7 +72,7 @@ std::string clock_text(int hour, int minute, double seconds_since_midnight) {
     } else if (hour == 12) {
         suffix = " PM";
     }
-    std::string text = shown < 10 ? " " + std::to_string(shown) : std::to_string(shown);
+    std::string text = common::print_using("##", {shown});
     text += common::whole_number(seconds_since_midnight) % 2 != 0 ? ":" : " ";
     text += common::zero_pad(minute, 2);
     return text + suffix;
@@ -89,7 +105,8 @@ std::string HelpScroller::tick() {
 }
 
 std::string program_directory(std::string_view program_path) {
-    if (program_path.size() > 3) return std::string(program_path.substr(0, program_path.size() - 1));
+    if (program_path.size() > 3)
+        return std::string(program_path.substr(0, program_path.size() - 1));
     return std::string(program_path);
 }
 

@@ -100,13 +100,13 @@ struct Shortcut {
 };
 
 inline constexpr std::array<Shortcut, 7> kShortcuts = {{
-    {4, item::kDisplayPayroll},   // Ctrl+D
-    {5, item::kEnterPayroll},     // Ctrl+E
-    {7, item::kGrossFromNet},     // Ctrl+G
-    {14, item::kLastNets},        // Ctrl+N
-    {18, item::kRunPayroll},      // Ctrl+R
-    {19, item::kShutdown},        // Ctrl+S
-    {22, item::kVoidCheck},       // Ctrl+V
+    {4, item::kDisplayPayroll},  // Ctrl+D
+    {5, item::kEnterPayroll},    // Ctrl+E
+    {7, item::kGrossFromNet},    // Ctrl+G
+    {14, item::kLastNets},       // Ctrl+N
+    {18, item::kRunPayroll},     // Ctrl+R
+    {19, item::kShutdown},       // Ctrl+S
+    {22, item::kVoidCheck},      // Ctrl+V
 }};
 
 // What a key does on the waiting master menu.
@@ -147,14 +147,14 @@ std::string help_text();
 // (wrapping to the start of the text); when the position reaches the text length it goes back
 // to 1, so the positions shown run 2 .. length and again from 2.
 class HelpScroller {
-public:
+  public:
     explicit HelpScroller(std::string text = help_text()) : text_(std::move(text)) {}
 
     // One tick: the 79 characters row 24 shows now.
     std::string tick();
     int position() const { return position_; }
 
-private:
+  private:
     std::string text_;
     int position_ = 1;
 };

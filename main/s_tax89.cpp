@@ -55,15 +55,23 @@ struct PayPeriods {
 };
 
 constexpr std::array<PayPeriods, 6> kPayPeriods = {{
-    {'D', 260}, {'W', 52}, {'B', 26}, {'S', 24}, {'M', 12}, {'A', 1},
+    {'D', 260},
+    {'W', 52},
+    {'B', 26},
+    {'S', 24},
+    {'M', 12},
+    {'A', 1},
 }};
 
 // Annual standard deduction: married takes the larger one only with more than one exemption.
 double standard_deduction(char status, double exemptions) {
     switch (status) {
-        case 'M': return exemptions > 1 ? 3932 : 1966;
-        case 'H': return 3932;
-        default: return 1966;
+        case 'M':
+            return exemptions > 1 ? 3932 : 1966;
+        case 'H':
+            return 3932;
+        default:
+            return 1966;
     }
 }
 
@@ -117,9 +125,9 @@ double state_tax_of_check(double taxable_gross, const common::Record& employee, 
         state_tax = employee.number(emp::fixed_state_tax);
     } else {
         char status = employee.text(emp::exemption_status)[0];
-        state_tax = state_withholding(taxable_gross, status, employee.number(emp::exemptions),
-                                      frequency) +
-                    employee.number(emp::state_tax_to_add);
+        state_tax =
+            state_withholding(taxable_gross, status, employee.number(emp::exemptions), frequency) +
+            employee.number(emp::state_tax_to_add);
     }
     if (state_override.find_first_not_of(' ') != std::string_view::npos) {
         state_tax = common::basic_val(state_override);

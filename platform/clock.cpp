@@ -59,13 +59,17 @@ std::int64_t days_from_civil(int year, int month, int day) {
 }
 
 DateTime add_seconds(const DateTime& start, double seconds) {
-    double total = to_seconds(start) + seconds;
-    auto days = static_cast<std::int64_t>(std::floor(total / 86400.0));
-    double rest = total - static_cast<double>(days) * 86400.0;
+    // Days and the time of day apart: seconds since 1970 as one double would lose the tenths
+    // that the clock shows (10:00:00 + 1 s must read 10:00:01, not 10:00:00.9999999).
+    double in_day = start.seconds_since_midnight() + seconds;
+    double day_shift = std::floor(in_day / 86400.0);
+    double rest = in_day - day_shift * 86400.0;
     if (rest >= 86400.0) {  // rounding just below a midnight
-        ++days;
+        day_shift += 1;
         rest = 0;
     }
+    std::int64_t days =
+        days_from_civil(start.year, start.month, start.day) + static_cast<std::int64_t>(day_shift);
     // civil_from_days
     std::int64_t z = days + 719468;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;

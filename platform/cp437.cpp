@@ -66,11 +66,12 @@ std::string from_utf8(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xf0 && lead < 0xf5 ? 4
-                                           : lead >= 0xe0               ? 3
-                                           : lead >= 0xc2 && lead < 0xe0 ? 2
-                                                                         : 0;
-        char32_t code_point = length == 1 ? lead
+        std::size_t length = lead < 0x80                   ? 1
+                             : lead >= 0xf0 && lead < 0xf5 ? 4
+                             : lead >= 0xe0                ? 3
+                             : lead >= 0xc2 && lead < 0xe0 ? 2
+                                                           : 0;
+        char32_t code_point = length == 1   ? lead
                               : length == 2 ? lead & 0x1fu
                               : length == 3 ? lead & 0x0fu
                                             : lead & 0x07u;

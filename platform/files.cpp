@@ -369,7 +369,7 @@ Status Disk::copy(std::string_view from, std::string_view to) const {
     }
     // COPY into a directory keeps the file's name.
     std::string target_file = *target;
-    if (struct stat dir {}; ::stat(target_file.c_str(), &dir) == 0 && S_ISDIR(dir.st_mode)) {
+    if (struct stat dir{}; ::stat(target_file.c_str(), &dir) == 0 && S_ISDIR(dir.st_mode)) {
         Result<std::string> inside = host_path(std::string(to) + "\\" + base_of(*source));
         if (!inside) {
             ::close(fd);
@@ -393,8 +393,8 @@ Status Disk::copy(std::string_view from, std::string_view to) const {
     ::close(fd);
     Status status = replace_file(target_file, bytes, to);
     // A copied program stays runnable.
-    if (struct stat copied {}; status.is_ok() && (st.st_mode & 0111) != 0 &&
-                               ::stat(target_file.c_str(), &copied) == 0)
+    if (struct stat copied{};
+        status.is_ok() && (st.st_mode & 0111) != 0 && ::stat(target_file.c_str(), &copied) == 0)
         ::chmod(target_file.c_str(), (copied.st_mode | (st.st_mode & 0111)) & 07777);
     return status;
 }

@@ -121,7 +121,7 @@ Result<std::unique_ptr<PrinterSink>> open_pipe(std::string_view command, const s
 }
 
 Result<std::unique_ptr<PrinterSink>> open_file(const std::string& host, bool append,
-                                              const std::string& name, bool for_device) {
+                                               const std::string& name, bool for_device) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
     int fd = ::open(host.c_str(), flags, 0666);
     if (fd < 0) return status_from_errno(errno, "cannot open printer " + name, for_device);
@@ -201,7 +201,8 @@ Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view d
     const char* value = std::getenv(variable.c_str());
     std::string setting = value != nullptr ? value : "";
     std::string machine = disk.drives().machine();
-    DeviceSink::Opener opener = [device, setting, machine]() -> Result<std::unique_ptr<PrinterSink>> {
+    using Sink = Result<std::unique_ptr<PrinterSink>>;
+    DeviceSink::Opener opener = [device, setting, machine]() -> Sink {
         if (!setting.empty() && setting.front() == '|') return open_pipe(setting.substr(1), device);
         if (!setting.empty()) return open_file(setting, true, device, true);
         if (machine.empty())

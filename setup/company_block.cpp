@@ -8,11 +8,6 @@ namespace setup {
 
 namespace {
 
-// Field i (1-based) of the form.
-const std::string& company_field(const CompanyFields& fields, int i) {
-    return fields[static_cast<std::size_t>(i - 1)];
-}
-
 // A rate from its whole-percent field and its tenths digit, as a fraction.
 double rate_fraction(const std::string& whole_percent, const std::string& tenths) {
     double whole = static_cast<double>(common::whole_number(common::basic_val(whole_percent)));
@@ -26,10 +21,6 @@ std::string right_aligned_name(const std::string& description) {
     if (name.size() >= kWidth) return name.substr(0, kWidth);
     return std::string(kWidth - name.size(), ' ') + name;
 }
-
-constexpr int kFirstCondensedCode = 20;
-constexpr int kFirstNormalCode = 30;
-constexpr int kCodesPerMode = 10;
 
 }  // namespace
 
@@ -45,24 +36,25 @@ std::string printer_codes(std::span<const std::string> code_fields) {
 }
 
 void fill_company_part(const CompanyFields& fields, common::CommonBlock& block) {
-    auto f = [&](int i) -> const std::string& { return company_field(fields, i); };
+    namespace f = common::company;
     block.company_prefix = std::string(common::kCompanyPrefix);
-    block.owners = f(1);
-    block.company_name = f(2);
-    block.company_address = f(3);
-    block.company_city = f(4);
-    block.company_phone = f(5) + " " + f(6) + "-" + f(7);
-    block.pay_frequency = f(8);
-    block.federal_id = f(9);
-    block.state_id = f(10);
-    block.sui_rate = rate_fraction(f(11), f(12));
-    block.training_rate = rate_fraction(f(13), f(14));
-    for (int d = 0; d < 4; ++d)
-        block.deduction_names[static_cast<std::size_t>(d)] = right_aligned_name(f(15 + d));
-    block.stub_mode = f(19);
+    block.owners = fields[f::owners];
+    block.company_name = fields[f::company_name];
+    block.company_address = fields[f::street_address];
+    block.company_city = fields[f::city_state_zip];
+    block.company_phone =
+        fields[f::phone_area] + " " + fields[f::phone_exchange] + "-" + fields[f::phone_number];
+    block.pay_frequency = fields[f::pay_frequency];
+    block.federal_id = fields[f::federal_id];
+    block.state_id = fields[f::state_id];
+    block.sui_rate = rate_fraction(fields[f::sui_percent], fields[f::sui_tenths]);
+    block.training_rate = rate_fraction(fields[f::training_percent], fields[f::training_tenths]);
+    for (std::size_t d = 0; d < block.deduction_names.size(); ++d)
+        block.deduction_names[d] = right_aligned_name(fields[f::deduction_name_1 + d]);
+    block.stub_mode = fields[f::stub_mode];
     std::span<const std::string> all(fields);
-    block.condensed_print = printer_codes(all.subspan(kFirstCondensedCode - 1, kCodesPerMode));
-    block.normal_print = printer_codes(all.subspan(kFirstNormalCode - 1, kCodesPerMode));
+    block.condensed_print = printer_codes(all.subspan(f::condensed_code_1, f::kPrinterCodes));
+    block.normal_print = printer_codes(all.subspan(f::normal_code_1, f::kPrinterCodes));
 }
 
 }  // namespace setup

@@ -2,18 +2,18 @@
 // fields of the company record, each exactly its width).
 #pragma once
 
-#include <array>
 #include <span>
 #include <string>
 
 #include "common/common_block.h"
+#include "common/company_file.h"
 
 namespace setup {
 
-inline constexpr int kCompanyFieldCount = 39;
+inline constexpr int kCompanyFieldCount = static_cast<int>(common::company::kFieldCount);
 
-// Fields 1 to 39 of the company form at indices 0 to 38.
-using CompanyFields = std::array<std::string, kCompanyFieldCount>;
+// Fields 1 to 39 of the company form at indices 0 to 38: the fields of the company record.
+using CompanyFields = common::company::Fields;
 
 // The printer control string of ten code fields: for each field in order that is not all
 // blanks, one byte whose code is the field read as a number and rounded to a whole number; a

@@ -8,7 +8,6 @@
 #include "common/money.h"
 #include "common/names.h"
 #include "setup/company_block.h"
-#include "setup/company_record.h"
 #include "setup/set.h"
 
 namespace setup {
@@ -19,45 +18,39 @@ using common::FieldKind;
 
 constexpr int kMessageRow = 24;
 
-// Field numbers the screen tests.
-enum CompanyField : int {
-    kCompanyName = 2,
-    kAddress = 3,
-    kCity = 4,
-    kPayFrequency = 8,
-    kSuiWholePercent = 11,
-    kTrainingWholePercent = 13,
-    kStubMode = 19,
-};
+// Field i of the form is field i of the company record (index i − 1).
+constexpr int form_field(common::company::Field f) {
+    return static_cast<int>(f) + 1;
+}
 
 // The printer code columns of rows 22 and 23; the last two fields of a row touch.
 constexpr std::array<int, 10> kCodeColumns = {39, 43, 47, 51, 55, 59, 63, 67, 71, 74};
 
 constexpr std::array<common::FieldDef, kCompanyFieldCount> company_form() {
     std::array<common::FieldDef, kCompanyFieldCount> form = {{
-        {6, 25, 35, FieldKind::kText},   // owners / partners
-        {7, 25, 35, FieldKind::kText},   // company name / DBA
-        {8, 25, 35, FieldKind::kText},   // street address
-        {9, 25, 35, FieldKind::kText},   // city, state, ZIP
-        {10, 26, 3, FieldKind::kNumber}, // phone area code
-        {10, 31, 3, FieldKind::kNumber}, // exchange
-        {10, 35, 4, FieldKind::kNumber}, // number
-        {11, 25, 1, FieldKind::kText},   // pay frequency
-        {13, 25, 15, FieldKind::kText},  // federal ID
-        {13, 60, 15, FieldKind::kText},  // state ID
-        {14, 25, 2, FieldKind::kNumber}, // SUI rate, whole percent
-        {14, 28, 1, FieldKind::kNumber}, // tenths
-        {15, 25, 2, FieldKind::kNumber}, // training rate, whole percent
-        {15, 28, 1, FieldKind::kNumber}, // tenths
-        {17, 43, 15, FieldKind::kText},  // deduction descriptions 1 to 4
+        {6, 25, 35, FieldKind::kText},    // owners / partners
+        {7, 25, 35, FieldKind::kText},    // company name / DBA
+        {8, 25, 35, FieldKind::kText},    // street address
+        {9, 25, 35, FieldKind::kText},    // city, state, ZIP
+        {10, 26, 3, FieldKind::kNumber},  // phone area code
+        {10, 31, 3, FieldKind::kNumber},  // exchange
+        {10, 35, 4, FieldKind::kNumber},  // number
+        {11, 25, 1, FieldKind::kText},    // pay frequency
+        {13, 25, 15, FieldKind::kText},   // federal ID
+        {13, 60, 15, FieldKind::kText},   // state ID
+        {14, 25, 2, FieldKind::kNumber},  // SUI rate, whole percent
+        {14, 28, 1, FieldKind::kNumber},  // tenths
+        {15, 25, 2, FieldKind::kNumber},  // training rate, whole percent
+        {15, 28, 1, FieldKind::kNumber},  // tenths
+        {17, 43, 15, FieldKind::kText},   // deduction descriptions 1 to 4
         {18, 43, 15, FieldKind::kText},
         {19, 43, 15, FieldKind::kText},
         {20, 43, 15, FieldKind::kText},
-        {21, 43, 1, FieldKind::kText},   // checks and stubs or stubs only
+        {21, 43, 1, FieldKind::kText},  // checks and stubs or stubs only
     }};
     for (std::size_t i = 0; i < kCodeColumns.size(); ++i) {
-        form[19 + i] = {22, kCodeColumns[i], 3, FieldKind::kNumber};  // condensed mode
-        form[29 + i] = {23, kCodeColumns[i], 3, FieldKind::kNumber};  // normal mode
+        form[common::company::condensed_code_1 + i] = {22, kCodeColumns[i], 3, FieldKind::kNumber};
+        form[common::company::normal_code_1 + i] = {23, kCodeColumns[i], 3, FieldKind::kNumber};
     }
     return form;
 }
@@ -110,11 +103,15 @@ constexpr Default kNormalPrintDefault = {30, "018"};
 
 // --- validation ----------------------------------------------------------------------------
 
-bool is_filled(std::string_view v) { return v.find_first_not_of(' ') != std::string_view::npos; }
+bool is_filled(std::string_view v) {
+    return v.find_first_not_of(' ') != std::string_view::npos;
+}
 bool is_pay_frequency(std::string_view v) {
     return v == "A" || v == "M" || v == "S" || v == "B" || v == "W";
 }
-bool is_stub_mode(std::string_view v) { return v == "S" || v == "C"; }
+bool is_stub_mode(std::string_view v) {
+    return v == "S" || v == "C";
+}
 
 struct Check {
     int field;
@@ -124,13 +121,14 @@ struct Check {
 
 // In this order; the first failure stops the validation.
 constexpr std::array<Check, 7> kChecks = {{
-    {kCompanyName, is_filled, "PLEASE ENTER COMPANY NAME"},
-    {kAddress, is_filled, "PLEASE ENTER COMPANY ADDRESS"},
-    {kCity, is_filled, "PLEASE ENTER CITY, STATE, ZIP"},
-    {kPayFrequency, is_pay_frequency, "INVALID PAY FREQUENCY"},
-    {kSuiWholePercent, is_filled, "PLEASE ENTER AN SUI RATE"},
-    {kTrainingWholePercent, is_filled, "PLEASE ENTER A TRAINING RATE"},
-    {kStubMode, is_stub_mode, "PLEASE ENTER 'S' FOR STUBS ONLY OR 'C' FOR CHECKS & STUBS"},
+    {form_field(common::company::company_name), is_filled, "PLEASE ENTER COMPANY NAME"},
+    {form_field(common::company::street_address), is_filled, "PLEASE ENTER COMPANY ADDRESS"},
+    {form_field(common::company::city_state_zip), is_filled, "PLEASE ENTER CITY, STATE, ZIP"},
+    {form_field(common::company::pay_frequency), is_pay_frequency, "INVALID PAY FREQUENCY"},
+    {form_field(common::company::sui_percent), is_filled, "PLEASE ENTER AN SUI RATE"},
+    {form_field(common::company::training_percent), is_filled, "PLEASE ENTER A TRAINING RATE"},
+    {form_field(common::company::stub_mode), is_stub_mode,
+     "PLEASE ENTER 'S' FOR STUBS ONLY OR 'C' FOR CHECKS & STUBS"},
 }};
 
 bool validate(common::Kit& kit) {
@@ -156,11 +154,11 @@ void put_fields(common::Kit& kit, const CompanyFields& fields) {
         kit.set_value(i, fields[static_cast<std::size_t>(i - 1)]);
 }
 
-// Reads the company record into the form (blank fields when it cannot be read).
+// Reads the company record into the form; the fields stay blank when it cannot be read.
 void read_into_form(common::Kit& kit) {
-    CompanyFields fields;
-    kit.trap(read_company_record(kit.disk(), kit.block().data_path, fields));
-    put_fields(kit, fields);
+    platform::Result<CompanyFields> record =
+        common::company::read_company(kit.disk(), kit.block().data_path);
+    if (kit.trap(record.status())) put_fields(kit, *record);
 }
 
 // Fills the block from the form and refreshes the working copies: the year-to-date file to
@@ -182,7 +180,8 @@ void draw_screen(common::Kit& kit, CompanyMode mode) {
     for (const Label& label : kLabels) kit.print_at(label.row, 1, label.text);
     kit.function_keys("F7: Process Data  F4: Abandon Entry");
     kit.title();
-    kit.print_centred(2, mode == CompanyMode::kModify ? "MODIFY COMPANY INFO" : "ENTER COMPANY INFO ");
+    kit.print_centred(2,
+                      mode == CompanyMode::kModify ? "MODIFY COMPANY INFO" : "ENTER COMPANY INFO ");
 }
 
 }  // namespace
@@ -221,11 +220,11 @@ void company_screen(common::Kit& kit, CompanyMode mode) {
         }
         kit.error_code = 0;
         platform::Status saved =
-            write_company_record(kit.disk(), kit.block().data_path, fields_of_form(kit));
+            common::company::write_company(kit.disk(), kit.block().data_path, fields_of_form(kit));
         if (!kit.trap(saved)) {
             // The operator must know that the company information is not on the disk.
             kit.fail_field(1, "UNABLE TO SAVE THE COMPANY INFORMATION (ERROR" +
-                                             common::basic_str(saved.error()) + ")");
+                                  common::basic_str(saved.error()) + ")");
             kit.cursor_pos = 1;
             continue;
         }

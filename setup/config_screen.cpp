@@ -77,7 +77,9 @@ constexpr int kMessageRow = 23;
 
 // --- validation ----------------------------------------------------------------------------
 
-bool is_drive_letter(std::string_view v) { return v.size() == 1 && v[0] >= 'A' && v[0] <= 'Z'; }
+bool is_drive_letter(std::string_view v) {
+    return v.size() == 1 && v[0] >= 'A' && v[0] <= 'Z';
+}
 bool is_port(std::string_view v) {
     double port = common::basic_val(v);
     return port >= 1 && port <= 5;
@@ -91,9 +93,15 @@ bool is_one_of(std::string_view v, std::initializer_list<std::string_view> value
 bool is_baud_rate(std::string_view v) {
     return is_one_of(v, {"9600", "4800", "2400", "1200", " 300", " 110"});
 }
-bool is_parity(std::string_view v) { return is_one_of(v, {"S", "M", "E", "O", "N"}); }
-bool is_word_length(std::string_view v) { return is_one_of(v, {"8", "7"}); }
-bool is_stop_bits(std::string_view v) { return is_one_of(v, {"2", "1"}); }
+bool is_parity(std::string_view v) {
+    return is_one_of(v, {"S", "M", "E", "O", "N"});
+}
+bool is_word_length(std::string_view v) {
+    return is_one_of(v, {"8", "7"});
+}
+bool is_stop_bits(std::string_view v) {
+    return is_one_of(v, {"2", "1"});
+}
 
 struct Check {
     int field;

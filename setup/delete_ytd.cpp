@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/emp.h"
 #include "common/money.h"
 #include "common/names.h"
 #include "common/read_drv.h"
@@ -21,26 +22,22 @@ constexpr std::array<std::string_view, 6> kDeletedFiles = {
     common::ext::kChecks,     common::ext::kWorkingYearToDate, common::ext::kWorkingEmployees,
 };
 
-constexpr std::size_t kCounterRecord = 12;  // two counters of 6 characters
-constexpr std::string_view kZeroCounters = "     0     0";
-constexpr int kFirstResetRecord = 2;        // payroll entries
-constexpr int kLastResetRecord = 4;         // check register and last check number
-
-std::string data_name(const std::string& data_path, std::string_view extension) {
-    return data_path + std::string(common::kCompanyPrefix) + "." + std::string(extension);
-}
+constexpr std::string_view kZeroCounter = "     0";  // five blanks and the digit 0
+constexpr int kFirstResetRecord = common::counters::kPayroll;
+constexpr int kLastResetRecord = common::counters::kRegister;
 
 // Records 2 to 4 to zero. A counters file that did not exist is created with a blank record 1
 // (no employees), so that it holds no stray bytes. False when the file could not be written.
-bool reset_counters(common::Kit& kit, const std::string& counters_file) {
+bool reset_counters(common::Kit& kit, const common::CommonBlock& files) {
+    const platform::Disk& disk = kit.disk();
     kit.error_code = 0;
-    platform::RecordFile counters = kit.open_random(counters_file, kCounterRecord);
-    if (!counters.is_open()) return false;
     bool written = true;
-    if (counters.length_bytes() == 0)
-        written = kit.trap(counters.write(1, std::string(kCounterRecord, ' ')));
+    platform::Status present = disk.probe(common::data_file(files, common::ext::kCounters));
+    if (present.error() == platform::dos_error::kFileNotFound)
+        written = kit.trap(common::write_counters(disk, files, common::counters::kEmployees, {}));
+    const common::CounterRecord zero{std::string(kZeroCounter), std::string(kZeroCounter)};
     for (int record = kFirstResetRecord; record <= kLastResetRecord; ++record)
-        written = kit.trap(counters.write(record, kZeroCounters)) && written;
+        written = kit.trap(common::write_counters(disk, files, record, zero)) && written;
     return written;
 }
 
@@ -48,16 +45,17 @@ bool reset_counters(common::Kit& kit, const std::string& counters_file) {
 
 void delete_ytd(common::Kit& kit) {
     // The paths by the reading rule; an unreadable DRIVE.FL leaves the current directory.
-    std::string data_path;
+    // The files are named data_path + "000001." + extension; the block itself stays empty.
+    common::CommonBlock files;
     platform::Result<common::DriveConfig> config =
         common::read_drv(kit.disk(), kit.block().program_path + std::string(common::kDriveFile));
-    if (kit.trap(config.status())) data_path = config->data_path;
+    if (kit.trap(config.status())) files.data_path = config->data_path;
 
     // A file that is not there is passed over; one that is there and stays is reported, so that
     // the operator never reads "deleted" over a year's data that is still on the disk.
     std::vector<std::string> failures;
     for (std::string_view extension : kDeletedFiles) {
-        const std::string file = data_name(data_path, extension);
+        const std::string file = common::data_file(files, extension);
         kit.error_code = 0;
         platform::Status status = kit.disk().remove(file);
         if (kit.trap(status) || status.error() == platform::dos_error::kFileNotFound ||
@@ -66,9 +64,9 @@ void delete_ytd(common::Kit& kit) {
         failures.push_back("UNABLE TO DELETE " + file + " (ERROR" +
                            common::basic_str(status.error()) + ")");
     }
-    const std::string counters_file = data_name(data_path, common::ext::kCounters);
-    if (!reset_counters(kit, counters_file))
-        failures.push_back("UNABLE TO RESET THE COUNTERS IN " + counters_file + " (ERROR" +
+    if (!reset_counters(kit, files))
+        failures.push_back("UNABLE TO RESET THE COUNTERS IN " +
+                           common::data_file(files, common::ext::kCounters) + " (ERROR" +
                            common::basic_str(kit.error_code) + ")");
 
     kit.cls();

@@ -34,7 +34,7 @@ void change_password(common::Kit& kit) {
     const std::string drive_file = kit.block().program_path + std::string(common::kDriveFile);
     platform::Result<std::vector<std::string>> read = kit.disk().read_lines(drive_file);
     // Without the file there are no lines 1 to 6 to keep: nothing is written.
-    if (!kit.trap(read.status())) 
+    if (!kit.trap(read.status()))
         end_unchanged(kit, with_error("DRIVE.FL could not be read", read.status()));
     std::vector<std::string> lines = *read;
     lines.resize(kDriveFileLines);
@@ -58,13 +58,12 @@ void change_password(common::Kit& kit) {
     if (!typed.empty()) {
         line7 = common::password_digest(typed);
         // An empty digest would silently remove the password.
-        if (line7.empty())
-            end_unchanged(kit, "The password digest could not be made");
+        if (line7.empty()) end_unchanged(kit, "The password digest could not be made");
     }
     lines.back() = line7;
     kit.error_code = 0;
     platform::Status written = kit.disk().write_lines_atomic(drive_file, lines);
-    if (!kit.trap(written)) 
+    if (!kit.trap(written))
         end_unchanged(kit, with_error("DRIVE.FL could not be written", written));
     kit.end(0);
 }

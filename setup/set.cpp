@@ -1,6 +1,7 @@
 // SETUP's frame: the command words and the dispatch on function_code.
 #include "setup/set.h"
 
+#include "common/company_file.h"
 #include "common/money.h"
 #include "common/names.h"
 #include "platform/drive_map.h"
@@ -10,8 +11,9 @@ namespace setup {
 
 CommandWord command_word(std::string_view tail) {
     auto first = tail.find_first_not_of(' ');
-    std::string words =
-        first == std::string_view::npos ? std::string() : platform::to_upper_ascii(tail.substr(first));
+    std::string words = first == std::string_view::npos
+                            ? std::string()
+                            : platform::to_upper_ascii(tail.substr(first));
     if (words == "DELETE YTD") return CommandWord::kDeleteYtd;
     if (words.find("PASSWORD") != std::string::npos) return CommandWord::kPassword;
     return CommandWord::kNone;
@@ -24,28 +26,36 @@ std::string installation_directory() {
 
 void run(common::Kit& kit, std::string_view command_tail) {
     switch (command_word(command_tail)) {
-        case CommandWord::kDeleteYtd: delete_ytd(kit);
-        case CommandWord::kPassword: change_password(kit);
-        case CommandWord::kNone: break;
+        case CommandWord::kDeleteYtd:
+            delete_ytd(kit);
+        case CommandWord::kPassword:
+            change_password(kit);
+        case CommandWord::kNone:
+            break;
     }
 
     common::CommonBlock& block = kit.block();
     namespace code = common::code::setup;
     if (block.code() == code::kCompanyInfo) {
-        kit.probe(common::data_file(block, common::ext::kCompany));
+        kit.error_code = 0;
+        kit.trap(common::company::probe_company(kit.disk(), block.data_path));
         block.function_code = kit.error_code == platform::dos_error::kFileNotFound
                                   ? code::kNewCompany
                                   : code::kModifyCompany;
     }
     switch (block.code()) {
-        case code::kInstall: configuration_screen(kit, ConfigMode::kInstall);
-        case code::kModifyConfig: configuration_screen(kit, ConfigMode::kModify);
-        case code::kNewCompany: company_screen(kit, CompanyMode::kNew);
+        case code::kInstall:
+            configuration_screen(kit, ConfigMode::kInstall);
+        case code::kModifyConfig:
+            configuration_screen(kit, ConfigMode::kModify);
+        case code::kNewCompany:
+            company_screen(kit, CompanyMode::kNew);
         case code::kModifyCompany:
             if (common::basic_val(block.company_prefix) > 0)
                 company_screen(kit, CompanyMode::kModify);
             load_company(kit);
-        default: kit.end(0);
+        default:
+            kit.end(0);
     }
 }
 

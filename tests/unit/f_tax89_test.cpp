@@ -24,26 +24,24 @@ struct WithholdingCase {
 
 TEST(FederalWithholding, TableAmounts) {
     const WithholdingCase cases[] = {
-        {'W', 'S', 1, 400.00, 5108},        // wages 361.54, 15 % bracket
-        {'W', 'M', 2, 1000.00, 16375},      // wages 923.08
-        {'B', 'S', 1, 2000.00, 44159},
-        {'M', 'M', 3, 3000.00, 33495},
-        {'S', 'S', 0, 1500.00, 30663},
-        {'A', 'S', 0, 50000.00, 1148050},   // 33 % bracket
-        {'D', 'M', 0, 131.30, 1785},        // on the limit: the lower bracket, same amount
-        {'W', 'S', 1, 475.00, 6994},        // the weekly check of the pay tests
-        {'B', 'H', 0, 42.00, 0},            // head of household: single table, at threshold
-        {'W', 'S', 20, 400.00, 0},          // wages negative
-        {'W', 'X', 1, 400.00, 5108},        // any other letter: single table
-        {'W', 'M', 0, 4000.00, 113499},     // over the last limit: 28 % + 14.98996
-        {'Q', 'S', 0, 400.00, 0},           // not a frequency
+        {'W', 'S', 1, 400.00, 5108},    // wages 361.54, 15 % bracket
+        {'W', 'M', 2, 1000.00, 16375},  // wages 923.08
+        {'B', 'S', 1, 2000.00, 44159},  {'M', 'M', 3, 3000.00, 33495},
+        {'S', 'S', 0, 1500.00, 30663},  {'A', 'S', 0, 50000.00, 1148050},  // 33 % bracket
+        {'D', 'M', 0, 131.30, 1785},     // on the limit: the lower bracket, same amount
+        {'W', 'S', 1, 475.00, 6994},     // the weekly check of the pay tests
+        {'B', 'H', 0, 42.00, 0},         // head of household: single table, at threshold
+        {'W', 'S', 20, 400.00, 0},       // wages negative
+        {'W', 'X', 1, 400.00, 5108},     // any other letter: single table
+        {'W', 'M', 0, 4000.00, 113499},  // over the last limit: 28 % + 14.98996
+        {'Q', 'S', 0, 400.00, 0},        // not a frequency
     };
     for (const WithholdingCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.frequency << c.status << " " << c.exemptions << " "
-                                        << c.taxable_gross);
-        EXPECT_EQ(whole_cents(federal_withholding(c.taxable_gross, c.status, c.exemptions,
-                                                  c.frequency)),
-                  c.federal_cents);
+        SCOPED_TRACE(testing::Message()
+                     << c.frequency << c.status << " " << c.exemptions << " " << c.taxable_gross);
+        EXPECT_EQ(
+            whole_cents(federal_withholding(c.taxable_gross, c.status, c.exemptions, c.frequency)),
+            c.federal_cents);
     }
 }
 
@@ -68,12 +66,12 @@ TEST(FederalWithholding, TablesAreContinuousAtEveryLimit) {
         std::array<double, 4> limits;  // threshold, then the 15 %, 28 % and 33 % upper limits
     };
     const Limits tables[] = {
-        {'D', 'S', {4.20, 75.60, 176.90, 405.50}},  {'D', 'M', {12.30, 131.30, 300.20, 738.90}},
-        {'W', 'S', {21, 378, 885, 2028}},           {'W', 'M', {62, 657, 1501, 3695}},
-        {'B', 'S', {42, 756, 1769, 4055}},          {'B', 'M', {123, 1313, 3002, 7389}},
-        {'S', 'S', {46, 819, 1917, 4393}},          {'S', 'M', {133, 1423, 3252, 8005}},
-        {'M', 'S', {92, 1638, 3833, 8786}},         {'M', 'M', {267, 2846, 6504, 16010}},
-        {'A', 'S', {1100, 19650, 46000, 105430}},   {'A', 'M', {3200, 34150, 78050, 192120}},
+        {'D', 'S', {4.20, 75.60, 176.90, 405.50}}, {'D', 'M', {12.30, 131.30, 300.20, 738.90}},
+        {'W', 'S', {21, 378, 885, 2028}},          {'W', 'M', {62, 657, 1501, 3695}},
+        {'B', 'S', {42, 756, 1769, 4055}},         {'B', 'M', {123, 1313, 3002, 7389}},
+        {'S', 'S', {46, 819, 1917, 4393}},         {'S', 'M', {133, 1423, 3252, 8005}},
+        {'M', 'S', {92, 1638, 3833, 8786}},        {'M', 'M', {267, 2846, 6504, 16010}},
+        {'A', 'S', {1100, 19650, 46000, 105430}},  {'A', 'M', {3200, 34150, 78050, 192120}},
     };
     constexpr double kStep = 0.0001;  // each side of a limit; the slope adds under 0.0001
     for (const Limits& table : tables) {
@@ -118,13 +116,13 @@ TEST(FederalTaxOfCheck, FixedAmountAddOnAndOverride) {
         long long federal_cents;
     };
     const Case cases[] = {
-        {"", "", "", 5108},                 // the table alone
-        {"25.00", "10.00", "", 2500},       // a fixed amount ignores table and add-on
-        {"", "10.00", "", 6108},            // table plus add-on
-        {"", "10.00", "    0.00", 0},       // an override of 0.00 withholds nothing
-        {"25.00", "", "   12.34", 1234},    // the override wins over the fixed amount
-        {"-5.00", "", "", -500},            // a negative fixed amount stays negative
-        {"   0.00", "10.00", "", 0},        // a fixed 0.00 is not blank
+        {"", "", "", 5108},               // the table alone
+        {"25.00", "10.00", "", 2500},     // a fixed amount ignores table and add-on
+        {"", "10.00", "", 6108},          // table plus add-on
+        {"", "10.00", "    0.00", 0},     // an override of 0.00 withholds nothing
+        {"25.00", "", "   12.34", 1234},  // the override wins over the fixed amount
+        {"-5.00", "", "", -500},          // a negative fixed amount stays negative
+        {"   0.00", "10.00", "", 0},      // a fixed 0.00 is not blank
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "[" << c.fixed_federal << "][" << c.to_add << "]["

@@ -31,38 +31,38 @@ TEST_P(MasterMenuKey, ActsAsTheMenuRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, MasterMenuKey,
-    ::testing::Values(
-        KeyCase{"Item2RightGoesToGroupB", 2, keys::kRight, KeyAction::kMove, 12},
-        KeyCase{"Item2LeftGoesToGroupF", 2, keys::kLeft, KeyAction::kMove, 21},
-        KeyCase{"Item22RightWrapsToA", 22, keys::kRight, KeyAction::kMove, 1},
-        KeyCase{"Item22DownWrapsTo1", 22, keys::kDown, KeyAction::kMove, 1},
-        KeyCase{"Item1UpWrapsTo22", 1, keys::kUp, KeyAction::kMove, 22},
-        KeyCase{"SpaceIsNext", 11, " ", KeyAction::kMove, 12},
-        KeyCase{"UpIsPrevious", 12, keys::kUp, KeyAction::kMove, 11},
-        // Right through the groups in reading order: B → C → D → E → F.
-        KeyCase{"BRightGoesToC", 14, keys::kRight, KeyAction::kMove, 3},
-        KeyCase{"CRightGoesToD", 7, keys::kRight, KeyAction::kMove, 17},
-        KeyCase{"DRightGoesToE", 20, keys::kRight, KeyAction::kMove, 8},
-        KeyCase{"ERightGoesToF", 9, keys::kRight, KeyAction::kMove, 21},
-        // Left from each group goes to the first item of the previous one.
-        KeyCase{"BLeftGoesToA", 16, keys::kLeft, KeyAction::kMove, 1},
-        KeyCase{"CLeftGoesToB", 5, keys::kLeft, KeyAction::kMove, 12},
-        KeyCase{"DLeftGoesToC", 18, keys::kLeft, KeyAction::kMove, 3},
-        KeyCase{"ELeftGoesToD", 8, keys::kLeft, KeyAction::kMove, 17},
-        KeyCase{"FLeftGoesToE", 22, keys::kLeft, KeyAction::kMove, 8},
-        KeyCase{"FKeyKeepsTheItem", 9, keys::kF7, KeyAction::kMove, 9},
-        KeyCase{"HomeKeepsTheItem", 4, keys::kHome, KeyAction::kMove, 4},
-        KeyCase{"LetterIsRefused", 9, "a", KeyAction::kRefuse, 9},
-        KeyCase{"EscIsRefused", 3, keys::kEsc, KeyAction::kRefuse, 3},
-        KeyCase{"EnterSelectsTheItem", 13, keys::kEnter, KeyAction::kSelect, 13},
-        KeyCase{"CtrlDDisplaysPayroll", 1, keys::ctrl('D'), KeyAction::kShortcut, 6},
-        KeyCase{"CtrlEEntersPayroll", 1, keys::ctrl('E'), KeyAction::kShortcut, 4},
-        KeyCase{"CtrlGGrossFromNet", 1, keys::ctrl('G'), KeyAction::kShortcut, 15},
-        KeyCase{"CtrlNLastNets", 1, keys::ctrl('N'), KeyAction::kShortcut, 16},
-        KeyCase{"CtrlRRunsPayroll", 1, keys::ctrl('R'), KeyAction::kShortcut, 8},
-        KeyCase{"CtrlSShutsDownFromAnyItem", 17, keys::ctrl('S'), KeyAction::kShortcut, 12},
-        KeyCase{"CtrlVVoidsACheck", 1, keys::ctrl('V'), KeyAction::kShortcut, 14},
-        KeyCase{"OtherControlIsRefused", 5, keys::ctrl('A'), KeyAction::kRefuse, 5}),
+    ::testing::Values(KeyCase{"Item2RightGoesToGroupB", 2, keys::kRight, KeyAction::kMove, 12},
+                      KeyCase{"Item2LeftGoesToGroupF", 2, keys::kLeft, KeyAction::kMove, 21},
+                      KeyCase{"Item22RightWrapsToA", 22, keys::kRight, KeyAction::kMove, 1},
+                      KeyCase{"Item22DownWrapsTo1", 22, keys::kDown, KeyAction::kMove, 1},
+                      KeyCase{"Item1UpWrapsTo22", 1, keys::kUp, KeyAction::kMove, 22},
+                      KeyCase{"SpaceIsNext", 11, " ", KeyAction::kMove, 12},
+                      KeyCase{"UpIsPrevious", 12, keys::kUp, KeyAction::kMove, 11},
+                      // Right through the groups in reading order: B → C → D → E → F.
+                      KeyCase{"BRightGoesToC", 14, keys::kRight, KeyAction::kMove, 3},
+                      KeyCase{"CRightGoesToD", 7, keys::kRight, KeyAction::kMove, 17},
+                      KeyCase{"DRightGoesToE", 20, keys::kRight, KeyAction::kMove, 8},
+                      KeyCase{"ERightGoesToF", 9, keys::kRight, KeyAction::kMove, 21},
+                      // Left from each group goes to the first item of the previous one.
+                      KeyCase{"BLeftGoesToA", 16, keys::kLeft, KeyAction::kMove, 1},
+                      KeyCase{"CLeftGoesToB", 5, keys::kLeft, KeyAction::kMove, 12},
+                      KeyCase{"DLeftGoesToC", 18, keys::kLeft, KeyAction::kMove, 3},
+                      KeyCase{"ELeftGoesToD", 8, keys::kLeft, KeyAction::kMove, 17},
+                      KeyCase{"FLeftGoesToE", 22, keys::kLeft, KeyAction::kMove, 8},
+                      KeyCase{"FKeyKeepsTheItem", 9, keys::kF7, KeyAction::kMove, 9},
+                      KeyCase{"HomeKeepsTheItem", 4, keys::kHome, KeyAction::kMove, 4},
+                      KeyCase{"LetterIsRefused", 9, "a", KeyAction::kRefuse, 9},
+                      KeyCase{"EscIsRefused", 3, keys::kEsc, KeyAction::kRefuse, 3},
+                      KeyCase{"EnterSelectsTheItem", 13, keys::kEnter, KeyAction::kSelect, 13},
+                      KeyCase{"CtrlDDisplaysPayroll", 1, keys::ctrl('D'), KeyAction::kShortcut, 6},
+                      KeyCase{"CtrlEEntersPayroll", 1, keys::ctrl('E'), KeyAction::kShortcut, 4},
+                      KeyCase{"CtrlGGrossFromNet", 1, keys::ctrl('G'), KeyAction::kShortcut, 15},
+                      KeyCase{"CtrlNLastNets", 1, keys::ctrl('N'), KeyAction::kShortcut, 16},
+                      KeyCase{"CtrlRRunsPayroll", 1, keys::ctrl('R'), KeyAction::kShortcut, 8},
+                      KeyCase{"CtrlSShutsDownFromAnyItem", 17, keys::ctrl('S'),
+                              KeyAction::kShortcut, 12},
+                      KeyCase{"CtrlVVoidsACheck", 1, keys::ctrl('V'), KeyAction::kShortcut, 14},
+                      KeyCase{"OtherControlIsRefused", 5, keys::ctrl('A'), KeyAction::kRefuse, 5}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Menu, EveryItemReachesEveryOtherByDownAndBackByUp) {
@@ -88,17 +88,15 @@ TEST_P(ClockText, TwelveHourClockWithBlinkingColon) {
     EXPECT_EQ(taly::menu::clock_text(c.hour, c.minute, c.seconds_since_midnight), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, ClockText,
-                         ::testing::Values(ClockCase{0, 5, 301, " 0:05 AM"},    // odd second
-                                           ClockCase{0, 5, 302, " 0 05 AM"},    // even second
-                                           ClockCase{12, 30, 45001, "12:30 PM"},
-                                           ClockCase{12, 30, 45000, "12 30 PM"},
-                                           ClockCase{13, 5, 47101, " 1:05 PM"},
-                                           ClockCase{11, 59, 43199, "11:59 AM"},
-                                           ClockCase{23, 0, 82800, "11 00 PM"},
-                                           // 10.5 s rounds to 11: the colon shows.
-                                           ClockCase{0, 0, 10.5, " 0:00 AM"},
-                                           ClockCase{0, 0, 10.4, " 0 00 AM"}));
+INSTANTIATE_TEST_SUITE_P(
+    Menu, ClockText,
+    ::testing::Values(ClockCase{0, 5, 301, " 0:05 AM"},  // odd second
+                      ClockCase{0, 5, 302, " 0 05 AM"},  // even second
+                      ClockCase{12, 30, 45001, "12:30 PM"}, ClockCase{12, 30, 45000, "12 30 PM"},
+                      ClockCase{13, 5, 47101, " 1:05 PM"}, ClockCase{11, 59, 43199, "11:59 AM"},
+                      ClockCase{23, 0, 82800, "11 00 PM"},
+                      // 10.5 s rounds to 11: the colon shows.
+                      ClockCase{0, 0, 10.5, " 0:00 AM"}, ClockCase{0, 0, 10.4, " 0 00 AM"}));
 
 TEST(Menu, HelpTextIsTheLineWithTheArrows) {
     std::string text = taly::menu::help_text();
@@ -112,7 +110,9 @@ TEST(Menu, HelpLineScrollsFromPosition2AndWrapsAtTheTextEnd) {
     const std::string text = taly::menu::help_text();
     const int length = static_cast<int>(text.size());
     // The 79 characters shown from 1-based position p, read off the text written twice.
-    auto shown_from = [&](int p) { return (text + text).substr(static_cast<std::size_t>(p - 1), 79); };
+    auto shown_from = [&](int p) {
+        return (text + text).substr(static_cast<std::size_t>(p - 1), 79);
+    };
     taly::menu::HelpScroller help;
     EXPECT_EQ(help.position(), 1);
 

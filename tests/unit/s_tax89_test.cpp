@@ -24,27 +24,25 @@ struct WithholdingCase {
 
 TEST(StateWithholding, TableAmounts) {
     const WithholdingCase cases[] = {
-        {'W', 'S', 1, 400.00, 1103},        // income 18834, 6 % bracket
-        {'W', 'M', 2, 1000.00, 3729},       // standard deduction 3932
-        {'W', 'M', 1, 1000.00, 4132},       // one exemption: 1966
-        {'B', 'S', 1, 2000.00, 12978},
-        {'M', 'M', 3, 3000.00, 6322},
-        {'S', 'H', 1, 1500.00, 4297},
-        {'A', 'S', 0, 50000.00, 324035},    // 9.3 % bracket
-        {'W', 'S', 1, 200.00, 151},         // income 8434
-        {'W', 'S', 5, 200.00, 0},           // the credit exceeds the tax
-        {'W', 'S', 1, 475.00, 1665},        // the weekly check of the pay tests
-        {'W', 'S', 0, 0.00, 0},             // nothing on a gross of 0
-        {'W', 'S', 0, 30.00, 0},            // income below 0: 1 % of it, then 0
-        {'W', 'E', 0, 400.00, 0},           // no table for any other status
-        {'Q', 'S', 0, 400.00, 0},           // not a frequency
+        {'W', 'S', 1, 400.00, 1103},   // income 18834, 6 % bracket
+        {'W', 'M', 2, 1000.00, 3729},  // standard deduction 3932
+        {'W', 'M', 1, 1000.00, 4132},  // one exemption: 1966
+        {'B', 'S', 1, 2000.00, 12978}, {'M', 'M', 3, 3000.00, 6322},
+        {'S', 'H', 1, 1500.00, 4297},  {'A', 'S', 0, 50000.00, 324035},  // 9.3 % bracket
+        {'W', 'S', 1, 200.00, 151},                                      // income 8434
+        {'W', 'S', 5, 200.00, 0},     // the credit exceeds the tax
+        {'W', 'S', 1, 475.00, 1665},  // the weekly check of the pay tests
+        {'W', 'S', 0, 0.00, 0},       // nothing on a gross of 0
+        {'W', 'S', 0, 30.00, 0},      // income below 0: 1 % of it, then 0
+        {'W', 'E', 0, 400.00, 0},     // no table for any other status
+        {'Q', 'S', 0, 400.00, 0},     // not a frequency
     };
     for (const WithholdingCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.frequency << c.status << " " << c.exemptions << " "
-                                        << c.taxable_gross);
-        EXPECT_EQ(whole_cents(state_withholding(c.taxable_gross, c.status, c.exemptions,
-                                                c.frequency)),
-                  c.state_cents);
+        SCOPED_TRACE(testing::Message()
+                     << c.frequency << c.status << " " << c.exemptions << " " << c.taxable_gross);
+        EXPECT_EQ(
+            whole_cents(state_withholding(c.taxable_gross, c.status, c.exemptions, c.frequency)),
+            c.state_cents);
     }
 }
 
@@ -70,8 +68,8 @@ TEST(StateWithholding, TablesAreContinuousAtEveryLimit) {
     };
     for (const Limits& table : tables) {
         SCOPED_TRACE(testing::Message() << table.status);
-        EXPECT_NEAR(state_withholding(table.standard_deduction + 1000, table.status, 0, 'A'),
-                    10.0, 1e-6);
+        EXPECT_NEAR(state_withholding(table.standard_deduction + 1000, table.status, 0, 'A'), 10.0,
+                    1e-6);
         for (double limit : table.limits) {
             double gross = table.standard_deduction + limit;
             double at = state_withholding(gross, table.status, 0, 'A');
@@ -101,12 +99,10 @@ TEST(StateTaxOfCheck, FixedAmountAddOnAndOverride) {
         long long state_cents;
     };
     const Case cases[] = {
-        {400.00, "", "", "", 1103},
-        {400.00, "", "5.00", "", 1603},
+        {400.00, "", "", "", 1103},           {400.00, "", "5.00", "", 1603},
         {0.00, "", "5.00", "", 500},          // a taxable gross of 0: the add-on alone
         {400.00, "20.00", "5.00", "", 2000},  // fixed amount: no table, no add-on
-        {400.00, "20.00", "", "    0.00", 0},
-        {400.00, "", "", "    7.50", 750},
+        {400.00, "20.00", "", "    0.00", 0}, {400.00, "", "", "    7.50", 750},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.taxable_gross << " [" << c.fixed_state << "]["
@@ -114,9 +110,9 @@ TEST(StateTaxOfCheck, FixedAmountAddOnAndOverride) {
         common::Record employee = employee_with(c.fixed_state, c.to_add);
         std::string entry_override(8, ' ');
         entry_override.replace(0, c.entry_override.size(), c.entry_override);
-        EXPECT_EQ(whole_cents(taly::state_tax_of_check(c.taxable_gross, employee, 'W',
-                                                       entry_override)),
-                  c.state_cents);
+        EXPECT_EQ(
+            whole_cents(taly::state_tax_of_check(c.taxable_gross, employee, 'W', entry_override)),
+            c.state_cents);
     }
 }
 

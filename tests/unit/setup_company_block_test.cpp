@@ -125,12 +125,11 @@ TEST_P(Rates, AreFractionsOfWholePercentAndTenths) {
 INSTANTIATE_TEST_SUITE_P(Setup, Rates,
                          ::testing::Values(RateCase{"03", "4", 0.034}, RateCase{" 3", "4", 0.034},
                                            RateCase{"00", "1", 0.001}, RateCase{"  ", " ", 0.0},
-                                           RateCase{"12", " ", 0.12},
-                                           RateCase{"5 ", "9", 0.059}));
+                                           RateCase{"12", " ", 0.12}, RateCase{"5 ", "9", 0.059}));
 
 TEST(SetupCompanyBlock, PrinterCodesSkipBlanksAndValuesOutsideAByte) {
-    const std::string codes[] = {"027", " 15", "   ", "256", " -1", "255", "  0", "1.6", "   ",
-                                 "   "};
+    const std::string codes[] = {"027", " 15", "   ", "256", " -1",
+                                 "255", "  0", "1.6", "   ", "   "};
     EXPECT_EQ(setup::printer_codes(codes), std::string("\x1b\x0f\xff\x00\x02", 5));
     const std::string none[] = {"   ", "   "};
     EXPECT_EQ(setup::printer_codes(none), "");

@@ -37,7 +37,8 @@ TEST(SetupPrinterLine, ParallelPortDropsTheSerialSettings) {
 }
 
 TEST(SetupPrinterLine, ReadsAnUnquotedSerialLineAndSurvivesShortOrOddLines) {
-    EXPECT_EQ(setup::printer_fields("COM2:2400,O,8,1,"), (PrinterFields{"5", "2400", "O", "8", "1"}));
+    EXPECT_EQ(setup::printer_fields("COM2:2400,O,8,1,"),
+              (PrinterFields{"5", "2400", "O", "8", "1"}));
     // A serial line cut short: the missing positions give empty fields, no crash.
     EXPECT_EQ(setup::printer_fields("\"COM1:96"), (PrinterFields{"4", "96", "", "", ""}));
     // Not a printer the form knows: port 0, which the validation refuses.
@@ -46,12 +47,18 @@ TEST(SetupPrinterLine, ReadsAnUnquotedSerialLineAndSurvivesShortOrOddLines) {
 }
 
 TEST(SetupDriveFile, SevenLinesWithAnEmptyPasswordLine) {
-    setup::Configuration configuration{"C:\\PAY89", "D:\\PAY89\\", false,
+    setup::Configuration configuration{"C:\\PAY89",
+                                       "D:\\PAY89\\",
+                                       false,
                                        {"4", "9600", "N", "8", "1"},
                                        {"2", "9600", "N", "8", "1"}};
-    std::vector<std::string> expected = {"C:\\PAY89\\", "D:\\PAY89\\", "MON",
-                                         "\"COM1:9600,N,8,1,\"", "LPT2:",
-                                         "SINGLE-COMPANY VERSION 1.01F", ""};
+    std::vector<std::string> expected = {"C:\\PAY89\\",
+                                         "D:\\PAY89\\",
+                                         "MON",
+                                         "\"COM1:9600,N,8,1,\"",
+                                         "LPT2:",
+                                         "SINGLE-COMPANY VERSION 1.01F",
+                                         ""};
     EXPECT_EQ(setup::drive_file_lines(configuration), expected);
     configuration.program_path = "A:\\";
     configuration.colour_display = true;

@@ -1,0 +1,172 @@
+// The employee master and the counters file on a temporary drive: counter bytes, adding a
+// record with its writes, the number searches, and damaged or hostile counters.
+#include "common/emp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/emp_layout.h"
+#include "common/names.h"
+#include "tests/unit/data_drive.h"
+
+namespace {
+
+using common::Record;
+using common::ext::kCounters;
+using common::ext::kEmployees;
+using common::ext::kWorkingEmployees;
+using common::ext::kWorkingYearToDate;
+using common::ext::kYearToDate;
+
+// An employee record built from the record table's widths, independently of the layout code:
+// number, department, last name, first name, then the rest blank.
+std::string employee_bytes(std::string_view number, std::string_view last_name) {
+    std::string bytes = std::string(number) + "01" + std::string(last_name);
+    bytes.resize(4 + 2 + 15, ' ');
+    bytes += "JOHN      ";
+    bytes.resize(281, ' ');
+    return bytes;
+}
+
+Record employee(std::string_view number, std::string_view last_name) {
+    return Record(common::emp::layout(), employee_bytes(number, last_name));
+}
+
+std::string spaces(std::size_t n) { return std::string(n, ' '); }
+
+TEST(Counters, StoredFormIsThePrintedNumberLeftAligned) {
+    EXPECT_EQ(common::counter_field(12), " 12   ");
+    EXPECT_EQ(common::counter_field(0), " 0    ");
+    EXPECT_EQ(common::counter_field(99999), " 99999");
+    EXPECT_EQ(common::counter_field(-9999), "-9999 ");
+    EXPECT_EQ(common::counter_field(100000), std::nullopt);
+    EXPECT_EQ(common::counter_field(-99999), "-99999");
+    EXPECT_EQ(common::counter_field(-100000), std::nullopt);
+}
+
+TEST(Counters, ReadAndWriteOneRecordAtItsPlace) {
+    data_drive::DataDrive d;
+    auto fresh = common::read_counters(d.disk, d.block, common::counters::kEmployees);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->count(), 0);  // a missing file reads as all spaces
+
+    ASSERT_TRUE(common::write_count(d.disk, d.block, common::counters::kRegister, 7, "00123"));
+    EXPECT_EQ(d.file(kCounters), spaces(36) + " 7    00123 ");
+    ASSERT_TRUE(common::write_counters(d.disk, d.block, common::counters::kPayroll,
+                                       {"     0", "     0"}));  // as a year is closed
+    auto payroll = common::read_counters(d.disk, d.block, common::counters::kPayroll);
+    ASSERT_TRUE(payroll);
+    EXPECT_EQ(payroll->count(), 0);
+    auto reg = common::read_counters(d.disk, d.block, common::counters::kRegister);
+    ASSERT_TRUE(reg);
+    EXPECT_EQ(reg->count(), 7);
+    EXPECT_EQ(reg->second, "00123 ");
+    EXPECT_EQ(reg->second_number(), 123);
+
+    EXPECT_EQ(common::read_counters(d.disk, d.block, 5).status().error(), 63);
+    EXPECT_EQ(common::write_count(d.disk, d.block, 0, 1).error(), 63);
+    EXPECT_EQ(common::write_count(d.disk, d.block, 2, 123456).error(), common::kOverflowError);
+}
+
+TEST(Counters, DamagedFieldsReadAsDefinedWholeNumbers) {
+    const std::pair<std::string, long long> cases[] = {
+        {"      ", 0}, {std::string(6, '\0'), 0}, {"ZZZZZZ", 0}, {"12.7  ", 13},
+        {"-5    ", -5}, {"999999", 999999}, {"9E9999", 0}, {"\xFF\xFF\xFF\xFF\xFF\xFF", 0},
+    };
+    for (const auto& [field, count] : cases)
+        EXPECT_EQ((common::CounterRecord{field, spaces(6)}.count()), count) << field;
+}
+
+TEST(AddEmployee, WritesEveryFileThenTheCounters) {
+    data_drive::DataDrive d;
+    auto first = common::add_employee_record(d.disk, d.block, employee("0041", "HANSEN"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, 1);
+    EXPECT_EQ(d.file(kEmployees), employee_bytes("0041", "HANSEN"));
+    EXPECT_EQ(d.file(kWorkingEmployees), employee_bytes("0041", "HANSEN"));
+    EXPECT_EQ(d.file(kYearToDate), spaces(458));
+    EXPECT_EQ(d.file(kWorkingYearToDate), spaces(458));
+    EXPECT_EQ(d.file(kCounters), " 1     41   ");
+
+    // A lower number keeps the highest; the record goes after the first.
+    auto second = common::add_employee_record(d.disk, d.block, employee("0005", "BERG"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, 2);
+    EXPECT_EQ(d.file(kEmployees), employee_bytes("0041", "HANSEN") + employee_bytes("0005", "BERG"));
+    EXPECT_EQ(d.file(kYearToDate), spaces(2 * 458));
+    EXPECT_EQ(d.file(kCounters), " 2     41   ");
+    auto third = common::add_employee_record(d.disk, d.block, employee("0100", "LUND"));
+    ASSERT_TRUE(third);
+    EXPECT_EQ(d.file(kCounters), " 3     100  ");
+}
+
+TEST(AddEmployee, TakesTheRecordNumberFromTheCountNotTheFileLength) {
+    // The count decides the record number, not the file length.
+    data_drive::DataDrive d;
+    d.put(kEmployees, employee_bytes("0001", "OLD") + employee_bytes("0002", "STRAY"));
+    d.put(kCounters, " 1     1    ");
+    auto added = common::add_employee_record(d.disk, d.block, employee("0003", "NEW"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(*added, 2);
+    EXPECT_EQ(d.file(kEmployees), employee_bytes("0001", "OLD") + employee_bytes("0003", "NEW"));
+}
+
+TEST(AddEmployee, HostileCountsAreRefusedBeforeAnyWrite) {
+    for (const char* counters : {"999999      ", "99999       ", "-5          "}) {
+        data_drive::DataDrive d;
+        d.put(kCounters, counters);
+        auto added = common::add_employee_record(d.disk, d.block, employee("0001", "X"));
+        ASSERT_FALSE(added) << counters;
+        EXPECT_EQ(added.status().error(), counters[0] == '-' ? 63 : common::kOverflowError);
+        EXPECT_FALSE(d.exists(kEmployees));
+        EXPECT_FALSE(d.exists(kYearToDate));
+        EXPECT_EQ(d.file(kCounters), counters);
+    }
+}
+
+TEST(EmployeeNumbers, ExistsComparesAsNumbersOverTheWholeFile) {
+    data_drive::DataDrive d;
+    auto none = common::emp_number_exists(d.disk, d.block, 12);
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(*none);
+    // Record 2 lies beyond the count: emp_number_exists reads by the file length.
+    d.put(kEmployees, employee_bytes("0007", "A") + employee_bytes("0012", "B"));
+    d.put(kCounters, " 1     7    ");
+    EXPECT_TRUE(*common::emp_number_exists(d.disk, d.block, 12));
+    EXPECT_FALSE(*common::emp_number_exists(d.disk, d.block, 13));
+    // find_emp_record searches up to the count only.
+    EXPECT_EQ(*common::find_emp_record(d.disk, d.block, 7), 1);
+    EXPECT_EQ(*common::find_emp_record(d.disk, d.block, 12), 0);
+}
+
+TEST(EmployeeNumbers, SearchesStopAtTheEndOfADamagedFile) {
+    data_drive::DataDrive d;
+    // A count far beyond the file, a record of NUL bytes and half a record at the end.
+    d.put(kCounters, "999999 9999 ");
+    d.put(kEmployees,
+          employee_bytes("0003", "A") + std::string(281, '\0') + employee_bytes("0009", "C") +
+              employee_bytes("0010", "D").substr(0, 140));
+    EXPECT_EQ(*common::find_emp_record(d.disk, d.block, 9), 3);
+    EXPECT_EQ(*common::find_emp_record(d.disk, d.block, 10), 0);  // the half record is no record
+    EXPECT_FALSE(*common::emp_number_exists(d.disk, d.block, 10));
+    auto nul = common::read_employee(d.disk, d.block, 2, kEmployees);
+    ASSERT_TRUE(nul);
+    EXPECT_EQ(nul->number(common::emp::employee_number), 0);
+    auto past_end = common::read_employee(d.disk, d.block, 999999, kEmployees);
+    ASSERT_TRUE(past_end);
+    EXPECT_EQ(past_end->bytes(), spaces(281));
+}
+
+TEST(EmployeeRecords, ReadAndWriteEitherFile) {
+    data_drive::DataDrive d;
+    ASSERT_TRUE(common::write_employee(d.disk, d.block, 2, employee("0012", "WORK"),
+                                       kWorkingEmployees));
+    EXPECT_EQ(d.file(kWorkingEmployees), spaces(281) + employee_bytes("0012", "WORK"));
+    auto back = common::read_employee(d.disk, d.block, 2, kWorkingEmployees);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->text(common::emp::last_name), "WORK           ");
+    EXPECT_EQ(common::employee_number_text(12), "0012");
+}
+
+}  // namespace

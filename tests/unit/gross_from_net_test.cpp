@@ -1,0 +1,141 @@
+// Compute gross from net: the bisection, the columns it leaves, and the checks of its inputs.
+#include "main/gross_from_net.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/money.h"
+#include "main/f_tax89.h"
+#include "main/s_tax89.h"
+
+namespace {
+
+using common::whole_cents;
+using taly::gross_from_net_search;
+using taly::GrossFromNet;
+
+struct SearchCase {
+    const char* what;
+    double target;
+    char status;
+    double exemptions;
+    char frequency;
+    int iterations;
+    long long gross, federal, fica, state, sdi;  // cents, as the final table shows them
+};
+
+TEST(GrossFromNet, Searches) {
+    const SearchCase cases[] = {
+        {"net 0: one trial", 0, 'S', 1, 'W', 1, 0, 0, 0, 0, 0},
+        {"weekly single, 1 exemption", 300.00, 'S', 1, 'W', 15, 39398, 5018, 2959, 1066, 355},
+        {"exempt: FICA and SDI only", 500.00, 'E', 0, 'W', 15, 54591, 0, 4100, 0, 491},
+        // 1553.76 x 52 - 1966 at the married 9.3 %, less 1 x 52 / 52: 92.80
+        {"married, 1 exemption: single standard deduction", 1000.00, 'M', 1, 'W', 16, 155376, 33029,
+         11669, 9280, 1398},
+        // 1524.28 x 52 - 3932: 85.54
+        {"married, 2 exemptions: married standard deduction", 1000.00, 'M', 2, 'W', 16, 152428,
+         31055, 11447, 8554, 1372},
+        // 8207 x 0.01 is 82.07000000000001, not the double of 82.07: the 11th trial, the first
+        // to give 82.07, must still end the search (compared as doubles the search would run on
+        // to a gross of 103.88 with a federal column a cent under the table's)
+        {"a net whose double is not cents x 0.01", 82.07, 'S', 0, 'W', 11, 10391, 1244, 780, 66,
+         94},
+    };
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        GrossFromNet r = gross_from_net_search(c.target, c.status, c.exemptions, c.frequency);
+        EXPECT_EQ(r.iterations, c.iterations);
+        EXPECT_EQ(whole_cents(r.gross), c.gross);
+        EXPECT_EQ(whole_cents(r.federal_tax), c.federal);
+        EXPECT_EQ(whole_cents(r.fica), c.fica);
+        EXPECT_EQ(whole_cents(r.state_tax), c.state);
+        EXPECT_EQ(whole_cents(r.sdi), c.sdi);
+        EXPECT_EQ(r.net_pay, c.target);
+        EXPECT_EQ(c.gross - c.federal - c.fica - c.state - c.sdi, whole_cents(c.target));
+    }
+}
+
+// Over many targets, statuses, exemptions and frequencies the columns always add up to the net
+// to the cent, the federal column is what the table withholds on the gross shown, and FICA and
+// SDI are their rates on it, capped at the annual maximums (the large annual targets).
+TEST(GrossFromNet, ColumnsAlwaysAddUp) {
+    for (char status : std::string("SMHE")) {
+        for (char frequency : std::string("WBSMA")) {
+            for (double exemptions : {0.0, 1.0, 4.0}) {
+                for (long long cents = 1; cents < 20000000; cents = cents * 3 + 7) {
+                    double target = common::basic_val(std::to_string(cents / 100) + "." +
+                                                      std::to_string(cents % 100 / 10) +
+                                                      std::to_string(cents % 10));
+                    SCOPED_TRACE(testing::Message()
+                                 << status << frequency << exemptions << " " << target);
+                    GrossFromNet r = gross_from_net_search(target, status, exemptions, frequency);
+                    EXPECT_LE(r.iterations, 100);
+                    EXPECT_GE(r.gross, target);
+                    EXPECT_EQ(whole_cents(r.gross) - whole_cents(r.federal_tax) -
+                                  whole_cents(r.fica) - whole_cents(r.state_tax) -
+                                  whole_cents(r.sdi),
+                              cents);
+                    double table = status == 'E' ? 0
+                                                 : taly::federal_withholding(r.gross, status,
+                                                                             exemptions, frequency);
+                    EXPECT_EQ(whole_cents(r.federal_tax), whole_cents(table));
+                    EXPECT_LE(r.fica, static_cast<double>(3604.80f));
+                    EXPECT_LE(r.sdi, static_cast<double>(197.10f));
+                }
+            }
+        }
+    }
+}
+
+TEST(GrossFromNet, ReportsEveryIteration) {
+    std::vector<std::pair<double, double>> trials;
+    int last_iteration = 0;
+    GrossFromNet r =
+        gross_from_net_search(300.00, 'S', 1, 'W', [&](int i, double gross, double net) {
+            EXPECT_EQ(i, last_iteration + 1);
+            last_iteration = i;
+            trials.emplace_back(gross, net);
+        });
+    ASSERT_EQ(static_cast<int>(trials.size()), r.iterations);
+    EXPECT_EQ(trials.front().first, 450.00);  // the middle of 300 and 600
+    EXPECT_EQ(whole_cents(trials.front().second), 33457);
+    EXPECT_EQ(trials.back().first, r.gross);
+    EXPECT_EQ(whole_cents(trials.back().second), 30000);
+    // Each trial after the first moves by half the interval less the 32-bit step 0.005.
+    EXPECT_DOUBLE_EQ(trials[1].first, (300.00 + 450.00 - static_cast<double>(0.005f)) * 0.5);
+}
+
+TEST(GrossFromNet, Validation) {
+    struct Case {
+        std::string_view net, status, exemptions, frequency;
+        std::string_view message;  // empty: accepted
+        int field;
+    };
+    const Case cases[] = {
+        {"  300.00", "S", " 1", "W", "", 0},
+        {"    0.00", "E", "  ", "A", "", 0},  // a net of 0 and blank exemptions are accepted
+        {"   -1.00", "S", " 1", "W", "NET MUST BE GREATER THAN 0", 1},
+        {"   -1.00", "X", "-1", "D", "NET MUST BE GREATER THAN 0", 1},  // the first failure
+        {"  300.00", "X", " 1", "W", "INVALID EXEMPTION STATUS", 2},
+        {"  300.00", " ", " 1", "W", "INVALID EXEMPTION STATUS", 2},
+        {"  300.00", "M", "-1", "W", "EXEMPTIONS MUST BE GREATER THAN 0", 3},
+        {"  300.00", "H", " 0", "D", "INVALID PAY FREQUENCY", 4},  // daily is refused here
+        {"  300.00", "H", " 0", " ", "INVALID PAY FREQUENCY", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "[" << c.net << "][" << c.status << "][" << c.exemptions
+                                        << "][" << c.frequency << "]");
+        auto error = taly::validate_gross_from_net(c.net, c.status, c.exemptions, c.frequency);
+        if (c.message.empty()) {
+            EXPECT_FALSE(error.has_value());
+        } else {
+            ASSERT_TRUE(error.has_value());
+            EXPECT_EQ(error->message, c.message);
+            EXPECT_EQ(error->field, c.field);
+        }
+    }
+}
+
+}  // namespace

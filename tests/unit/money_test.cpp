@@ -1,0 +1,119 @@
+// Money and text functions: round_cents, money_text, zero_pad, VAL, STR$, the whole-number
+// conversion, amount_colour and the number words.
+#include "common/money.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using namespace common;
+
+struct RoundCase {
+    double amount;
+    long long cents;
+};
+
+TEST(RoundCents, RoundsHalfUpOnTheGrid) {
+    const RoundCase cases[] = {
+        {0.125, 13},   {0.124999, 12},  {-0.125, -12}, {-0.126, -13}, {2.675, 268},
+        {1.005, 101},  {8.03, 803},     {0, 0},        {-0.004, 0},   {-0.005, 0},
+        {-0.006, -1},  {21474836.47, 2147483647},
+        // 100·x + 0.5 lying 2^-15 below a whole number stays below it on the 2^-16 grid (a
+        // 2^-13 grid would carry it up); 2^-18 below is taken as the whole number.
+        {(12.5 - 0x1p-15) / 100, 12},  {(12.5 - 0x1p-18) / 100, 13},
+    };
+    for (const RoundCase& c : cases) {
+        EXPECT_EQ(whole_cents(c.amount), c.cents) << c.amount;
+        EXPECT_EQ(round_cents(c.amount), static_cast<double>(c.cents) * 0.01) << c.amount;
+    }
+}
+
+TEST(RoundCents, StaysDefinedOutsideItsRange) {
+    EXPECT_TRUE(std::isnan(round_cents(std::nan(""))));
+    EXPECT_EQ(whole_cents(std::nan("")), 0);
+    EXPECT_EQ(whole_cents(1e300), std::numeric_limits<long long>::max());
+    EXPECT_EQ(whole_cents(-1e300), std::numeric_limits<long long>::min());
+    EXPECT_DOUBLE_EQ(round_cents(1e300), 1e300);
+    EXPECT_EQ(whole_units(0.5, 0), 1);
+    EXPECT_EQ(whole_units(1.2345, 3), 1235);
+}
+
+TEST(MoneyText, WritesTheSystemsNumberStyle) {
+    const std::pair<double, const char*> cases[] = {
+        {12.50, " 12.5"}, {0, " 0"},          {0.05, " .05"},      {-3.1, "-3.1"},
+        {1234.567, " 1234.57"}, {12, " 12"},  {8.03, " 8.03"},     {-0.5, "-.5"},
+        {-0.001, " 0"},   {100000, " 100000"}, {99999.99, " 99999.99"}, {0.1 + 0.2, " .3"},
+    };
+    for (const auto& [amount, text] : cases) EXPECT_EQ(money_text(amount), text) << amount;
+}
+
+TEST(ZeroPad, FillsWithLeadingZeros) {
+    EXPECT_EQ(zero_pad(12, 4), "0012");
+    EXPECT_EQ(zero_pad(7, 2), "07");
+    EXPECT_EQ(zero_pad(123, 5), "00123");
+    EXPECT_EQ(zero_pad(5, 5), "00005");
+    EXPECT_EQ(zero_pad(-12, 4), "0012");  // the sign position is dropped
+    EXPECT_EQ(zero_pad(123456, 5), "123456");
+    EXPECT_EQ(zero_pad(std::numeric_limits<long long>::min(), 2), "9223372036854775808");
+}
+
+TEST(Rtrim, DropsTrailingSpacesOnly) {
+    EXPECT_EQ(rtrim("  SMITH   "), "  SMITH");
+    EXPECT_EQ(rtrim("     "), "");
+    EXPECT_EQ(rtrim(""), "");
+}
+
+TEST(BasicVal, ReadsTheNumberATextBeginsWith) {
+    const std::pair<std::string_view, double> cases[] = {
+        {"", 0},           {"      ", 0},     {"  12.50", 12.5},  {" 12   ", 12},
+        {"0012", 12},      {"-3.1", -3.1},    {"1 2", 12},        {"- 5", -5},
+        {"+5", 5},         {".5", 0.5},       {"12AB", 12},       {"AB12", 0},
+        {"1.2.3", 1.2},    {"1E3", 1000},     {"1D2", 100},       {"1E", 1},
+        {"2E-", 2},        {"1E999", 0},      {"-", 0},           {"\t7\n", 7},
+        {std::string_view("\0\0\0\0", 4), 0}, {"99999999999999999999", 1e20},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(basic_val(text), value) << text;
+}
+
+TEST(BasicStr, PrintsWithASignPosition) {
+    EXPECT_EQ(basic_str(12), " 12");
+    EXPECT_EQ(basic_str(-3.5), "-3.5");
+    EXPECT_EQ(basic_str(0.25), " .25");
+    EXPECT_EQ(basic_str(0), " 0");
+    EXPECT_EQ(basic_str(102), " 102");
+}
+
+TEST(WholeNumber, RoundsHalfUpAndSaturates) {
+    EXPECT_EQ(whole_number(7.5 + 0.75), 8);
+    EXPECT_EQ(whole_number(2.5), 3);
+    EXPECT_EQ(whole_number(-2.5), -2);
+    EXPECT_EQ(whole_number(std::nan("")), 0);
+    EXPECT_EQ(whole_number(1e300), std::numeric_limits<long long>::max());
+}
+
+TEST(AmountColour, BlinksInTheTitleColourWhenNotZero) {
+    ColourRoles roles;
+    roles.title_fg = 14;
+    roles.title_bg = 1;
+    EXPECT_EQ(amount_colour(0, roles), (platform::Colour{14, 1}));
+    EXPECT_EQ(amount_colour(25, roles), (platform::Colour{30, 1}));
+    EXPECT_EQ(amount_colour(-0.01, 15, 0), (platform::Colour{31, 0}));
+}
+
+TEST(NumberWords, ServeTensDigitsAndTheTeens) {
+    EXPECT_EQ(units_words[0], "");
+    EXPECT_EQ(units_words[1], "ONE");
+    EXPECT_EQ(units_words[9], "NINE");
+    EXPECT_EQ(tens_words[0], "");
+    EXPECT_EQ(tens_words[1], "");
+    EXPECT_EQ(tens_words[2], "TWENTY");
+    EXPECT_EQ(tens_words[9], "NINETY");
+    EXPECT_EQ(tens_words[10], "TEN");
+    EXPECT_EQ(tens_words[15], "FIFTEEN");
+    EXPECT_EQ(tens_words[19], "NINETEEN");
+}
+
+}  // namespace
