@@ -22,18 +22,18 @@ namespace {
 using common::FieldDef;
 using K = common::FieldKind;
 
-// Form field i (1-based) is row i − 1; the widths add up to the 281-byte employee record.
+// Form field i is element i − 1; the widths add up to the 281-byte employee record.
 constexpr std::array<FieldDef, kEmployeeFormFields> kEmployeeForm = {{
-    {5, 39, 2, K::kText},    // 1 department
-    {6, 27, 15, K::kText},   // 2 last name
-    {6, 43, 10, K::kText},   // 3 first name
-    {6, 54, 1, K::kText},    // 4 middle initial
-    {7, 27, 25, K::kText},   // 5 street
-    {8, 27, 20, K::kText},   // 6 city
-    {9, 27, 2, K::kText},    // 7 state
-    {10, 27, 10, K::kText},  // 8 ZIP
-    {11, 27, 9, K::kText},   // 9 social security number
-    {12, 27, 1, K::kText},   // 10 exemption status
+    {5, 39, 2, K::kText},     // 1 department
+    {6, 27, 15, K::kText},    // 2 last name
+    {6, 43, 10, K::kText},    // 3 first name
+    {6, 54, 1, K::kText},     // 4 middle initial
+    {7, 27, 25, K::kText},    // 5 street
+    {8, 27, 20, K::kText},    // 6 city
+    {9, 27, 2, K::kText},     // 7 state
+    {10, 27, 10, K::kText},   // 8 ZIP
+    {11, 27, 9, K::kText},    // 9 social security number
+    {12, 27, 1, K::kText},    // 10 exemption status
     {13, 27, 2, K::kNumber},  // 11 exemptions
     {14, 27, 7, K::kMoney},   // 12 pay rate 1
     {15, 27, 7, K::kMoney},   // 13 pay rate 2
@@ -52,33 +52,33 @@ constexpr std::array<FieldDef, kEmployeeFormFields> kEmployeeForm = {{
     {21, 37, 4, K::kNumber},  // 26 line number
     {22, 27, 15, K::kText},   // 27 job title
     {23, 27, 1, K::kText},    // 28 form 1099
-    {7, 70, 2, K::kMonth},    // 29-31 date of birth
-    {7, 73, 2, K::kDay},
-    {7, 76, 4, K::kYear},
-    {8, 70, 2, K::kMonth},  // 32-34 spouse's birthdate
-    {8, 73, 2, K::kDay},
-    {8, 76, 4, K::kYear},
-    {9, 70, 2, K::kMonth},  // 35-37 anniversary date
-    {9, 73, 2, K::kDay},
-    {9, 76, 4, K::kYear},
-    {10, 70, 10, K::kText},  // 38 spouse's first name
-    {11, 70, 2, K::kMonth},  // 39-41 hire date
-    {11, 73, 2, K::kDay},
-    {11, 76, 4, K::kYear},
-    {12, 70, 2, K::kMonth},  // 42-44 date of last raise
-    {12, 73, 2, K::kDay},
-    {12, 76, 4, K::kYear},
-    {13, 70, 2, K::kMonth},  // 45-47 termination date
-    {13, 73, 2, K::kDay},
-    {13, 76, 4, K::kYear},
-    {15, 70, 1, K::kYesNo},  // 48 withhold FICA
-    {16, 70, 1, K::kYesNo},  // 49 withhold SDI
-    {17, 70, 1, K::kYesNo},  // 50 automatic check
-    {20, 71, 7, K::kMoney},  // 51 federal tax to add
-    {21, 71, 7, K::kMoney},  // 52 state tax to add
-    {22, 71, 7, K::kMoney},  // 53 federal tax override
-    {23, 71, 7, K::kMoney},  // 54 state tax override
-    {5, 27, 4, K::kNumber},  // 55 employee number
+    {7, 70, 2, K::kMonth},    // 29 date of birth: month
+    {7, 73, 2, K::kDay},      // 30 day
+    {7, 76, 4, K::kYear},     // 31 year
+    {8, 70, 2, K::kMonth},    // 32 spouse's birthdate: month
+    {8, 73, 2, K::kDay},      // 33 day
+    {8, 76, 4, K::kYear},     // 34 year
+    {9, 70, 2, K::kMonth},    // 35 anniversary date: month
+    {9, 73, 2, K::kDay},      // 36 day
+    {9, 76, 4, K::kYear},     // 37 year
+    {10, 70, 10, K::kText},   // 38 spouse's first name
+    {11, 70, 2, K::kMonth},   // 39 hire date: month
+    {11, 73, 2, K::kDay},     // 40 day
+    {11, 76, 4, K::kYear},    // 41 year
+    {12, 70, 2, K::kMonth},   // 42 date of last raise: month
+    {12, 73, 2, K::kDay},     // 43 day
+    {12, 76, 4, K::kYear},    // 44 year
+    {13, 70, 2, K::kMonth},   // 45 termination date: month
+    {13, 73, 2, K::kDay},     // 46 day
+    {13, 76, 4, K::kYear},    // 47 year
+    {15, 70, 1, K::kYesNo},   // 48 withhold FICA
+    {16, 70, 1, K::kYesNo},   // 49 withhold SDI
+    {17, 70, 1, K::kYesNo},   // 50 automatic check
+    {20, 71, 7, K::kMoney},   // 51 federal tax to add
+    {21, 71, 7, K::kMoney},   // 52 state tax to add
+    {22, 71, 7, K::kMoney},   // 53 federal tax override
+    {23, 71, 7, K::kMoney},   // 54 state tax override
+    {5, 27, 4, K::kNumber},   // 55 employee number
 }};
 
 // The label lines from row 5; rows 18 and 19 carry the deduction names and are built apart.
@@ -168,7 +168,9 @@ std::string default_city(const std::string& company_city) {
 
 }  // namespace
 
-std::span<const common::FieldDef> employee_form() { return kEmployeeForm; }
+std::span<const common::FieldDef> employee_form() {
+    return kEmployeeForm;
+}
 
 void draw_employee_screen(common::Kit& kit, EmployeeScreenMode mode) {
     kit.show_cursor(false);

@@ -93,7 +93,8 @@ common::FormResult select_employee(common::Kit& kit, MainState& state) {
     const bool f2_allowed = kit.f2_allowed;
     kit.f2_allowed = false;
     kit.set_form(kSearchForm);
-    if (kit.message_showing && !state.pending_message.empty()) kit.show_message(state.pending_message);
+    if (kit.message_showing && !state.pending_message.empty())
+        kit.show_message(state.pending_message);
     state.pending_message.clear();
 
     common::FormResult result;

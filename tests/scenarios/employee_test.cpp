@@ -30,20 +30,17 @@ struct RecordField {
     int width;
 };
 constexpr RecordField kRecord[] = {
-    {"number", 4},       {"dept", 2},          {"last", 15},        {"first", 10},
-    {"initial", 1},      {"street", 25},       {"city", 20},        {"state", 2},
-    {"zip", 10},         {"ssn", 9},           {"status", 1},       {"exemptions", 2},
-    {"rate1", 7},        {"rate2", 7},         {"type1", 1},        {"type2", 1},
-    {"wc", 4},           {"ded1", 7},          {"ded2", 7},         {"ded3", 7},
-    {"ded4", 7},         {"bal3", 8},          {"bal4", 8},         {"freq", 1},
-    {"area", 3},         {"exchange", 3},      {"line", 4},         {"job", 15},
-    {"f1099", 1},        {"birth_m", 2},       {"birth_d", 2},      {"birth_y", 4},
-    {"spouse_m", 2},     {"spouse_d", 2},      {"spouse_y", 4},     {"anniv_m", 2},
-    {"anniv_d", 2},      {"anniv_y", 4},       {"spouse_name", 10}, {"hire_m", 2},
-    {"hire_d", 2},       {"hire_y", 4},        {"raise_m", 2},      {"raise_d", 2},
-    {"raise_y", 4},      {"term_m", 2},        {"term_d", 2},       {"term_y", 4},
-    {"fica", 1},         {"sdi", 1},           {"auto", 1},         {"fed_add", 7},
-    {"state_add", 7},    {"fed_fixed", 7},     {"state_fixed", 7},
+    {"number", 4},   {"dept", 2},       {"last", 15},     {"first", 10},       {"initial", 1},
+    {"street", 25},  {"city", 20},      {"state", 2},     {"zip", 10},         {"ssn", 9},
+    {"status", 1},   {"exemptions", 2}, {"rate1", 7},     {"rate2", 7},        {"type1", 1},
+    {"type2", 1},    {"wc", 4},         {"ded1", 7},      {"ded2", 7},         {"ded3", 7},
+    {"ded4", 7},     {"bal3", 8},       {"bal4", 8},      {"freq", 1},         {"area", 3},
+    {"exchange", 3}, {"line", 4},       {"job", 15},      {"f1099", 1},        {"birth_m", 2},
+    {"birth_d", 2},  {"birth_y", 4},    {"spouse_m", 2},  {"spouse_d", 2},     {"spouse_y", 4},
+    {"anniv_m", 2},  {"anniv_d", 2},    {"anniv_y", 4},   {"spouse_name", 10}, {"hire_m", 2},
+    {"hire_d", 2},   {"hire_y", 4},     {"raise_m", 2},   {"raise_d", 2},      {"raise_y", 4},
+    {"term_m", 2},   {"term_d", 2},     {"term_y", 4},    {"fica", 1},         {"sdi", 1},
+    {"auto", 1},     {"fed_add", 7},    {"state_add", 7}, {"fed_fixed", 7},    {"state_fixed", 7},
 };
 constexpr int kRecordFields = sizeof kRecord / sizeof kRecord[0];
 
@@ -69,7 +66,9 @@ std::string record_bytes(const Values& values) {
 }
 
 // Form field i (1..55) is record field i; 55 is the employee number, record field 0.
-int width_of_form_field(int i) { return kRecord[i == 55 ? 0 : i].width; }
+int width_of_form_field(int i) {
+    return kRecord[i == 55 ? 0 : i].width;
+}
 
 // Keys that fill the add screen from field 2 (where editing starts) through field 55, then
 // field 1, and end with F7. A typed field is cleared first (Esc) so a default does not show
@@ -118,7 +117,7 @@ int centred(std::string_view text) {
 
 // A company loaded (as SETUP leaves the block) with a city, a phone and deduction names.
 class Employees : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         machine.install_standard();
         // The counters file as the first start of 1989TALY creates it.
@@ -162,37 +161,56 @@ constexpr const char* kModify = "<Down><Enter>";  // master menu item 2
 TEST_F(Employees, ThreeAddedEmployeesAreTheRecordsOfTheirFields) {
     // Hourly and single; the dates typed short are normalised as the cursor leaves them.
     std::map<int, std::string> smith = {
-        {2, "SMITH"}, {3, "JOHN"}, {4, "Q"}, {5, "12 oak st"}, {9, "123456789"}, {10, "S"},
-        {11, "1"}, {12, "8.5"}, {16, "8810"}, {27, "CLERK"}, {29, "7"}, {30, "4"}, {31, "50"}};
-    Values smith_record = with(defaults("0001"), {{"last", "SMITH"}, {"first", "JOHN"},
-                                                  {"initial", "Q"}, {"street", "12 OAK ST"},
-                                                  {"ssn", "123456789"}, {"status", "S"},
-                                                  {"exemptions", " 1"}, {"rate1", "   8.50"},
-                                                  {"wc", "8810"}, {"job", "CLERK"},
-                                                  {"birth_m", "07"}, {"birth_d", "04"},
+        {2, "SMITH"}, {3, "JOHN"}, {4, "Q"},    {5, "12 oak st"}, {9, "123456789"},
+        {10, "S"},    {11, "1"},   {12, "8.5"}, {16, "8810"},     {27, "CLERK"},
+        {29, "7"},    {30, "4"},   {31, "50"}};
+    Values smith_record = with(defaults("0001"), {{"last", "SMITH"},
+                                                  {"first", "JOHN"},
+                                                  {"initial", "Q"},
+                                                  {"street", "12 OAK ST"},
+                                                  {"ssn", "123456789"},
+                                                  {"status", "S"},
+                                                  {"exemptions", " 1"},
+                                                  {"rate1", "   8.50"},
+                                                  {"wc", "8810"},
+                                                  {"job", "CLERK"},
+                                                  {"birth_m", "07"},
+                                                  {"birth_d", "04"},
                                                   {"birth_y", "1950"}});
     // Salaried and married, number 41 typed, a deduction, paid biweekly.
-    std::map<int, std::string> jones = {
-        {2, "JONES"}, {3, "MARY"}, {10, "M"}, {11, "3"}, {12, "1500"}, {14, "S"}, {17, "25"},
-        {23, "B"}, {32, "2"}, {33, "29"}, {34, "1952"}, {55, "41"}};
-    Values jones_record = with(defaults("0041"), {{"last", "JONES"}, {"first", "MARY"},
-                                                  {"status", "M"}, {"exemptions", " 3"},
-                                                  {"rate1", "1500.00"}, {"type1", "S"},
-                                                  {"ded1", "  25.00"}, {"freq", "B"},
-                                                  {"spouse_m", "02"}, {"spouse_d", "29"},
+    std::map<int, std::string> jones = {{2, "JONES"}, {3, "MARY"}, {10, "M"},    {11, "3"},
+                                        {12, "1500"}, {14, "S"},   {17, "25"},   {23, "B"},
+                                        {32, "2"},    {33, "29"},  {34, "1952"}, {55, "41"}};
+    Values jones_record = with(defaults("0041"), {{"last", "JONES"},
+                                                  {"first", "MARY"},
+                                                  {"status", "M"},
+                                                  {"exemptions", " 3"},
+                                                  {"rate1", "1500.00"},
+                                                  {"type1", "S"},
+                                                  {"ded1", "  25.00"},
+                                                  {"freq", "B"},
+                                                  {"spouse_m", "02"},
+                                                  {"spouse_d", "29"},
                                                   {"spouse_y", "1952"}});
     // A union rate 2, a form-1099 payee without FICA and SDI, a declining balance, a department.
-    std::map<int, std::string> obrien = {
-        {2, "O'BRIEN"}, {3, "PAT"}, {6, "DAVIS"}, {8, "95616"}, {10, "H"}, {12, "15"},
-        {13, "12.75"}, {15, "U"}, {19, "50"}, {21, "500"}, {28, "1"}, {48, "N"}, {49, "N"},
-        {53, "100"}, {1, "02"}};
-    Values obrien_record = with(defaults("0042"), {{"dept", "02"}, {"last", "O'BRIEN"},
-                                                   {"first", "PAT"}, {"city", "DAVIS"},
-                                                   {"zip", "95616"}, {"status", "H"},
-                                                   {"rate1", "  15.00"}, {"rate2", "  12.75"},
-                                                   {"type2", "U"}, {"ded3", "  50.00"},
-                                                   {"bal3", "  500.00"}, {"f1099", "1"},
-                                                   {"fica", "N"}, {"sdi", "N"},
+    std::map<int, std::string> obrien = {{2, "O'BRIEN"}, {3, "PAT"},  {6, "DAVIS"},  {8, "95616"},
+                                         {10, "H"},      {12, "15"},  {13, "12.75"}, {15, "U"},
+                                         {19, "50"},     {21, "500"}, {28, "1"},     {48, "N"},
+                                         {49, "N"},      {53, "100"}, {1, "02"}};
+    Values obrien_record = with(defaults("0042"), {{"dept", "02"},
+                                                   {"last", "O'BRIEN"},
+                                                   {"first", "PAT"},
+                                                   {"city", "DAVIS"},
+                                                   {"zip", "95616"},
+                                                   {"status", "H"},
+                                                   {"rate1", "  15.00"},
+                                                   {"rate2", "  12.75"},
+                                                   {"type2", "U"},
+                                                   {"ded3", "  50.00"},
+                                                   {"bal3", "  500.00"},
+                                                   {"f1099", "1"},
+                                                   {"fica", "N"},
+                                                   {"sdi", "N"},
                                                    {"fed_fixed", " 100.00"}});
 
     auto result = run(std::string(kAdd) + add_keys(smith) + kAdd + add_keys(jones) + kAdd +
@@ -262,7 +280,7 @@ TEST_F(Employees, TheAddScreenShowsItsLabelsAndTheCompanyDefaults) {
 
 // An employee 0041 on file, the highest number in use.
 class AfterEmployee41 : public Employees {
-protected:
+  protected:
     void SetUp() override {
         Employees::SetUp();
         employee_41 = record_bytes(with(defaults("0041"), {{"last", "BAKER"}, {"status", "S"}}));
@@ -272,8 +290,8 @@ protected:
 };
 
 TEST_F(AfterEmployee41, SevenTypedIsStoredAs0007AndKeeps41TheHighest) {
-    auto result = run(std::string(kAdd) + "<dump>" +
-                      add_keys({{2, "ADAMS"}, {10, "M"}, {55, "7"}}));
+    auto result =
+        run(std::string(kAdd) + "<dump>" + add_keys({{2, "ADAMS"}, {10, "M"}, {55, "7"}}));
     EXPECT_EQ(result.script_dumps().at(0).text(5, 27, 4), "0042");
     std::string adams = record_bytes(with(defaults("0007"), {{"last", "ADAMS"}, {"status", "M"}}));
     EXPECT_EQ(machine.read(kEmp), employee_41 + adams);
@@ -290,10 +308,11 @@ struct RefusalCase {
     int cursor_row, cursor_column;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class AddRefusals : public AfterEmployee41, public ::testing::WithParamInterface<RefusalCase> {
-};
+class AddRefusals : public AfterEmployee41, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(AddRefusals, ShowTheMessageOnRow24WithTheCursorOnTheFieldAndWriteNothing) {
     const RefusalCase& c = GetParam();
@@ -313,23 +332,31 @@ TEST_P(AddRefusals, ShowTheMessageOnRow24WithTheCursorOnTheFieldAndWriteNothing)
     EXPECT_EQ(machine.read(kKey), counters(1, 41));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Employees, AddRefusals,
-    ::testing::Values(
-        // Compared as numbers: 41 is 0041.
-        RefusalCase{"duplicateNumber", {{2, "ADAMS"}, {10, "M"}, {55, "41"}},
-                    "EMPLOYEE NUMBER ALREADY EXISTS, PLEASE RE-ENTER", 5, 27},
-        RefusalCase{"dailyFrequency", {{2, "ADAMS"}, {10, "M"}, {23, "D"}},
-                    "INVALID PAY FREQUENCY", 20, 27},
-        RefusalCase{"blankLastName", {{10, "M"}}, "INVALID LAST NAME", 6, 27},
-        RefusalCase{"badDate", {{2, "ADAMS"}, {10, "M"}, {29, "2"}, {30, "30"}, {31, "1989"}},
-                    "INVALID DAY - ENTER AGAIN", 7, 73}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Employees, AddRefusals,
+                         ::testing::Values(
+                             // Compared as numbers: 41 is 0041.
+                             RefusalCase{"duplicateNumber",
+                                         {{2, "ADAMS"}, {10, "M"}, {55, "41"}},
+                                         "EMPLOYEE NUMBER ALREADY EXISTS, PLEASE RE-ENTER",
+                                         5,
+                                         27},
+                             RefusalCase{"dailyFrequency",
+                                         {{2, "ADAMS"}, {10, "M"}, {23, "D"}},
+                                         "INVALID PAY FREQUENCY",
+                                         20,
+                                         27},
+                             RefusalCase{"blankLastName", {{10, "M"}}, "INVALID LAST NAME", 6, 27},
+                             RefusalCase{
+                                 "badDate",
+                                 {{2, "ADAMS"}, {10, "M"}, {29, "2"}, {30, "30"}, {31, "1989"}},
+                                 "INVALID DAY - ENTER AGAIN",
+                                 7,
+                                 73}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(AfterEmployee41, ARefusedNumberCanBeCorrectedAndTheAddGoesOn) {
     // 41 refused; the cursor is on the number, which is typed again as 43.
-    run(std::string(kAdd) + add_keys({{2, "ADAMS"}, {10, "M"}, {55, "41"}}) +
-        "<Esc>43<F7>");
+    run(std::string(kAdd) + add_keys({{2, "ADAMS"}, {10, "M"}, {55, "41"}}) + "<Esc>43<F7>");
     std::string adams = record_bytes(with(defaults("0043"), {{"last", "ADAMS"}, {"status", "M"}}));
     EXPECT_EQ(machine.read(kEmp), employee_41 + adams);
     EXPECT_EQ(machine.read(kKey), counters(2, 43));
@@ -337,11 +364,14 @@ TEST_F(AfterEmployee41, ARefusedNumberCanBeCorrectedAndTheAddGoesOn) {
 
 // Three employees on file for the modify and selection scenarios.
 class OnFile : public Employees {
-protected:
+  protected:
     void SetUp() override {
         Employees::SetUp();
-        smith = with(defaults("0007"), {{"last", "SMITH"}, {"first", "JOHN"}, {"initial", "Q"},
-                                        {"status", "S"}, {"rate1", "  12.00"},
+        smith = with(defaults("0007"), {{"last", "SMITH"},
+                                        {"first", "JOHN"},
+                                        {"initial", "Q"},
+                                        {"status", "S"},
+                                        {"rate1", "  12.00"},
                                         {"street", "12 OAK ST"}});
         jones = with(defaults("0012"), {{"last", "JONES"}, {"first", "MARY"}, {"status", "M"}});
         smythe = with(defaults("0020"), {{"last", "SMYTHE"}, {"first", "ANN"}, {"status", "S"}});
@@ -352,8 +382,8 @@ protected:
 
 TEST_F(OnFile, ModifyingOnlyTheStreetKeepsTheNewerRateOfTheWorkingCopy) {
     // Payroll entry has given SMITH a permanent rate of 14.00 in the working copy.
-    Values working_smith = with(smith, {{"rate1", "  14.00"}, {"raise_m", "06"},
-                                        {"raise_d", "01"}, {"raise_y", "1989"}});
+    Values working_smith = with(
+        smith, {{"rate1", "  14.00"}, {"raise_m", "06"}, {"raise_d", "01"}, {"raise_y", "1989"}});
     std::string working = machine.read(kWrk);
     working.replace(0, 281, record_bytes(working_smith));
     machine.write(kWrk, working);
@@ -361,8 +391,8 @@ TEST_F(OnFile, ModifyingOnlyTheStreetKeepsTheNewerRateOfTheWorkingCopy) {
 
     // Field 2 → Down ×3 → field 5, the street.
     run(std::string(kModify) + "7<Enter><Down><Down><Down><Esc>99 ELM ST<F7>");
-    EXPECT_EQ(machine.read(kEmp), record_bytes(with(smith, {{"street", "99 ELM ST"}})) +
-                                      jones_bytes + smythe_bytes);
+    EXPECT_EQ(machine.read(kEmp),
+              record_bytes(with(smith, {{"street", "99 ELM ST"}})) + jones_bytes + smythe_bytes);
     EXPECT_EQ(machine.read(kWrk), record_bytes(with(working_smith, {{"street", "99 ELM ST"}})) +
                                       jones_bytes + smythe_bytes);
     EXPECT_EQ(machine.read(kKey), counters(3, 20));

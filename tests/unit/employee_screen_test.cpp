@@ -87,21 +87,20 @@ TEST_P(NewEmployeeDefaults, ComeFromTheCompanyCityAndPhone) {
 
 INSTANTIATE_TEST_SUITE_P(
     EmployeeScreen, NewEmployeeDefaults,
-    ::testing::Values(
-        DefaultsCase{"SACRAMENTO, CA 95814", "916 555-1212", "SACRAMENTO          ",
-                     "95814     ", "916"},
-        // Without a comma the city ends before the first "CA".
-        DefaultsCase{"FRESNO CA 93650", "209 555-0000", "FRESNO              ", "93650     ",
-                     "209"},
-        DefaultsCase{"SAN FRANCISCO", "    555-1212", "                    ", "          ",
-                     "   "},
-        DefaultsCase{"OAKLAND, CA", "", "OAKLAND             ", "          ", "   "},
-        DefaultsCase{"A VERY LONG CITY NAME INDEED, CA 90001", "213 555-1000",
-                     "A VERY LONG CITY NAM", "90001     ", "213"}));
+    ::testing::Values(DefaultsCase{"SACRAMENTO, CA 95814", "916 555-1212", "SACRAMENTO          ",
+                                   "95814     ", "916"},
+                      // Without a comma the city ends before the first "CA".
+                      DefaultsCase{"FRESNO CA 93650", "209 555-0000", "FRESNO              ",
+                                   "93650     ", "209"},
+                      DefaultsCase{"SAN FRANCISCO", "    555-1212", "                    ",
+                                   "          ", "   "},
+                      DefaultsCase{"OAKLAND, CA", "", "OAKLAND             ", "          ", "   "},
+                      DefaultsCase{"A VERY LONG CITY NAME INDEED, CA 90001", "213 555-1000",
+                                   "A VERY LONG CITY NAM", "90001     ", "213"}));
 
 struct ValidationCase {
     const char* name;
-    int field;           // the field given a bad value (0: none)
+    int field;  // the field given a bad value (0: none)
     const char* value;
     const char* message;  // "" when the record passes
     int failing_field;
@@ -125,7 +124,8 @@ TEST_P(EmployeeValidation, FirstFailingTestShowsItsMessageOnItsField) {
     if (passed) return;
     std::string message = c.message;
     // Centred: column 41 − length ÷ 2, a half going up.
-    int column = static_cast<int>(std::floor(41.0 - static_cast<double>(message.size()) / 2.0 + 0.5));
+    int column =
+        static_cast<int>(std::floor(41.0 - static_cast<double>(message.size()) / 2.0 + 0.5));
     EXPECT_EQ(rig.console.screen().text_at(24, column, static_cast<int>(message.size())), message);
     EXPECT_EQ(rig.kit.current_field, c.failing_field);
     EXPECT_EQ(rig.kit.next_field, c.failing_field);
@@ -164,10 +164,11 @@ struct StoredNumberCase {
 };
 
 TEST(EmployeeNumber, IsStoredWithFourDigits) {
-    const StoredNumberCase cases[] = {
-        {"12  ", "0012"}, {"  12", "0012"}, {"0012", "0012"}, {"    ", "0000"}, {"7   ", "0007"},
-        {"9999", "9999"}, {"-5  ", "0005"}};
-    for (const auto& c : cases) EXPECT_EQ(taly::stored_employee_number(c.typed), c.stored) << c.typed;
+    const StoredNumberCase cases[] = {{"12  ", "0012"}, {"  12", "0012"}, {"0012", "0012"},
+                                      {"    ", "0000"}, {"7   ", "0007"}, {"9999", "9999"},
+                                      {"-5  ", "0005"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(taly::stored_employee_number(c.typed), c.stored) << c.typed;
 }
 
 // A valid employee record of the given number and last name: single (byte 99), hourly at both
