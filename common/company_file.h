@@ -17,26 +17,26 @@ namespace common::company {
 
 // Record field index = screen field number − 1.
 enum Field : std::size_t {
-    owners,          // 35
-    company_name,    // 35
-    street_address,  // 35
-    city_state_zip,  // 35
-    phone_area,      // 3
-    phone_exchange,  // 3
-    phone_number,    // 4
-    pay_frequency,   // 1: W B S M A
-    federal_id,      // 15
-    state_id,        // 15
-    sui_percent,     // 2: whole percent
-    sui_tenths,      // 1
+    owners,            // 35
+    company_name,      // 35
+    street_address,    // 35
+    city_state_zip,    // 35
+    phone_area,        // 3
+    phone_exchange,    // 3
+    phone_number,      // 4
+    pay_frequency,     // 1: W B S M A
+    federal_id,        // 15
+    state_id,          // 15
+    sui_percent,       // 2: whole percent
+    sui_tenths,        // 1
     training_percent,  // 2
     training_tenths,   // 1
     deduction_name_1,  // 15 each
     deduction_name_2,
     deduction_name_3,
     deduction_name_4,
-    stub_mode,           // 1: "C" checks and stubs, "S" stubs only
-    condensed_code_1,    // fields 20 to 29: 3 each, a byte value in decimal or blanks
+    stub_mode,         // 1: "C" checks and stubs, "S" stubs only
+    condensed_code_1,  // fields 20 to 29: 3 each, a byte value in decimal or blanks
     normal_code_1 = condensed_code_1 + 10,  // fields 30 to 39
     kFieldCount = normal_code_1 + 10,
 };

@@ -14,16 +14,21 @@ namespace common {
 
 namespace counters {
 const RecordLayout& layout() {
-    static const RecordLayout kLayout("KEY", {
-        {"count", static_cast<int>(kFieldWidth), Encoding::kText},
-        {"second", static_cast<int>(kFieldWidth), Encoding::kText},
-    });
+    static const RecordLayout kLayout(
+        "KEY", {
+                   {"count", static_cast<int>(kFieldWidth), Encoding::kText},
+                   {"second", static_cast<int>(kFieldWidth), Encoding::kText},
+               });
     return kLayout;
 }
 }  // namespace counters
 
-long long CounterRecord::count() const { return whole_number(basic_val(first)); }
-long long CounterRecord::second_number() const { return whole_number(basic_val(second)); }
+long long CounterRecord::count() const {
+    return whole_number(basic_val(first));
+}
+long long CounterRecord::second_number() const {
+    return whole_number(basic_val(second));
+}
 
 std::optional<std::string> counter_field(long long n) {
     std::string text = basic_str(static_cast<double>(n));
@@ -72,7 +77,9 @@ platform::Status write_count(const platform::Disk& disk, const CommonBlock& bloc
     return write_counters(disk, block, record, CounterRecord{*first, std::string(second)});
 }
 
-std::string employee_number_text(long long number) { return zero_pad(number, 4); }
+std::string employee_number_text(long long number) {
+    return zero_pad(number, 4);
+}
 
 platform::Result<Record> read_employee(const platform::Disk& disk, const CommonBlock& block,
                                        std::int64_t n, std::string_view extension) {
@@ -111,15 +118,15 @@ bool holds_number(const Record& record, double employee_number) {
 
 platform::Result<bool> emp_number_exists(const platform::Disk& disk, const CommonBlock& block,
                                          double employee_number) {
-    auto found = scan_employees(disk, block, std::numeric_limits<std::int64_t>::max(), [&](const Record& record) {
-        return holds_number(record, employee_number);
-    });
+    auto found =
+        scan_employees(disk, block, std::numeric_limits<std::int64_t>::max(),
+                       [&](const Record& record) { return holds_number(record, employee_number); });
     if (!found) return found.status();
     return *found != 0;
 }
 
-platform::Result<std::int64_t> find_emp_record(const platform::Disk& disk,
-                                               const CommonBlock& block, double employee_number) {
+platform::Result<std::int64_t> find_emp_record(const platform::Disk& disk, const CommonBlock& block,
+                                               double employee_number) {
     auto counts = read_counters(disk, block, counters::kEmployees);
     if (!counts) return counts.status();
     return scan_employees(disk, block, counts->count(), [&](const Record& record) {

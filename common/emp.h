@@ -76,8 +76,8 @@ platform::Result<bool> emp_number_exists(const platform::Disk& disk, const Commo
 // `find_emp_record`: the first record, from 1 up to the employee count of counters record 1,
 // whose first 4 characters read as this number. 0 when none does (the number is expected to
 // exist; the search also stops at the end of .EMP).
-platform::Result<std::int64_t> find_emp_record(const platform::Disk& disk,
-                                               const CommonBlock& block, double employee_number);
+platform::Result<std::int64_t> find_emp_record(const platform::Disk& disk, const CommonBlock& block,
+                                               double employee_number);
 
 // Adding a record (the employee screen is the only writer), in this order: read counters
 // record 1; the new record number n is the employee count + 1; write the record at n into .EMP

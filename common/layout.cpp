@@ -63,7 +63,9 @@ bool Record::is_blank(std::size_t field) const {
     return text(field).find_first_not_of(' ') == std::string_view::npos;
 }
 
-double Record::number(std::size_t field) const { return basic_val(text(field)); }
+double Record::number(std::size_t field) const {
+    return basic_val(text(field));
+}
 
 bool Record::set_money(std::size_t field, double value) {
     std::string money = money_text(value);
@@ -77,7 +79,9 @@ float Record::single(std::size_t field) const {
     return std::fabs(value) < kZeroBelow ? 0.0f : value;
 }
 
-void Record::set_single(std::size_t field, double value) { set_text(field, mbf_bytes(value)); }
+void Record::set_single(std::size_t field, double value) {
+    set_text(field, mbf_bytes(value));
+}
 
 std::int16_t Record::int16(std::size_t field) const {
     std::string_view b = text(field);

@@ -28,7 +28,7 @@ struct FieldSpec {
 };
 
 class RecordLayout {
-public:
+  public:
     RecordLayout(std::string_view name, std::vector<FieldSpec> fields);
 
     std::string_view name() const { return name_; }
@@ -40,7 +40,7 @@ public:
     // Index of a field by name; field_count() when there is none.
     std::size_t find(std::string_view name) const;
 
-private:
+  private:
     std::string_view name_;
     std::vector<FieldSpec> fields_;
     std::vector<std::size_t> offsets_;
@@ -48,7 +48,7 @@ private:
 };
 
 class Record {
-public:
+  public:
     // A record of no fields and no bytes (the placeholder of a failed read).
     Record();
     // A blank record: every byte a space.
@@ -83,7 +83,7 @@ public:
     // The field texts in layout order, each exactly its width.
     std::vector<std::string> field_texts() const;
 
-private:
+  private:
     const RecordLayout* layout_;
     std::string bytes_;
 };

@@ -14,7 +14,7 @@ std::array<unsigned char, 4> mbf_encode(double value) {
     int exponent = 255;
     if (std::isfinite(value)) {
         int power = 0;
-        double fraction = std::frexp(std::fabs(value), &power);  // [0.5, 1) × 2^power
+        double fraction = std::frexp(std::fabs(value), &power);    // [0.5, 1) × 2^power
         double scaled = std::nearbyint(std::ldexp(fraction, 24));  // ties to even
         if (scaled >= 0x1p24) {
             scaled = 0x1p23;
@@ -22,8 +22,10 @@ std::array<unsigned char, 4> mbf_encode(double value) {
         }
         exponent = power + 128;
         if (exponent < 1) return out;
-        if (exponent <= 255) mantissa = static_cast<std::uint32_t>(scaled);
-        else exponent = 255;
+        if (exponent <= 255)
+            mantissa = static_cast<std::uint32_t>(scaled);
+        else
+            exponent = 255;
     }
     out[0] = static_cast<unsigned char>(mantissa & 0xff);
     out[1] = static_cast<unsigned char>((mantissa >> 8) & 0xff);

@@ -7,12 +7,12 @@
 
 namespace common {
 
-const std::array<std::string_view, 10> units_words = {
-    "", "ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN", "EIGHT", "NINE"};
+const std::array<std::string_view, 10> units_words = {"",     "ONE", "TWO",   "THREE", "FOUR",
+                                                      "FIVE", "SIX", "SEVEN", "EIGHT", "NINE"};
 const std::array<std::string_view, 20> tens_words = {
-    "",         "",         "TWENTY",  "THIRTY",    "FORTY",    "FIFTY",   "SIXTY",
-    "SEVENTY",  "EIGHTY",   "NINETY",  "TEN",       "ELEVEN",   "TWELVE",  "THIRTEEN",
-    "FOURTEEN", "FIFTEEN",  "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
+    "",         "",        "TWENTY",  "THIRTY",    "FORTY",    "FIFTY",   "SIXTY",
+    "SEVENTY",  "EIGHTY",  "NINETY",  "TEN",       "ELEVEN",   "TWELVE",  "THIRTEEN",
+    "FOURTEEN", "FIFTEEN", "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
 
 namespace {
 
@@ -35,14 +35,19 @@ long long to_whole(double whole) {
 }
 
 unsigned long long magnitude_of(long long n) {
-    return n < 0 ? static_cast<unsigned long long>(-(n + 1)) + 1 : static_cast<unsigned long long>(n);
+    return n < 0 ? static_cast<unsigned long long>(-(n + 1)) + 1
+                 : static_cast<unsigned long long>(n);
 }
 
 }  // namespace
 
-double round_cents(double x) { return grid_floor(100.0 * x + 0.5) * 0.01; }
+double round_cents(double x) {
+    return grid_floor(100.0 * x + 0.5) * 0.01;
+}
 
-long long whole_cents(double x) { return to_whole(grid_floor(100.0 * x + 0.5)); }
+long long whole_cents(double x) {
+    return to_whole(grid_floor(100.0 * x + 0.5));
+}
 
 long long whole_units(double x, int decimals) {
     double scale = 1;
@@ -99,7 +104,8 @@ double basic_val(std::string_view text) {
     }
     if (!seen_digit) return 0;
     // A dangling exponent mark ("12E", "12E-") reads as the mantissa alone.
-    while (!number.empty() && (number.back() == 'E' || number.back() == '+' || number.back() == '-'))
+    while (!number.empty() &&
+           (number.back() == 'E' || number.back() == '+' || number.back() == '-'))
         number.pop_back();
     std::string_view digits = number;
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
@@ -116,7 +122,8 @@ std::string basic_str(double value) {
     char buffer[64];
     std::to_chars_result done{};
     if (magnitude == std::floor(magnitude) && magnitude < 1e16) {
-        done = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, 0);
+        done =
+            std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, 0);
     } else {
         done = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::general,
                              15);
@@ -128,7 +135,9 @@ std::string basic_str(double value) {
     return out + digits;
 }
 
-long long whole_number(double x) { return to_whole(std::floor(x + 0.5)); }
+long long whole_number(double x) {
+    return to_whole(std::floor(x + 0.5));
+}
 
 platform::Colour amount_colour(double amount, int title_fg, int title_bg) {
     int fg = amount != 0 ? title_fg + 16 : title_fg;

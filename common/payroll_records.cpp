@@ -17,22 +17,36 @@ using E = Encoding;
 
 namespace entry {
 const RecordLayout& layout() {
-    static const RecordLayout kLayout("payroll_entry", {
-        {"reg_hours_1", 6, E::kNumberText},         {"ot_hours_1", 6, E::kNumberText},
-        {"dt_hours_1", 6, E::kNumberText},          {"temp_rate_1", 7, E::kNumberText},
-        {"perm_rate_1", 7, E::kNumberText},         {"reg_hours_2", 6, E::kNumberText},
-        {"ot_hours_2", 6, E::kNumberText},          {"dt_hours_2", 6, E::kNumberText},
-        {"temp_rate_2", 7, E::kNumberText},         {"perm_rate_2", 7, E::kNumberText},
-        {"bonus_percent", 6, E::kNumberText},       {"bonus_base", 8, E::kNumberText},
-        {"tips", 8, E::kNumberText},                {"meals", 8, E::kNumberText},
-        {"alt_frequency", 1, E::kText},             {"entry_wc_code", 4, E::kText},
-        {"entry_check_number", 5, E::kNumberText},  {"vac_term_flag", 1, E::kText},
-        {"gross_override", 8, E::kNumberText},      {"federal_override", 8, E::kNumberText},
-        {"fica_override", 7, E::kNumberText},       {"state_override", 8, E::kNumberText},
-        {"sdi_override", 6, E::kNumberText},        {"deduction_override_1", 7, E::kNumberText},
-        {"deduction_override_2", 7, E::kNumberText}, {"deduction_override_3", 7, E::kNumberText},
-        {"deduction_override_4", 7, E::kNumberText},
-    });
+    static const RecordLayout kLayout("payroll_entry",
+                                      {
+                                          {"reg_hours_1", 6, E::kNumberText},
+                                          {"ot_hours_1", 6, E::kNumberText},
+                                          {"dt_hours_1", 6, E::kNumberText},
+                                          {"temp_rate_1", 7, E::kNumberText},
+                                          {"perm_rate_1", 7, E::kNumberText},
+                                          {"reg_hours_2", 6, E::kNumberText},
+                                          {"ot_hours_2", 6, E::kNumberText},
+                                          {"dt_hours_2", 6, E::kNumberText},
+                                          {"temp_rate_2", 7, E::kNumberText},
+                                          {"perm_rate_2", 7, E::kNumberText},
+                                          {"bonus_percent", 6, E::kNumberText},
+                                          {"bonus_base", 8, E::kNumberText},
+                                          {"tips", 8, E::kNumberText},
+                                          {"meals", 8, E::kNumberText},
+                                          {"alt_frequency", 1, E::kText},
+                                          {"entry_wc_code", 4, E::kText},
+                                          {"entry_check_number", 5, E::kNumberText},
+                                          {"vac_term_flag", 1, E::kText},
+                                          {"gross_override", 8, E::kNumberText},
+                                          {"federal_override", 8, E::kNumberText},
+                                          {"fica_override", 7, E::kNumberText},
+                                          {"state_override", 8, E::kNumberText},
+                                          {"sdi_override", 6, E::kNumberText},
+                                          {"deduction_override_1", 7, E::kNumberText},
+                                          {"deduction_override_2", 7, E::kNumberText},
+                                          {"deduction_override_3", 7, E::kNumberText},
+                                          {"deduction_override_4", 7, E::kNumberText},
+                                      });
     return kLayout;
 }
 }  // namespace entry
@@ -54,17 +68,17 @@ std::vector<FieldSpec> with_entry(std::initializer_list<FieldSpec> tail) {
 namespace pay {
 const RecordLayout& layout() {
     static const RecordLayout kLayout("PAY", with_entry({
-        {"filler", 7, E::kText},
-        {"gross", 4, E::kSingle},
-        {"federal_tax", 4, E::kSingle},
-        {"fica", 4, E::kSingle},
-        {"state_tax", 4, E::kSingle},
-        {"sdi", 4, E::kSingle},
-        {"deduction_1", 4, E::kSingle},
-        {"deduction_2", 4, E::kSingle},
-        {"deduction_3", 4, E::kSingle},
-        {"deduction_4", 4, E::kSingle},
-    }));
+                                                 {"filler", 7, E::kText},
+                                                 {"gross", 4, E::kSingle},
+                                                 {"federal_tax", 4, E::kSingle},
+                                                 {"fica", 4, E::kSingle},
+                                                 {"state_tax", 4, E::kSingle},
+                                                 {"sdi", 4, E::kSingle},
+                                                 {"deduction_1", 4, E::kSingle},
+                                                 {"deduction_2", 4, E::kSingle},
+                                                 {"deduction_3", 4, E::kSingle},
+                                                 {"deduction_4", 4, E::kSingle},
+                                             }));
     return kLayout;
 }
 }  // namespace pay
@@ -72,11 +86,11 @@ const RecordLayout& layout() {
 namespace pre {
 const RecordLayout& layout() {
     static const RecordLayout kLayout("PRE", with_entry({
-        {"void_department", 2, E::kText},
-        {"void_wc_code", 4, E::kText},
-        {"entry_kind", 1, E::kText},
-        {"unassigned", 36, E::kText},
-    }));
+                                                 {"void_department", 2, E::kText},
+                                                 {"void_wc_code", 4, E::kText},
+                                                 {"entry_kind", 1, E::kText},
+                                                 {"unassigned", 36, E::kText},
+                                             }));
     return kLayout;
 }
 }  // namespace pre
@@ -95,26 +109,31 @@ void set_entry_texts(Record& pay_or_pre, const entry::Texts& texts) {
 
 namespace chk {
 const RecordLayout& layout() {
-    static const RecordLayout kLayout("CHK", {
-        {"check_date", 8, E::kText},      {"gross", 4, E::kSingle},
-        {"federal_tax", 4, E::kSingle},   {"fica", 4, E::kSingle},
-        {"state_tax", 4, E::kSingle},     {"sdi", 4, E::kSingle},
-        {"tips", 4, E::kSingle},          {"meals", 4, E::kSingle},
-        {"deduction_1", 4, E::kSingle},   {"deduction_2", 4, E::kSingle},
-        {"deduction_3", 4, E::kSingle},   {"deduction_4", 4, E::kSingle},
-        {"net_pay", 4, E::kSingle},       {"void_flag", 1, E::kText},
-        {"employee_number", 4, E::kText}, {"wc_code", 4, E::kText},
-        {"department", 2, E::kText},      {"check_number", 5, E::kText},
-        {"reg_earnings", 4, E::kSingle},  {"ot_earnings", 4, E::kSingle},
-        {"dt_earnings", 4, E::kSingle},   {"reg_hours", 2, E::kInt16},
-        {"ot_hours", 2, E::kInt16},       {"dt_hours", 2, E::kInt16},
-        {"bonus_amount", 4, E::kSingle},
-    });
+    static const RecordLayout kLayout(
+        "CHK", {
+                   {"check_date", 8, E::kText},      {"gross", 4, E::kSingle},
+                   {"federal_tax", 4, E::kSingle},   {"fica", 4, E::kSingle},
+                   {"state_tax", 4, E::kSingle},     {"sdi", 4, E::kSingle},
+                   {"tips", 4, E::kSingle},          {"meals", 4, E::kSingle},
+                   {"deduction_1", 4, E::kSingle},   {"deduction_2", 4, E::kSingle},
+                   {"deduction_3", 4, E::kSingle},   {"deduction_4", 4, E::kSingle},
+                   {"net_pay", 4, E::kSingle},       {"void_flag", 1, E::kText},
+                   {"employee_number", 4, E::kText}, {"wc_code", 4, E::kText},
+                   {"department", 2, E::kText},      {"check_number", 5, E::kText},
+                   {"reg_earnings", 4, E::kSingle},  {"ot_earnings", 4, E::kSingle},
+                   {"dt_earnings", 4, E::kSingle},   {"reg_hours", 2, E::kInt16},
+                   {"ot_hours", 2, E::kInt16},       {"dt_hours", 2, E::kInt16},
+                   {"bonus_amount", 4, E::kSingle},
+               });
     return kLayout;
 }
 
-void mark_void(Record& check) { check.set_text(void_flag, "Y"); }
-bool is_void(const Record& check) { return check.text(void_flag) == "Y"; }
+void mark_void(Record& check) {
+    check.set_text(void_flag, "Y");
+}
+bool is_void(const Record& check) {
+    return check.text(void_flag) == "Y";
+}
 }  // namespace chk
 
 namespace ytd {
@@ -126,7 +145,7 @@ struct MoneyGroup {
 };
 // In file order; the group order is that of ytd::Money.
 constexpr MoneyGroup kGroups[] = {
-    {"gross", 9}, {"federal_tax", 9}, {"state_tax", 9}, {"sdi", 7},        {"fica", 8},
+    {"gross", 9}, {"federal_tax", 9}, {"state_tax", 9},  {"sdi", 7},       {"fica", 8},
     {"tips", 8},  {"meals", 8},       {"futa_wages", 8}, {"sui_wages", 8},
 };
 constexpr std::string_view kColumns[] = {"_q1", "_q2", "_q3", "_q4", "_year"};
@@ -156,7 +175,8 @@ const RecordLayout& layout() {
         std::vector<FieldSpec> fields;
         std::size_t name = 0;
         for (const MoneyGroup& group : kGroups)
-            for (int c = 0; c < 5; ++c) fields.push_back({kNames[name++], group.width, E::kMoneyText});
+            for (int c = 0; c < 5; ++c)
+                fields.push_back({kNames[name++], group.width, E::kMoneyText});
         for (int q = 0; q < 4; ++q) fields.push_back({kNames[name++], kWeeksWidth, E::kText});
         for (int k = 0; k < 4; ++k)
             for (int c = 0; c < 5; ++c) fields.push_back({kNames[name++], 4, E::kSingle});
@@ -187,7 +207,9 @@ std::size_t deduction_field(int deduction, int column) {
 double money(const Record& ytd, Money group, int column) {
     return ytd.number(money_field(group, column));
 }
-double weeks(const Record& ytd, int quarter) { return ytd.number(weeks_field(quarter)); }
+double weeks(const Record& ytd, int quarter) {
+    return ytd.number(weeks_field(quarter));
+}
 double deduction(const Record& ytd, int deduction, int column) {
     return ytd.single(deduction_field(deduction, column));
 }
@@ -212,7 +234,8 @@ bool add_money(Record& ytd, Money group, int quarter, double amount) {
 }
 
 void add_deduction(Record& ytd, int deduction, int quarter, double amount) {
-    for (std::size_t field : {deduction_field(deduction, quarter), deduction_field(deduction, kYear)})
+    for (std::size_t field :
+         {deduction_field(deduction, quarter), deduction_field(deduction, kYear)})
         ytd.set_single(field, round_cents(ytd.single(field) + amount));
 }
 
@@ -274,16 +297,20 @@ namespace net {
 
 const RecordLayout& layout() {
     static const RecordLayout kLayout("NET", {
-        {"employee_number", 4, E::kText},
-        {"net_pay", 4, E::kSingle},
-        {"mark", 1, E::kText},
-    });
+                                                 {"employee_number", 4, E::kText},
+                                                 {"net_pay", 4, E::kSingle},
+                                                 {"mark", 1, E::kText},
+                                             });
     return kLayout;
 }
 
-bool Amount::blinks() const { return basic_val(mark) == 2; }
+bool Amount::blinks() const {
+    return basic_val(mark) == 2;
+}
 
-std::int64_t amount_count(std::int64_t records) { return records > 3 ? records - 3 : 0; }
+std::int64_t amount_count(std::int64_t records) {
+    return records > 3 ? records - 3 : 0;
+}
 
 Amount decode_amount(std::string_view bytes) {
     Record record(layout(), bytes);
@@ -291,11 +318,20 @@ Amount decode_amount(std::string_view bytes) {
                   std::string(record.text(mark))};
 }
 
+const RecordLayout& date_layout() {
+    static const RecordLayout kLayout("NET date", {
+                                                      {"month_day", 4, E::kText},
+                                                      {"year", 4, E::kText},
+                                                      {"unused", 1, E::kText},
+                                                  });
+    return kLayout;
+}
+
 std::string decode_date(std::string_view bytes) {
-    Record record(layout(), bytes);
-    std::string_view raw = std::string_view(record.bytes()).substr(0, 8);
-    return std::string(raw.substr(0, 2)) + "-" + std::string(raw.substr(2, 2)) + "-" +
-           std::string(raw.substr(4, 4));
+    Record record(date_layout(), bytes);
+    std::string_view mmdd = record.text(month_day);
+    return std::string(mmdd.substr(0, 2)) + "-" + std::string(mmdd.substr(2, 2)) + "-" +
+           std::string(record.text(year));
 }
 
 LastNets decode_last_nets(std::string_view file_bytes) {
@@ -324,10 +360,14 @@ platform::Result<LastNets> read_last_nets(const platform::Disk& disk, const Comm
     for (std::int64_t n = 1; n <= count + 3; ++n) {
         platform::Status status = file->read(n, bytes);
         if (!status) return status;
-        if (n <= count) nets.amounts.push_back(decode_amount(bytes));
-        else if (n == count + 1) nets.run_date = decode_date(bytes);
-        else if (n == count + 2) nets.check_date = decode_date(bytes);
-        else nets.period_ending = decode_date(bytes);
+        if (n <= count)
+            nets.amounts.push_back(decode_amount(bytes));
+        else if (n == count + 1)
+            nets.run_date = decode_date(bytes);
+        else if (n == count + 2)
+            nets.check_date = decode_date(bytes);
+        else
+            nets.period_ending = decode_date(bytes);
     }
     return nets;
 }
@@ -338,10 +378,10 @@ namespace srt {
 
 const RecordLayout& layout() {
     static const RecordLayout kLayout("SRT", {
-        {"sort_key", 19, E::kText},
-        {"record_number", 4, E::kSingle},
-        {"line_end", 2, E::kText},
-    });
+                                                 {"sort_key", 19, E::kText},
+                                                 {"record_number", 4, E::kSingle},
+                                                 {"line_end", 2, E::kText},
+                                             });
     return kLayout;
 }
 
@@ -367,9 +407,9 @@ platform::Result<std::int64_t> append_counted(const platform::Disk& disk, const 
     auto counters_read = read_counters(disk, block, counter);
     if (!counters_read) return counters_read.status();
     const long long count = counters_read->count();
-    if (count < 0) return platform::Status(platform::dos_error::kBadRecordNumber,
-                                           "negative count in counters record " +
-                                               std::to_string(counter));
+    if (count < 0)
+        return platform::Status(platform::dos_error::kBadRecordNumber,
+                                "negative count in counters record " + std::to_string(counter));
     const long long n = count + 1;
     platform::Status status = write_count(disk, block, counter, n);
     if (!status) return status;

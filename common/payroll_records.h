@@ -78,7 +78,9 @@ enum Field : std::size_t {
     deduction_4,
     kFieldCount
 };
-constexpr std::size_t entry_field(entry::Field field) { return field + 1; }
+constexpr std::size_t entry_field(entry::Field field) {
+    return field + 1;
+}
 const RecordLayout& layout();  // 217
 }  // namespace pay
 
@@ -216,6 +218,9 @@ PostingResult take_back_amounts(Record& ytd, int quarter, const Amounts& stored)
 namespace net {
 enum Field : std::size_t { employee_number, net_pay, mark, kFieldCount };
 const RecordLayout& layout();  // 9
+// The three trailing records: month and day as MMDD, the year, one unused byte. 9.
+enum DateField : std::size_t { month_day, year, unused };
+const RecordLayout& date_layout();
 inline constexpr std::string_view kNoDate = "01-01-1989";
 
 struct Amount {

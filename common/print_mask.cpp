@@ -21,7 +21,9 @@ struct MaskField {
     bool dollar = false;         // kNumber: "**$"
 };
 
-bool at(std::string_view mask, std::size_t i, char c) { return i < mask.size() && mask[i] == c; }
+bool at(std::string_view mask, std::size_t i, char c) {
+    return i < mask.size() && mask[i] == c;
+}
 
 bool starts_number(std::string_view mask, std::size_t i) {
     if (at(mask, i, '#')) return true;
@@ -147,11 +149,11 @@ std::string print_using(std::string_view mask, std::span<const MaskValue> values
             const MaskValue& value = values[next++];
             filled_any = true;
             if (field.kind == MaskField::Kind::kNumber) {
-                out += format_number(field, value.is_text() ? basic_val(value.text())
-                                                            : value.number());
+                out += format_number(field,
+                                     value.is_text() ? basic_val(value.text()) : value.number());
             } else {
-                out += format_text(field, value.is_text() ? value.text()
-                                                          : basic_str(value.number()));
+                out +=
+                    format_text(field, value.is_text() ? value.text() : basic_str(value.number()));
             }
         }
         if (!filled_any || next == values.size()) return out;

@@ -32,20 +32,20 @@ namespace common {
 
 // One value for a mask field: a number or a text.
 class MaskValue {
-public:
+  public:
     template <class T>
-        requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-    MaskValue(T number)  // NOLINT: implicit by design, so values can be listed plainly
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
+        MaskValue(T number)  // NOLINT: implicit by design, so values can be listed plainly
         : number_(static_cast<double>(number)) {}
-    MaskValue(std::string_view text) : is_text_(true), text_(text) {}  // NOLINT
-    MaskValue(const char* text) : is_text_(true), text_(text) {}       // NOLINT
+    MaskValue(std::string_view text) : is_text_(true), text_(text) {}    // NOLINT
+    MaskValue(const char* text) : is_text_(true), text_(text) {}         // NOLINT
     MaskValue(const std::string& text) : is_text_(true), text_(text) {}  // NOLINT
 
     bool is_text() const { return is_text_; }
     double number() const { return number_; }
     const std::string& text() const { return text_; }
 
-private:
+  private:
     bool is_text_ = false;
     double number_ = 0;
     std::string text_;

@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (std::string_view mask : {"#####.##", "**$#######.##", "##", ".##", "\\  \\ ###.##"}) {
         std::string printed = common::print_using(mask, {value});
-        require(printed.size() == mask.size() || printed.front() == '%' ||
-                mask.front() == '\\');
+        require(printed.size() == mask.size() || printed.front() == '%' || mask.front() == '\\');
     }
     // The text itself as a mask, filled with the value and the text.
     std::string as_mask(text.substr(0, 200));

@@ -47,9 +47,9 @@ void cut_and_join(const common::RecordLayout& layout, std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const common::RecordLayout* layouts[] = {
-        &common::emp::layout(),  &common::counters::layout(), &common::entry::layout(),
-        &common::pay::layout(),  &common::pre::layout(),      &common::chk::layout(),
-        &common::ytd::layout(),  &common::net::layout(),      &common::srt::layout(),
+        &common::emp::layout(),     &common::counters::layout(), &common::entry::layout(),
+        &common::pay::layout(),     &common::pre::layout(),      &common::chk::layout(),
+        &common::ytd::layout(),     &common::net::layout(),      &common::srt::layout(),
         &common::company::layout(),
     };
     for (const common::RecordLayout* layout : layouts) cut_and_join(*layout, bytes);

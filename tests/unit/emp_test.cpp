@@ -33,7 +33,9 @@ Record employee(std::string_view number, std::string_view last_name) {
     return Record(common::emp::layout(), employee_bytes(number, last_name));
 }
 
-std::string spaces(std::size_t n) { return std::string(n, ' '); }
+std::string spaces(std::size_t n) {
+    return std::string(n, ' ');
+}
 
 TEST(Counters, StoredFormIsThePrintedNumberLeftAligned) {
     EXPECT_EQ(common::counter_field(12), " 12   ");
@@ -71,8 +73,8 @@ TEST(Counters, ReadAndWriteOneRecordAtItsPlace) {
 
 TEST(Counters, DamagedFieldsReadAsDefinedWholeNumbers) {
     const std::pair<std::string, long long> cases[] = {
-        {"      ", 0}, {std::string(6, '\0'), 0}, {"ZZZZZZ", 0}, {"12.7  ", 13},
-        {"-5    ", -5}, {"999999", 999999}, {"9E9999", 0}, {"\xFF\xFF\xFF\xFF\xFF\xFF", 0},
+        {"      ", 0},  {std::string(6, '\0'), 0}, {"ZZZZZZ", 0}, {"12.7  ", 13},
+        {"-5    ", -5}, {"999999", 999999},        {"9E9999", 0}, {"\xFF\xFF\xFF\xFF\xFF\xFF", 0},
     };
     for (const auto& [field, count] : cases)
         EXPECT_EQ((common::CounterRecord{field, spaces(6)}.count()), count) << field;
@@ -93,7 +95,8 @@ TEST(AddEmployee, WritesEveryFileThenTheCounters) {
     auto second = common::add_employee_record(d.disk, d.block, employee("0005", "BERG"));
     ASSERT_TRUE(second);
     EXPECT_EQ(*second, 2);
-    EXPECT_EQ(d.file(kEmployees), employee_bytes("0041", "HANSEN") + employee_bytes("0005", "BERG"));
+    EXPECT_EQ(d.file(kEmployees),
+              employee_bytes("0041", "HANSEN") + employee_bytes("0005", "BERG"));
     EXPECT_EQ(d.file(kYearToDate), spaces(2 * 458));
     EXPECT_EQ(d.file(kCounters), " 2     41   ");
     auto third = common::add_employee_record(d.disk, d.block, employee("0100", "LUND"));
@@ -122,6 +125,7 @@ TEST(AddEmployee, HostileCountsAreRefusedBeforeAnyWrite) {
         EXPECT_FALSE(d.exists(kEmployees));
         EXPECT_FALSE(d.exists(kYearToDate));
         EXPECT_EQ(d.file(kCounters), counters);
+        EXPECT_EQ(*common::find_emp_record(d.disk, d.block, 1), 0);  // over an empty .EMP
     }
 }
 
@@ -144,9 +148,8 @@ TEST(EmployeeNumbers, SearchesStopAtTheEndOfADamagedFile) {
     data_drive::DataDrive d;
     // A count far beyond the file, a record of NUL bytes and half a record at the end.
     d.put(kCounters, "999999 9999 ");
-    d.put(kEmployees,
-          employee_bytes("0003", "A") + std::string(281, '\0') + employee_bytes("0009", "C") +
-              employee_bytes("0010", "D").substr(0, 140));
+    d.put(kEmployees, employee_bytes("0003", "A") + std::string(281, '\0') +
+                          employee_bytes("0009", "C") + employee_bytes("0010", "D").substr(0, 140));
     EXPECT_EQ(*common::find_emp_record(d.disk, d.block, 9), 3);
     EXPECT_EQ(*common::find_emp_record(d.disk, d.block, 10), 0);  // the half record is no record
     EXPECT_FALSE(*common::emp_number_exists(d.disk, d.block, 10));
@@ -160,8 +163,8 @@ TEST(EmployeeNumbers, SearchesStopAtTheEndOfADamagedFile) {
 
 TEST(EmployeeRecords, ReadAndWriteEitherFile) {
     data_drive::DataDrive d;
-    ASSERT_TRUE(common::write_employee(d.disk, d.block, 2, employee("0012", "WORK"),
-                                       kWorkingEmployees));
+    ASSERT_TRUE(
+        common::write_employee(d.disk, d.block, 2, employee("0012", "WORK"), kWorkingEmployees));
     EXPECT_EQ(d.file(kWorkingEmployees), spaces(281) + employee_bytes("0012", "WORK"));
     auto back = common::read_employee(d.disk, d.block, 2, kWorkingEmployees);
     ASSERT_TRUE(back);

@@ -26,15 +26,22 @@ TEST(FederalWithholding, TableAmounts) {
     const WithholdingCase cases[] = {
         {'W', 'S', 1, 400.00, 5108},    // wages 361.54, 15 % bracket
         {'W', 'M', 2, 1000.00, 16375},  // wages 923.08
-        {'B', 'S', 1, 2000.00, 44159},  {'M', 'M', 3, 3000.00, 33495},
-        {'S', 'S', 0, 1500.00, 30663},  {'A', 'S', 0, 50000.00, 1148050},  // 33 % bracket
-        {'D', 'M', 0, 131.30, 1785},     // on the limit: the lower bracket, same amount
-        {'W', 'S', 1, 475.00, 6994},     // the weekly check of the pay tests
-        {'B', 'H', 0, 42.00, 0},         // head of household: single table, at threshold
-        {'W', 'S', 20, 400.00, 0},       // wages negative
-        {'W', 'X', 1, 400.00, 5108},     // any other letter: single table
-        {'W', 'M', 0, 4000.00, 113499},  // over the last limit: 28 % + 14.98996
-        {'Q', 'S', 0, 400.00, 0},        // not a frequency
+        {'B', 'S', 1, 2000.00, 44159},
+        {'M', 'M', 3, 3000.00, 33495},
+        {'S', 'S', 0, 1500.00, 30663},
+        {'A', 'S', 0, 50000.00, 1148050},  // 33 % bracket
+        {'D', 'M', 0, 131.30, 1785},       // on the limit: the lower bracket, same amount
+        {'W', 'S', 1, 475.00, 6994},       // the weekly check of the pay tests
+        {'B', 'H', 0, 42.00, 0},           // head of household: single table, at threshold
+        {'W', 'S', 20, 400.00, 0},         // wages negative
+        {'W', 'X', 1, 400.00, 5108},       // any other letter: single table
+        {'W', 'M', 0, 4000.00, 113499},    // over the last limit: 28 % + 14.98996
+        {'Q', 'S', 0, 400.00, 0},          // not a frequency
+        // Half cents decided by the 32-bit rates and constants: 0.15 x 21.10 - 3.15 is 0.015;
+        // with the singles it is 0.01500003 (with a decimal rate 0.01499990, which gives .01).
+        {'W', 'S', 0, 21.10, 2},
+        // 0.33 x 1519.50 - 96.54002: 404.894996 with the singles (a decimal constant: 404.895).
+        {'W', 'S', 0, 1519.50, 40489},
     };
     for (const WithholdingCase& c : cases) {
         SCOPED_TRACE(testing::Message()

@@ -26,6 +26,7 @@ TEST(Layouts, RecordLengthsComeFromTheTables) {
     EXPECT_EQ(common::chk::layout().length(), 94u);
     EXPECT_EQ(common::ytd::layout().length(), 458u);
     EXPECT_EQ(common::net::layout().length(), 9u);
+    EXPECT_EQ(common::net::date_layout().length(), 9u);
     EXPECT_EQ(common::srt::layout().length(), 25u);
     EXPECT_EQ(common::company::layout().length(), 308u);
     EXPECT_EQ(common::company::layout().field_count(), 39u);
@@ -37,13 +38,13 @@ TEST(Layouts, RecordLengthsComeFromTheTables) {
 // record table gives them; dates are three fields of 2, 2 and 4.
 TEST(Layouts, EmployeeRecordMatchesItsTable) {
     const std::pair<int, int> table[] = {
-        {1, 4},   {5, 2},   {7, 15},  {22, 10}, {32, 1},  {33, 25}, {58, 20}, {78, 2},
-        {80, 10}, {90, 9},  {99, 1},  {100, 2}, {102, 7}, {109, 7}, {116, 1}, {117, 1},
-        {118, 4}, {122, 7}, {129, 7}, {136, 7}, {143, 7}, {150, 8}, {158, 8}, {166, 1},
-        {167, 3}, {170, 3}, {173, 4}, {177, 15}, {192, 1}, {193, 2}, {195, 2}, {197, 4},
-        {201, 2}, {203, 2}, {205, 4}, {209, 2}, {211, 2}, {213, 4}, {217, 10}, {227, 2},
-        {229, 2}, {231, 4}, {235, 2}, {237, 2}, {239, 4}, {243, 2}, {245, 2}, {247, 4},
-        {251, 1}, {252, 1}, {253, 1}, {254, 7}, {261, 7}, {268, 7}, {275, 7},
+        {1, 4},   {5, 2},   {7, 15},  {22, 10},  {32, 1},  {33, 25}, {58, 20},  {78, 2},
+        {80, 10}, {90, 9},  {99, 1},  {100, 2},  {102, 7}, {109, 7}, {116, 1},  {117, 1},
+        {118, 4}, {122, 7}, {129, 7}, {136, 7},  {143, 7}, {150, 8}, {158, 8},  {166, 1},
+        {167, 3}, {170, 3}, {173, 4}, {177, 15}, {192, 1}, {193, 2}, {195, 2},  {197, 4},
+        {201, 2}, {203, 2}, {205, 4}, {209, 2},  {211, 2}, {213, 4}, {217, 10}, {227, 2},
+        {229, 2}, {231, 4}, {235, 2}, {237, 2},  {239, 4}, {243, 2}, {245, 2},  {247, 4},
+        {251, 1}, {252, 1}, {253, 1}, {254, 7},  {261, 7}, {268, 7}, {275, 7},
     };
     const RecordLayout& layout = common::emp::layout();
     ASSERT_EQ(layout.field_count(), std::size(table));
@@ -59,8 +60,8 @@ TEST(Layouts, EmployeeRecordMatchesItsTable) {
 
 TEST(Layouts, PayrollEntryAndPayRecordMatchTheirTables) {
     // 1-based first bytes of the 27 entry fields within the 170.
-    const int entry_starts[] = {1,   7,   13,  19,  26,  33,  39,  45,  51,  58,  65,  71,  79, 87,
-                                95,  96,  100, 105, 106, 114, 122, 129, 137, 143, 150, 157, 164};
+    const int entry_starts[] = {1,  7,  13,  19,  26,  33,  39,  45,  51,  58,  65,  71,  79, 87,
+                                95, 96, 100, 105, 106, 114, 122, 129, 137, 143, 150, 157, 164};
     const RecordLayout& entry = common::entry::layout();
     for (std::size_t i = 0; i < std::size(entry_starts); ++i)
         EXPECT_EQ(entry.offset(i) + 1, static_cast<std::size_t>(entry_starts[i])) << i;
@@ -82,9 +83,9 @@ TEST(Layouts, PayrollEntryAndPayRecordMatchTheirTables) {
 TEST(Layouts, CheckRegisterMatchesItsTable) {
     using namespace common::chk;
     const std::pair<Field, int> starts[] = {
-        {check_date, 1},  {gross, 9},         {net_pay, 53},      {void_flag, 57},
-        {employee_number, 58}, {wc_code, 62}, {department, 66},   {check_number, 68},
-        {reg_earnings, 73}, {dt_earnings, 81}, {reg_hours, 85},   {dt_hours, 89},
+        {check_date, 1},       {gross, 9},        {net_pay, 53},    {void_flag, 57},
+        {employee_number, 58}, {wc_code, 62},     {department, 66}, {check_number, 68},
+        {reg_earnings, 73},    {dt_earnings, 81}, {reg_hours, 85},  {dt_hours, 89},
         {bonus_amount, 91},
     };
     for (const auto& [field, start] : starts)
@@ -109,7 +110,8 @@ TEST(Layouts, YearToDateGroupsMatchTheirTable) {
     EXPECT_EQ(l.offset(weeks_field(4)) + 1, 377u);
     const int deduction_1[] = {379, 383, 387, 391, 395};
     for (int c = 1; c <= kYear; ++c)
-        EXPECT_EQ(l.offset(deduction_field(1, c)) + 1, static_cast<std::size_t>(deduction_1[c - 1]));
+        EXPECT_EQ(l.offset(deduction_field(1, c)) + 1,
+                  static_cast<std::size_t>(deduction_1[c - 1]));
     EXPECT_EQ(l.offset(deduction_field(4, kYear)) + 1, 455u);
     EXPECT_EQ(l.field(money_field(Money::meals, 3)).name, "meals_q3");
     EXPECT_THROW(money_field(Money::gross, 6), std::out_of_range);
@@ -127,12 +129,12 @@ TEST(Layouts, CompanyRecordMatchesItsTable) {
 // A small layout of every encoding, to show the bytes each setter leaves.
 const RecordLayout& sample() {
     static const RecordLayout kSample("SAMPLE", {
-        {"name", 6, common::Encoding::kText},
-        {"amount", 7, common::Encoding::kMoneyText},
-        {"number", 5, common::Encoding::kNumberText},
-        {"single", 4, common::Encoding::kSingle},
-        {"hours", 2, common::Encoding::kInt16},
-    });
+                                                    {"name", 6, common::Encoding::kText},
+                                                    {"amount", 7, common::Encoding::kMoneyText},
+                                                    {"number", 5, common::Encoding::kNumberText},
+                                                    {"single", 4, common::Encoding::kSingle},
+                                                    {"hours", 2, common::Encoding::kInt16},
+                                                });
     return kSample;
 }
 

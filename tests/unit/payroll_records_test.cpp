@@ -3,7 +3,6 @@
 #include "common/payroll_records.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cmath>
@@ -22,7 +21,9 @@ using common::ext::kCounters;
 using common::ext::kPayroll;
 using common::ext::kPrepaid;
 
-std::string spaces(std::size_t n) { return std::string(n, ' '); }
+std::string spaces(std::size_t n) {
+    return std::string(n, ' ');
+}
 
 std::string bytes(std::initializer_list<int> values) {
     std::string out;
@@ -124,7 +125,7 @@ TEST(AppendCounted, HostileCountsAreRefusedBeforeAnyWrite) {
 }
 
 class DeleteEntry : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char* number : {"0001", "0002", "0003"})
             ASSERT_TRUE(common::append_pay_record(d.disk, d.block, pay_record(number)));

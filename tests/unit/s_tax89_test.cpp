@@ -27,15 +27,24 @@ TEST(StateWithholding, TableAmounts) {
         {'W', 'S', 1, 400.00, 1103},   // income 18834, 6 % bracket
         {'W', 'M', 2, 1000.00, 3729},  // standard deduction 3932
         {'W', 'M', 1, 1000.00, 4132},  // one exemption: 1966
-        {'B', 'S', 1, 2000.00, 12978}, {'M', 'M', 3, 3000.00, 6322},
-        {'S', 'H', 1, 1500.00, 4297},  {'A', 'S', 0, 50000.00, 324035},  // 9.3 % bracket
-        {'W', 'S', 1, 200.00, 151},                                      // income 8434
-        {'W', 'S', 5, 200.00, 0},     // the credit exceeds the tax
-        {'W', 'S', 1, 475.00, 1665},  // the weekly check of the pay tests
-        {'W', 'S', 0, 0.00, 0},       // nothing on a gross of 0
-        {'W', 'S', 0, 30.00, 0},      // income below 0: 1 % of it, then 0
-        {'W', 'E', 0, 400.00, 0},     // no table for any other status
-        {'Q', 'S', 0, 400.00, 0},     // not a frequency
+        {'B', 'S', 1, 2000.00, 12978},
+        {'M', 'M', 3, 3000.00, 6322},
+        {'S', 'H', 1, 1500.00, 4297},
+        {'A', 'S', 0, 50000.00, 324035},  // 9.3 % bracket
+        {'W', 'S', 1, 200.00, 151},       // income 8434
+        {'W', 'S', 5, 200.00, 0},         // the credit exceeds the tax
+        {'W', 'S', 1, 475.00, 1665},      // the weekly check of the pay tests
+        {'W', 'S', 0, 0.00, 0},           // nothing on a gross of 0
+        {'W', 'S', 0, 30.00, 0},          // income below 0: 1 % of it, then 0
+        {'W', 'E', 0, 400.00, 0},         // no table for any other status
+        {'Q', 'S', 0, 400.00, 0},         // not a frequency
+        // Half cents decided by the 32-bit rate and constant, income in the 9.3 % bracket:
+        // (0.093 x 34933.72 - 1226.816) / 52 is 38.88499994 with the singles, within the
+        // rounding grid of the half, so 38.89 (a decimal rate gives 38.8849992: 38.88);
+        {'W', 'S', 0, 709.61, 3889},
+        // (0.093 x 25053.72 - 1226.816) / 52 is 21.2149995 with the singles: 21.21 (a decimal
+        // constant gives 21.2150003: 21.22).
+        {'W', 'S', 0, 519.61, 2121},
     };
     for (const WithholdingCase& c : cases) {
         SCOPED_TRACE(testing::Message()
