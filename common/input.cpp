@@ -110,6 +110,15 @@ void Kit::store_character(char c) {
 FormResult Kit::edit_form() {
     auto following = [this](int i) { return i >= field_count ? 1 : i + 1; };
     auto preceding = [this](int i) { return i <= 1 ? field_count : i - 1; };
+    // Left: back one position, or to the last position of the previous field (wrapping).
+    auto step_left = [&] {
+        if (cursor_pos > 1) {
+            --cursor_pos;
+        } else {
+            int target = preceding(current_field);
+            move_to(target, field[target].width);
+        }
+    };
     auto leave = [this](FormResult result) {
         normal();
         show_field(current_field);
@@ -148,14 +157,7 @@ FormResult Kit::edit_form() {
                     continue;
                 case platform::keys::kScanUp: move_to(preceding(current_field), 1); continue;
                 case platform::keys::kScanDown: move_to(following(current_field), 1); continue;
-                case platform::keys::kScanLeft:
-                    if (cursor_pos > 1) {
-                        --cursor_pos;
-                    } else {
-                        int target = preceding(current_field);
-                        move_to(target, field[target].width);
-                    }
-                    continue;
+                case platform::keys::kScanLeft: step_left(); continue;
                 case platform::keys::kScanRight:
                     if (cursor_pos < f.width) ++cursor_pos;
                     else move_to(following(current_field), 1);
@@ -187,13 +189,8 @@ FormResult Kit::edit_form() {
             move_to(following(current_field), 1);
             continue;
         }
-        if (c == '\b') {
-            if (cursor_pos > 1) {
-                --cursor_pos;
-            } else {
-                int target = preceding(current_field);
-                move_to(target, field[target].width);
-            }
+        if (c == '\b') {  // Backspace moves as Left does; nothing is erased
+            step_left();
             continue;
         }
         if (variant_.editing_extras && c == '\t') {

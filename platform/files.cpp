@@ -49,6 +49,21 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+// Reads an open file to its end (or just past `limit` bytes when limit >= 0).
+Status read_all(int fd, std::string& bytes, std::int64_t limit, std::string_view dos) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return status_from_errno(errno, errno_context("cannot read", dos));
+        }
+        if (got == 0) return Status::ok();
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (limit >= 0 && static_cast<std::int64_t>(bytes.size()) > limit) return Status::ok();
+    }
+}
+
 // Replaces `host_path` by `bytes` through a temporary file in the same folder and a rename. The
 // file keeps the permission bits of the one it replaces.
 Status replace_file(const std::string& host_path, std::string_view bytes, std::string_view dos) {
@@ -293,20 +308,9 @@ Result<std::vector<std::string>> Disk::read_lines(std::string_view dos_path) con
         return Status(dos_error::kPathFileAccessError, errno_context("cannot read", dos_path));
     }
     std::string bytes;
-    char buffer[8192];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            int saved = errno;
-            ::close(fd);
-            return status_from_errno(saved, errno_context("cannot read", dos_path));
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        if (static_cast<std::int64_t>(bytes.size()) > kMaxTextFile) break;
-    }
+    Status read = read_all(fd, bytes, kMaxTextFile, dos_path);
     ::close(fd);
+    if (!read) return read;
     std::vector<std::string> lines;
     std::string line;
     bool pending = false;
@@ -378,19 +382,9 @@ Status Disk::copy(std::string_view from, std::string_view to) const {
         target_file = *inside;
     }
     std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            int saved = errno;
-            ::close(fd);
-            return status_from_errno(saved, errno_context("cannot read", from));
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
+    Status read = read_all(fd, bytes, -1, from);
     ::close(fd);
+    if (!read) return read;
     Status status = replace_file(target_file, bytes, to);
     // A copied program stays runnable.
     if (struct stat copied{};

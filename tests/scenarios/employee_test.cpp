@@ -122,16 +122,14 @@ class Employees : public ::testing::Test {
         machine.install_standard();
         // The counters file as the first start of 1989TALY creates it.
         machine.write(kKey, std::string(48, ' '));
-        common::CommonBlock block;
-        block.company_prefix = "000001";
-        block.started = 1;
+        common::CommonBlock block = scenario::loaded_block();
         block.company_name = "DEMO";
         block.company_city = "SACRAMENTO, CA 95814";
         block.company_phone = "916 555-1212";
         block.pay_frequency = "W";
         block.deduction_names = {"     UNION DUES", "      401K PLAN", "           LOAN",
                                  "        UNIFORM"};
-        machine.env["KORVALDEN_BLOCK"] = platform::encode_hex(block.serialise());
+        machine.give_block(block);
     }
 
     // Runs 1989TALY from the master menu; the script ends with the shutdown from the menu.

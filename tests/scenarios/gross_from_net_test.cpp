@@ -35,14 +35,7 @@ class GrossFromNetScreen : public ::testing::Test {
     void SetUp() override {
         machine.install_standard();
         machine.write("C:\\PAY89\\000001.KEY", std::string(48, ' '));
-        common::CommonBlock block;
-        block.company_prefix = "000001";
-        block.started = 1;
-        block.program_path = "C:\\PAY89\\";
-        block.data_path = "C:\\PAY89\\";
-        block.display_type = "COL";
-        block.pay_frequency = "W";
-        machine.env["KORVALDEN_BLOCK"] = platform::encode_hex(block.serialise());
+        machine.give_block(scenario::loaded_block());
     }
     // Opens the calculator with Ctrl+G, types `keys`, dumps, strikes a key and dumps the menu.
     std::vector<ScreenDump> calculate(const std::string& keys) {

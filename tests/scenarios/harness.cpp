@@ -13,7 +13,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "platform/cp437.h"
+#include "platform/process.h"
 #include "platform/drive_map.h"
 
 namespace scenario {
@@ -114,6 +117,12 @@ std::vector<ScreenDump> RunResult::script_dumps() const {
     return out;
 }
 
+const ScreenDump* RunResult::find(std::string_view program, std::string_view label) const {
+    for (const auto& d : dumps)
+        if (d.program == program && d.label == label) return &d;
+    return nullptr;
+}
+
 const ScreenDump& RunResult::last() const {
     if (dumps.empty()) throw std::runtime_error("the run left no screen dump");
     return dumps.back();
@@ -181,6 +190,34 @@ std::map<std::string, std::string> Machine::received(std::string_view name) cons
         if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
     }
     return values;
+}
+
+common::CommonBlock Machine::received_block(std::string_view name) const {
+    common::CommonBlock block;
+    std::string bytes;
+    auto values = received(name);
+    EXPECT_EQ(values["valid"], "1") << name << " never received a block";
+    EXPECT_TRUE(platform::decode_hex(values["block_hex"], bytes));
+    EXPECT_TRUE(common::CommonBlock::deserialise(bytes, block));
+    return block;
+}
+
+void Machine::give_block(const common::CommonBlock& block) {
+    env["KORVALDEN_BLOCK"] = platform::encode_hex(block.serialise());
+}
+
+common::CommonBlock loaded_block() {
+    common::CommonBlock block;
+    block.company_prefix = "000001";
+    block.started = 1;
+    block.program_path = "C:\\PAY89\\";
+    block.data_path = "C:\\PAY89\\";
+    block.display_type = "COL";
+    block.register_printer = "LPT1:";
+    block.check_printer = "LPT2:";
+    block.version_line = "SINGLE-COMPANY VERSION 1.01F";
+    block.pay_frequency = "W";
+    return block;
 }
 
 void Machine::write_drive_file(std::string_view dos_dir, const std::vector<std::string>& lines) const {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <map>
+
+#include "common/common_block.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +47,8 @@ struct RunResult {
     std::vector<ScreenDump> script_dumps() const;
     // The last dump of any label.
     const ScreenDump& last() const;
+    // The first dump of `program` with `label`, or null.
+    const ScreenDump* find(std::string_view program, std::string_view label) const;
 };
 
 class Machine {
@@ -74,6 +78,10 @@ public:
     // What the recorder installed as `name` received ("function_code" → "1", ...); empty when
     // it never ran.
     std::map<std::string, std::string> received(std::string_view name) const;
+    // The whole block the recorder installed as `name` received (a test failure when none).
+    common::CommonBlock received_block(std::string_view name) const;
+    // The next runs start with this block, as if a hand-over had passed it.
+    void give_block(const common::CommonBlock& block);
 
     void write(std::string_view dos_path, std::string_view bytes) const;
     std::string read(std::string_view dos_path) const;
@@ -95,6 +103,10 @@ private:
     std::string root_;
     std::size_t log_offset_ = 0;
 };
+
+// The block as SETUP leaves it once the company of the standard installation is loaded
+// (program and data in C:\PAY89, colour, weekly pay): 1989TALY opens the master menu at once.
+common::CommonBlock loaded_block();
 
 // Parses a screen log.
 std::vector<ScreenDump> parse_screen_log(std::string_view text);

@@ -21,17 +21,8 @@ constexpr const char* kMain = "C:\\PAY89\\1989TALY";
 
 // A block as SETUP leaves it after loading the company: the menu opens at once.
 common::CommonBlock started_block() {
-    common::CommonBlock block;
-    block.company_prefix = "000001";
-    block.started = 1;
-    block.program_path = "C:\\PAY89\\";
-    block.data_path = "C:\\PAY89\\";
-    block.display_type = "COL";
-    block.register_printer = "LPT1:";
-    block.check_printer = "LPT2:";
-    block.version_line = "SINGLE-COMPANY VERSION 1.01F";
+    common::CommonBlock block = scenario::loaded_block();
     block.company_name = "MENU TEST COMPANY";
-    block.pay_frequency = "W";
     return block;
 }
 
@@ -125,7 +116,7 @@ class MasterMenu : public ::testing::Test {
         machine.write("C:\\PAY89\\000001.SET", company_record());
     }
     RunResult run_menu(const std::string& script, common::CommonBlock block = started_block()) {
-        machine.env["KORVALDEN_BLOCK"] = platform::encode_hex(block.serialise());
+        machine.give_block(block);
         return machine.run(kMain, script);
     }
     Machine machine;

@@ -58,28 +58,6 @@ std::string box(unsigned char left, unsigned char fill, unsigned char right, int
            static_cast<char>(right);
 }
 
-const ScreenDump* find_dump(const RunResult& run, std::string_view program,
-                            std::string_view label) {
-    for (const auto& d : run.dumps)
-        if (d.program == program && d.label == label) return &d;
-    return nullptr;
-}
-
-common::CommonBlock received_block(const Machine& machine, std::string_view name) {
-    common::CommonBlock block;
-    std::string bytes;
-    auto received = machine.received(name);
-    EXPECT_EQ(received["valid"], "1") << name << " never received a block";
-    EXPECT_TRUE(platform::decode_hex(received["block_hex"], bytes));
-    EXPECT_TRUE(common::CommonBlock::deserialise(bytes, block));
-    return block;
-}
-
-// The environment entry that hands a block to the program a scenario starts.
-std::string block_variable(const common::CommonBlock& block) {
-    return platform::encode_hex(block.serialise());
-}
-
 // --- the configuration screen --------------------------------------------------------------
 
 // The configuration form with the installation defaults, rows 1 to 24 as the screen shows
@@ -205,7 +183,7 @@ TEST_F(InstallFromA, ThenTheFirstStartEntersTheCompanyAndReachesTheMasterMenu) {
     EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.WRK"));
 
     // Back in 1989TALY with the company loaded: the master menu.
-    ASSERT_NE(find_dump(run, "SETUP", "hand-over 1989TALY"), nullptr);
+    ASSERT_NE(run.find("SETUP", "hand-over 1989TALY"), nullptr);
     const ScreenDump& menu = dumps[2];
     EXPECT_EQ(menu.program, "1989TALY");
     EXPECT_EQ(menu.text(2, 27, 28), "\xb3       MASTER MENU        \xb3") << menu.text_block();
@@ -316,7 +294,7 @@ class ModifyConfiguration : public ::testing::Test {
         block.data_path = "D:\\DATA\\";
         block.display_type = "MON";
         block.company_prefix = "000001";
-        machine.env["KORVALDEN_BLOCK"] = block_variable(block);
+        machine.give_block(block);
     }
     void write_drive_file(const std::string& line1) {
         original = crlf_lines({line1, "D:\\DATA\\", "MON", "\"COM2: 300,E,7,2,\"",
@@ -351,7 +329,7 @@ TEST_F(ModifyConfiguration, ShowsTheFileAndSavesWithoutPasswordOrPathChanges) {
     EXPECT_EQ(machine.read("C:\\PAY89\\DRIVE.FL"),
               crlf_lines({"C:\\PAY89\\", "D:\\DATA\\", "COL", "\"COM2: 300,E,7,2,\"",
                           "LPT3:", kVersion, ""}));
-    common::CommonBlock back = received_block(machine, "1989TALY");
+    common::CommonBlock back = machine.received_block("1989TALY");
     EXPECT_EQ(back.function_code, 2);
     EXPECT_EQ(back.display_type, "");
     EXPECT_EQ(back.company_prefix, "000001");
@@ -363,7 +341,7 @@ TEST_F(ModifyConfiguration, AbandonedHandsBackWithTheFileAndBlockUnchanged) {
     RunResult run = machine.run("C:\\PAY89\\SETUP", "5Y<F4>");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
     EXPECT_EQ(machine.read("C:\\PAY89\\DRIVE.FL"), original);
-    EXPECT_EQ(received_block(machine, "1989TALY"), block);
+    EXPECT_EQ(machine.received_block("1989TALY"), block);
 }
 
 TEST_F(ModifyConfiguration, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
@@ -375,7 +353,7 @@ TEST_F(ModifyConfiguration, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays)
         << screen.text_block();
     EXPECT_EQ(machine.read("C:\\PAY89\\DRIVE.FL"), original);
     EXPECT_FALSE(machine.exists("C:\\NOWHERE"));
-    EXPECT_EQ(received_block(machine, "1989TALY").display_type, "MON");  // F4: nothing taken up
+    EXPECT_EQ(machine.received_block("1989TALY").display_type, "MON");  // F4: nothing taken up
 }
 
 TEST_F(ModifyConfiguration, WithoutADriveFileToKeepThePathsFromNothingIsWritten) {
@@ -391,7 +369,7 @@ TEST_F(ModifyConfiguration, WithoutADriveFileToKeepThePathsFromNothingIsWritten)
         << dumps[1].text_block();
     EXPECT_FALSE(machine.exists("C:\\PAY89\\DRIVE.FL"));
     EXPECT_FALSE(machine.exists("C:\\DRIVE.FL"));
-    EXPECT_EQ(received_block(machine, "1989TALY").function_code, 2);
+    EXPECT_EQ(machine.received_block("1989TALY").function_code, 2);
 }
 
 // --- password --------------------------------------------------------------------------------
@@ -503,7 +481,7 @@ class CompanyInfo : public ::testing::Test {
     }
     RunResult run_setup(double code, std::string_view keys) {
         block.function_code = code;
-        machine.env["KORVALDEN_BLOCK"] = block_variable(block);
+        machine.give_block(block);
         return machine.run("C:\\PAY89\\SETUP", keys);
     }
     // A company record of the 39 fields, each padded to its width.
@@ -566,7 +544,7 @@ TEST_F(CompanyInfo, StartUpLoadFillsTheBlockSilentlyAndRefreshesTheCopies) {
     EXPECT_EQ(run.dumps[0].label, "hand-over 1989TALY");
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(run.dumps[0].trimmed(r), "");  // nothing shown
 
-    common::CommonBlock back = received_block(machine, "1989TALY");
+    common::CommonBlock back = machine.received_block("1989TALY");
     EXPECT_EQ(back.function_code, 0);
     EXPECT_EQ(back.company_prefix, "000001");
     EXPECT_EQ(back.owners, "SMITH & JONES" + std::string(22, ' '));
@@ -616,7 +594,7 @@ TEST_F(CompanyInfo, ModificationShowsTheRecordAndSavesTheChange) {
     std::string expected = stored_company();
     expected[150] = 'M';
     EXPECT_EQ(machine.read("C:\\PAY89\\000001.SET"), expected);
-    common::CommonBlock back = received_block(machine, "1989TALY");
+    common::CommonBlock back = machine.received_block("1989TALY");
     EXPECT_EQ(back.function_code, 4);
     EXPECT_EQ(back.pay_frequency, "M");
     EXPECT_EQ(back.company_name, "ACME TOOL CO" + std::string(23, ' '));
@@ -631,7 +609,7 @@ TEST_F(CompanyInfo, ModificationAbandonedChangesNeitherFileNorBlock) {
     EXPECT_EQ(machine.read("C:\\PAY89\\000001.SET"), stored_company());
     common::CommonBlock expected = block;
     expected.function_code = 0;
-    EXPECT_EQ(received_block(machine, "1989TALY"), expected);
+    EXPECT_EQ(machine.received_block("1989TALY"), expected);
 }
 
 struct CompanyCheck {
@@ -687,7 +665,7 @@ TEST_F(CompanyInfo, NewCompanySavedFillsTheBlockAndKeepsItsCode) {
     machine.write("C:\\PAY89\\000001.EMP", "employees");
     RunResult run = run_setup(1, std::string(kNameAddressCity) + "2095551234W<F7>");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
-    common::CommonBlock back = received_block(machine, "1989TALY");
+    common::CommonBlock back = machine.received_block("1989TALY");
     EXPECT_EQ(back.function_code, 3);
     EXPECT_EQ(back.company_prefix, "000001");
     EXPECT_EQ(back.company_phone, "209 555-1234");

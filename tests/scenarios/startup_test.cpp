@@ -176,7 +176,7 @@ TEST_F(StartUp, ReturningWithACompanyReadsTheConfigurationAgainWithoutPasswordOr
     block.company_prefix = "000001";
     block.started = 1;
     block.function_code = 2;  // as SETUP leaves it after a configuration change
-    machine.env["KORVALDEN_BLOCK"] = platform::encode_hex(block.serialise());
+    machine.give_block(block);
     auto run = machine.run(kMain, "<dump><Ctrl-S>");
     auto dumps = run.script_dumps();
     ASSERT_FALSE(dumps.empty()) << run.error_output;
