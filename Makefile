@@ -8,18 +8,23 @@ FUZZ_BUILD ?= build-fuzz
 MACHINE    ?= $(CURDIR)/machine
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test test-fast test-asan fuzz bench clean
+.PHONY: all deps configure build programs run test test-fast test-asan fuzz bench clean
 
 all: build
 
 deps:
 	@tools/ensure_deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALDEN_WERROR=ON >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+programs: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target programs
+
+run: programs
 	@tools/run_demo.sh $(BUILD)/bin "$(MACHINE)"
 
 test-fast: build

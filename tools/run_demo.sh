@@ -15,6 +15,13 @@ for p in "${programs[@]}"; do
 done
 
 export KORVALDEN_MACHINE="$machine"
+# A payroll for the tax year 1989 wants a 1989 date: today's month and day in 1989, the time
+# of day running on, unless the date is set already.
+if [ -z "${KORVALDEN_DATE:-}" ]; then
+  today=$(date +%m-%d)
+  [ "$today" = "02-29" ] && today=02-28
+  export KORVALDEN_DATE="$today-1989"
+fi
 unset KORVALDEN_CONSOLE KORVALDEN_BLOCK
 cd "$machine/C/PAY89"
 exec ./1989TALY
