@@ -25,10 +25,10 @@ bool one_of(std::string_view text, std::string_view letters) {
 GrossFromNet gross_from_net_search(
     double target, char status, double exemptions, char frequency,
     const std::function<void(int iteration, double gross, double net)>& on_iteration) {
-    // The net is compared with the target in whole cents: both are cent amounts, and comparing
-    // the doubles would miss a hit whenever cents × 0.01 and the typed decimal differ in their
-    // last bit (0.35 and 35 × 0.01 do), sending the search past a gross that gives the net.
-    const long long target_cents = common::whole_cents(target);
+    // The net is compared with the target as the doubles they are. A rounded net (cents ×
+    // 0.01) and the typed decimal can differ in their last bit, so a search may pass a gross
+    // that gives the net; the federal column then takes the difference, as it does when the
+    // separately rounded amounts step over a cent.
     GrossFromNet trial;
     double low = target;
     double high = 2 * target;
@@ -52,10 +52,9 @@ GrossFromNet gross_from_net_search(
             common::round_cents(trial.sdi));
         if (on_iteration) on_iteration(trial.iterations, trial.gross, trial.net_pay);
 
-        const long long net_cents = common::whole_cents(trial.net_pay);
-        if (net_cents < target_cents) low = trial.gross + kSearchStep;
-        if (net_cents > target_cents) high = trial.gross - kSearchStep;
-        if (net_cents == target_cents) low = high + 1;
+        if (trial.net_pay < target) low = trial.gross + kSearchStep;
+        if (trial.net_pay > target) high = trial.gross - kSearchStep;
+        if (trial.net_pay == target) low = high + 1;
         if (trial.iterations >= kMaximumIterations) low = high + 1;
     }
     // What the search could not close goes into the federal column.

@@ -188,9 +188,13 @@ TEST(CalculatePay, EarningsAndGross) {
          0,
          0,
          0},
-        {"union rate in slot 2: every slot-1 hour once more, slot 2's hours ignored",
+        // Slot 2 is not worked at all, so its hours and its rate change are ignored too.
+        {"union rate in slot 2: every slot-1 hour once more at the stored union rate",
          {{emp::pay_rate_2, "1.25"}, {emp::pay_type_2, "U"}},
-         {{entry::reg_hours_1, "40"}, {entry::ot_hours_1, "4"}, {entry::reg_hours_2, "10"}},
+         {{entry::reg_hours_1, "40"},
+          {entry::ot_hours_1, "4"},
+          {entry::reg_hours_2, "10"},
+          {entry::temp_rate_2, "2.00"}},
          40000,
          6000,
          0,
@@ -256,6 +260,21 @@ TEST(CalculatePay, EarningsAndGross) {
     }
 }
 
+// With a union rate in slot 2 that slot is not worked: a rate change typed for it changes
+// nothing in this calculation (the union amount uses the stored rate).
+TEST(CalculatePay, UnionSlotIsNotWorked) {
+    common::Record record = employee({{emp::pay_rate_2, "1.25"}, {emp::pay_type_2, "U"}});
+    PayResult r = pay(make_entry({{entry::reg_hours_1, "40"},
+                                  {entry::temp_rate_2, "2.00"},
+                                  {entry::perm_rate_2, "3.00"}}),
+                      record);
+    EXPECT_EQ(whole_cents(r.union_amount), 5000);
+    EXPECT_EQ(whole_cents(r.gross), 45000);
+    EXPECT_EQ(whole_cents(r.pay_deduction[3]), 5000);
+    EXPECT_EQ(record.text(emp::pay_rate_2), "   1.25");
+    EXPECT_FALSE(r.record_changed);
+}
+
 // Twice-a-month salary 1733.20 with 1 overtime hour: the 32-bit factor 0.017309023 (acting as
 // 0.0173090230673...) makes the overtime 29.99999878, a hair under 30 (it is not rounded); the
 // gross rounds to 1763.20.
@@ -305,8 +324,8 @@ TEST(CalculatePay, RateChanges) {
     // last raise from period_to. The temporary rate is left in memory only for this check.
     common::Record record = employee();
     PayResult r = pay(make_entry({{entry::reg_hours_1, "40"},
-                             {entry::temp_rate_1, "12.00"},
-                             {entry::perm_rate_1, "11.00"}}),
+                                  {entry::temp_rate_1, "12.00"},
+                                  {entry::perm_rate_1, "11.00"}}),
                       record);
     EXPECT_EQ(whole_cents(r.gross), 48000);
     EXPECT_TRUE(r.record_changed);
@@ -441,7 +460,9 @@ TEST(CalculatePay, DeductionsAndBalances) {
          true},
         {"union amount is deduction 4 whatever the override",
          {{emp::pay_rate_2, "1.25"}, {emp::pay_type_2, "U"}, {emp::deduction_4, "9.00"}},
-         {{entry::reg_hours_1, "40"}, {entry::ot_hours_1, "4"}, {entry::deduction_override_4, "1.00"}},
+         {{entry::reg_hours_1, "40"},
+          {entry::ot_hours_1, "4"},
+          {entry::deduction_override_4, "1.00"}},
          {0, 0, 0, 5500},
          0,
          0,
@@ -481,8 +502,8 @@ TEST(CalculatePay, BalanceText) {
 TEST(CalculatePay, PreTax401k) {
     // Weekly single, 1 exemption, gross 1000.00, 401(k) 50.00: the taxes on 950.00.
     common::Record record = employee({{emp::deduction_3, "50.00"}});
-    PayResult r =
-        pay(make_entry({{entry::gross_override, "1000.00"}}), record, {}, company("      401K PLAN"));
+    PayResult r = pay(make_entry({{entry::gross_override, "1000.00"}}), record, {},
+                      company("      401K PLAN"));
     common::Record plain = employee({{emp::deduction_3, "50.00"}});
     PayResult taxed_whole = pay(make_entry({{entry::gross_override, "1000.00"}}), plain);
     // Federal: 950 - 38.46 = 911.54 at 33 %: 0.33 x 911.54 - 96.54002 = 204.27 (on 1000.00:
@@ -514,7 +535,8 @@ TEST(CalculatePay, TipsAreGrossButNotPaid) {
     // Hourly earnings 400.00 and tips 80.00: gross 480.00, FICA on 480.00; the net is 80.00
     // under that of a cash wage of 480.00.
     common::Record record = employee();
-    PayResult tipped = pay(make_entry({{entry::reg_hours_1, "40"}, {entry::tips, "80.00"}}), record);
+    PayResult tipped =
+        pay(make_entry({{entry::reg_hours_1, "40"}, {entry::tips, "80.00"}}), record);
     common::Record cash = employee({{emp::pay_rate_1, "12.00"}});
     PayResult wage = pay(make_entry({{entry::reg_hours_1, "40"}}), cash);
     EXPECT_EQ(whole_cents(tipped.gross), 48000);
@@ -567,7 +589,9 @@ TEST(CalculatePay, OverridesPayeesAndLimits) {
          40000},
         {"form-1099 payee: nothing withheld, no wage bases",
          {{emp::form_1099, "1"}, {emp::fixed_federal_tax, "25.00"}},
-         {{entry::reg_hours_1, "40"}, {entry::fica_override, "9.00"}, {entry::state_override, "4.00"}},
+         {{entry::reg_hours_1, "40"},
+          {entry::fica_override, "9.00"},
+          {entry::state_override, "4.00"}},
          {},
          {40000, 0, 0, 0, 0, 40000},
          0,

@@ -37,11 +37,11 @@ TEST(GrossFromNet, Searches) {
         // 1524.28 x 52 - 3932: 85.54
         {"married, 2 exemptions: married standard deduction", 1000.00, 'M', 2, 'W', 16, 152428,
          31055, 11447, 8554, 1372},
-        // 8207 x 0.01 is 82.07000000000001, not the double of 82.07: the 11th trial, the first
-        // to give 82.07, must still end the search (compared as doubles the search would run on
-        // to a gross of 103.88 with a federal column a cent under the table's)
-        {"a net whose double is not cents x 0.01", 82.07, 'S', 0, 'W', 11, 10391, 1244, 780, 66,
-         94},
+        // 8207 x 0.01 is 82.07000000000001, not the double of 82.07: the net is compared as
+        // the double it is, so the trial that gives 82.07 does not end the search; it ends when
+        // low passes high at a gross of 103.88, whose table federal 12.43 takes the cent over.
+        {"a net whose double is not cents x 0.01", 82.07, 'S', 0, 'W', 14, 10388, 1242, 780, 66,
+         93},
     };
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.what);
