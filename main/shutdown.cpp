@@ -1,6 +1,5 @@
 // System shutdown: the program directory made current, the closing text, the end of the run.
 #include <array>
-#include <cstdio>
 #include <string_view>
 
 #include "main/menu_functions.h"
@@ -25,12 +24,8 @@ void system_shutdown(common::Kit& kit, MainState&) {
     kit.normal();
     kit.cls();
     for (std::string_view line : kClosingText) kit.print_line(line);
-    // The terminal console works on the alternate screen, which its release takes away; the
-    // closing text is written again on the restored terminal so that it stays, as it did.
-    kit.console().release();
-    for (std::string_view line : kClosingText)
-        std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
-    kit.end(0);
+    kit.end(0);  // the closing text stays on the terminal
+
 }
 
 }  // namespace taly

@@ -33,7 +33,7 @@ std::unique_ptr<Console> make_console(std::string program_name) {
 void end_program(int status) {
     if (Console* console = g_active) {
         console->dump(status == kExitEndOfInput ? "end-of-input" : "end");
-        console->release();
+        console->finish();
     }
     std::fflush(nullptr);
     std::exit(status);

@@ -38,6 +38,10 @@ public:
     virtual void dump(std::string_view label) { (void)label; }
     // Gives the host terminal back as it was (before a hand-over, a child program, the end).
     virtual void release() = 0;
+    // Gives the terminal back at the end of the program: as release(), and the text of the last
+    // screen stays on the terminal (its rows up to the last one that is not blank), as a DOS
+    // program left its screen when it ended.
+    virtual void finish() { release(); }
     // Takes the terminal again after a child program and redraws everything.
     virtual void reacquire() = 0;
     // The clock that goes with this console (the headless one is virtual).

@@ -194,6 +194,7 @@ public:
     std::optional<std::string> read_key(double timeout_seconds) override;
     void beep() override;
     void release() override;
+    void finish() override;
     void reacquire() override;
     Clock& clock() override { return clock_; }
 
@@ -276,6 +277,22 @@ void TerminalConsole::release() {
     taken_ = false;
     restore_tty();
     shown_.reset();
+}
+
+void TerminalConsole::finish() {
+    bool was_taken = taken_;
+    release();
+    if (!was_taken) return;
+    int last = Screen::kRows;
+    while (last > 0 && screen_.row_bytes(last).find_first_not_of(' ') == std::string::npos) --last;
+    std::string text;
+    for (int row = 1; row <= last; ++row) {
+        std::string bytes = screen_.row_bytes(row);
+        bytes.erase(bytes.find_last_not_of(' ') + 1);
+        for (char c : bytes) text += cell_glyph(static_cast<unsigned char>(c));
+        text += '\n';
+    }
+    send(text);
 }
 
 void TerminalConsole::reacquire() {

@@ -97,6 +97,8 @@ protected:
     std::string capture(bool with_escapes = false) {
         return tmux(std::string("capture-pane -p ") + (with_escapes ? "-e " : "") + "-t probe");
     }
+    // The pane with its scrolled-off history.
+    std::string capture_history() { return tmux("capture-pane -p -S -100 -t probe"); }
 
     void send(const std::string& keys) { tmux("send-keys -t probe " + keys); }
 
@@ -150,9 +152,17 @@ TEST_F(TmuxProbe, KeysArriveAsDosKeysGlyphsShowAndTheTerminalIsRestored) {
     EXPECT_EQ(status(), "0\n");
     EXPECT_EQ(read_text(dir_ / "stty-after.txt"), read_text(dir_ / "stty-before.txt"));
     ASSERT_TRUE(wait_for([&] { return capture().find("AFTER-PROBE") != std::string::npos; }));
-    screen = capture();
-    EXPECT_NE(screen.find("BEFORE-PROBE"), std::string::npos) << screen;
-    EXPECT_EQ(screen.find("TERMINAL PROBE"), std::string::npos) << screen;
+    // Back on the shell's screen, with the probe's last screen left on it as text, as a DOS
+    // program left its screen: no colours, no control bytes.
+    screen = capture_history();
+    auto before = screen.find("BEFORE-PROBE");
+    auto left = screen.find("│  TERMINAL PROBE  │");
+    auto after = screen.find("AFTER-PROBE");
+    EXPECT_NE(before, std::string::npos) << screen;
+    EXPECT_NE(left, std::string::npos) << screen;
+    EXPECT_LT(before, left) << screen;
+    EXPECT_LT(left, after) << screen;
+    EXPECT_EQ(capture(true).find("\x1b[106m"), std::string::npos);
     EXPECT_EQ(read_text(dir_ / "probe-stderr.txt"), "");
 }
 
