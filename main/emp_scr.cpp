@@ -276,6 +276,13 @@ bool edit_until_accepted(common::Kit& kit, int first_field, Test accepted) {
 
 constexpr int kFirstEditedField = 2;  // last name
 
+// A write that the error trap let pass (file not found, permission denied) has not saved the
+// employee: the operator is told so before the screen is left, rather than finding out later.
+void report_not_saved(common::Kit& kit) {
+    kit.show_message("EMPLOYEE NOT SAVED - FILE ERROR" + common::basic_str(kit.error_code));
+    kit.wait_key();
+}
+
 // The modify flow for the employee of .EMP record `record_number`: the screen, the form loaded
 // from .EMP, the record written back, the changed fields carried into .WRK.
 void edit_employee(common::Kit& kit, std::int64_t record_number) {
@@ -293,16 +300,17 @@ void edit_employee(common::Kit& kit, std::int64_t record_number) {
         return;
     if (!kit.trap(common::write_employee(disk, block, record_number, employee_record_of_form(kit),
                                          common::ext::kEmployees)))
-        return;
+        return report_not_saved(kit);
     platform::Result<common::Record> working =
         common::read_employee(disk, block, record_number, common::ext::kWorkingEmployees);
-    if (!kit.trap(working.status())) return;
+    if (!kit.trap(working.status())) return report_not_saved(kit);
     for (int i = 1; i <= kModifiableFields; ++i) {
         if (kit.field[i].value != kit.field[i].shown)
             working->set_text(common::emp::field_of_form(i), kit.value(i));
     }
-    kit.trap(common::write_employee(disk, block, record_number, *working,
-                                    common::ext::kWorkingEmployees));
+    if (!kit.trap(common::write_employee(disk, block, record_number, *working,
+                                         common::ext::kWorkingEmployees)))
+        report_not_saved(kit);
 }
 
 }  // namespace
@@ -330,7 +338,8 @@ void add_employee(common::Kit& kit, MainState&) {
     };
     if (!edit_until_accepted(kit, kFirstEditedField, accepted)) return;
     kit.set_value(kEmployeeNumberField, stored_employee_number(kit.value(kEmployeeNumberField)));
-    kit.trap(common::add_employee_record(disk, block, employee_record_of_form(kit)).status());
+    if (!kit.trap(common::add_employee_record(disk, block, employee_record_of_form(kit)).status()))
+        report_not_saved(kit);
 }
 
 void modify_employee(common::Kit& kit, MainState& state) {
