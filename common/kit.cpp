@@ -76,6 +76,10 @@ void Kit::function_keys(std::string_view text) {
     print_centred(25, text);
 }
 
+void Kit::print_labels(std::span<const ScreenLabel> labels) {
+    for (const ScreenLabel& label : labels) print_at(label.row, 1, label.text);
+}
+
 void Kit::blinking_block(int fg, int bg) {
     colour(fg, bg);
     print(std::string(1, static_cast<char>(kFullBlock)));
@@ -199,6 +203,15 @@ void Kit::fail_field(int i, std::string_view message) {
     show_message(message);
     go_to_field(i);
     validation_failed = true;
+}
+
+bool Kit::validate_fields(std::span<const FieldCheck> checks) {
+    for (const FieldCheck& check : checks) {
+        if (check.passes(value(check.field))) continue;
+        fail_field(check.field, check.message);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace common

@@ -59,6 +59,13 @@ struct FieldDef {
     FieldKind kind;
 };
 
+// One row of a form's validation table: the field, the test its value must pass, the message.
+struct FieldCheck {
+    int field;
+    bool (*passes)(std::string_view value);
+    std::string_view message;
+};
+
 enum class FormResult : int { kProcess = 0, kAbandon = 1, kEdit = 2 };
 
 // key_class values of wait_key.
@@ -66,6 +73,12 @@ inline constexpr int kKeyOther = 0;
 inline constexpr int kKeyNext = 1;
 inline constexpr int kKeyPrevious = 2;
 inline constexpr int kKeySelect = 3;
+
+// A line of a screen's fixed text, printed from column 1 of its row.
+struct ScreenLabel {
+    int row;
+    std::string_view text;
+};
 
 struct MenuItem {
     std::string_view text;
@@ -113,6 +126,8 @@ public:
     void title_box(std::string_view text);
     // Row 25, centred, in the title colour; the colour stays the title colour.
     void function_keys(std::string_view text);
+    // Prints each label at column 1 of its row in the current colour.
+    void print_labels(std::span<const ScreenLabel> labels);
     // A full block (character 219) in the given colours, for the waiting prompts.
     void blinking_block(int fg, int bg);
 
@@ -164,6 +179,9 @@ public:
     void go_to_field(int i) { current_field = next_field = i; }
     // Shows a validation message and puts the cursor on field i (validation_failed := 1).
     void fail_field(int i, std::string_view message);
+    // Runs a validation table in its order: the first failing check shows its message and puts
+    // the cursor on its field. True when every check passes.
+    bool validate_fields(std::span<const FieldCheck> checks);
 
     // --- errors and hand-over ----------------------------------------------------------
     int error_code = 0;

@@ -57,12 +57,7 @@ constexpr std::array<common::FieldDef, kCompanyFieldCount> company_form() {
 
 constexpr std::array<common::FieldDef, kCompanyFieldCount> kCompanyForm = company_form();
 
-struct Label {
-    int row;
-    std::string_view text;  // printed from column 1
-};
-
-constexpr std::array<Label, 16> kLabels = {{
+constexpr std::array<common::ScreenLabel, 16> kLabels = {{
     {6, "     Owners / Partners:"},
     {7, "    Company Name / DBA:"},
     {8, "               Address:"},
@@ -113,14 +108,8 @@ bool is_stub_mode(std::string_view v) {
     return v == "S" || v == "C";
 }
 
-struct Check {
-    int field;
-    bool (*passes)(std::string_view value);
-    std::string_view message;
-};
-
 // In this order; the first failure stops the validation.
-constexpr std::array<Check, 7> kChecks = {{
+constexpr std::array<common::FieldCheck, 7> kChecks = {{
     {form_field(common::company::company_name), is_filled, "PLEASE ENTER COMPANY NAME"},
     {form_field(common::company::street_address), is_filled, "PLEASE ENTER COMPANY ADDRESS"},
     {form_field(common::company::city_state_zip), is_filled, "PLEASE ENTER CITY, STATE, ZIP"},
@@ -131,14 +120,7 @@ constexpr std::array<Check, 7> kChecks = {{
      "PLEASE ENTER 'S' FOR STUBS ONLY OR 'C' FOR CHECKS & STUBS"},
 }};
 
-bool validate(common::Kit& kit) {
-    for (const Check& check : kChecks) {
-        if (check.passes(kit.value(check.field))) continue;
-        kit.fail_field(check.field, check.message);
-        return false;
-    }
-    return true;
-}
+bool validate(common::Kit& kit) { return kit.validate_fields(kChecks); }
 
 // --- the form and the block ----------------------------------------------------------------
 
@@ -177,7 +159,7 @@ void draw_screen(common::Kit& kit, CompanyMode mode) {
     kit.cls();
     kit.title_box(std::string(27, ' '));
     kit.normal();
-    for (const Label& label : kLabels) kit.print_at(label.row, 1, label.text);
+    kit.print_labels(kLabels);
     kit.function_keys("F7: Process Data  F4: Abandon Entry");
     kit.title();
     kit.print_centred(2,

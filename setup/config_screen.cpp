@@ -51,13 +51,8 @@ constexpr std::array<common::FieldDef, 13> kConfigForm = {{
     {22, 58, 1, FieldKind::kYesNo},  // colour display
 }};
 
-struct Label {
-    int row;
-    std::string_view text;  // printed from column 1
-};
-
 // The notes of the check printer start one column further left than the register printer's.
-constexpr std::array<Label, 11> kLabels = {{
+constexpr std::array<common::ScreenLabel, 11> kLabels = {{
     {6, "     PROGRAM DRIVE:  :                       DATA DRIVE:  :"},
     {9, "  REGISTER PRINTER:          (1-LPT1:  2-LPT2:  3-LPT3:  4-COM1:  5-COM2:)"},
     {10, "         BAUD RATE:"},
@@ -103,14 +98,8 @@ bool is_stop_bits(std::string_view v) {
     return is_one_of(v, {"2", "1"});
 }
 
-struct Check {
-    int field;
-    bool (*passes)(std::string_view value);
-    std::string_view message;
-};
-
 // In this order; the first failure stops the validation.
-constexpr std::array<Check, 12> kChecks = {{
+constexpr std::array<common::FieldCheck, 12> kChecks = {{
     {kProgramDrive, is_drive_letter, "INVALID PROGRAM DRIVE - MUST BE A-Z"},
     {kDataDrive, is_drive_letter, "INVALID DATA DRIVE - MUST BE A-Z"},
     {kRegisterPort, is_port, "INVALID REGISTER PRINTER"},
@@ -125,14 +114,7 @@ constexpr std::array<Check, 12> kChecks = {{
     {kCheckStopBits, is_stop_bits, "INVALID NUMBER OF STOP BITS - CHECK PRINTER"},
 }};
 
-bool validate(common::Kit& kit) {
-    for (const Check& check : kChecks) {
-        if (check.passes(kit.value(check.field))) continue;
-        kit.fail_field(check.field, check.message);
-        return false;
-    }
-    return true;
-}
+bool validate(common::Kit& kit) { return kit.validate_fields(kChecks); }
 
 // --- the form ------------------------------------------------------------------------------
 
@@ -161,7 +143,7 @@ std::optional<std::vector<std::string>> prepare_form(common::Kit& kit, ConfigMod
     kit.print_centred(1, static_cast<char>(218) + rule + static_cast<char>(191));
     kit.print_centred(2, static_cast<char>(179) + std::string(title) + static_cast<char>(179));
     kit.print_centred(3, static_cast<char>(192) + rule + static_cast<char>(217));
-    for (const Label& label : kLabels) kit.print_at(label.row, 1, label.text);
+    kit.print_labels(kLabels);
     kit.print_centred(22, kColourQuestion);
     kit.print_centred(24, kFunctionKeys);
 
