@@ -24,6 +24,7 @@ std::string installation_directory() {
     return "\\PAY" + std::string(year.substr(year.size() - 2));
 }
 
+// Every function called here ends SETUP or hands over: no case falls through.
 void run(common::Kit& kit, std::string_view command_tail) {
     switch (command_word(command_tail)) {
         case CommandWord::kDeleteYtd:
