@@ -61,7 +61,8 @@ void Kit::normalise(int i) {
             if (v.size() >= 2 && v.front() == ' ' && v.back() != ' ')
                 v = std::string("0") + v.back();
             break;
-        default: break;
+        default:
+            break;
     }
     v.resize(static_cast<std::size_t>(w), ' ');
     f.value = v;
@@ -155,26 +156,39 @@ FormResult Kit::edit_form() {
                     if (!variant_.editing_extras) break;
                     cursor_pos = 1;
                     continue;
-                case platform::keys::kScanUp: move_to(preceding(current_field), 1); continue;
-                case platform::keys::kScanDown: move_to(following(current_field), 1); continue;
-                case platform::keys::kScanLeft: step_left(); continue;
-                case platform::keys::kScanRight:
-                    if (cursor_pos < f.width) ++cursor_pos;
-                    else move_to(following(current_field), 1);
+                case platform::keys::kScanUp:
+                    move_to(preceding(current_field), 1);
                     continue;
-                case platform::keys::kScanIns: insert_mode = !insert_mode; continue;
+                case platform::keys::kScanDown:
+                    move_to(following(current_field), 1);
+                    continue;
+                case platform::keys::kScanLeft:
+                    step_left();
+                    continue;
+                case platform::keys::kScanRight:
+                    if (cursor_pos < f.width)
+                        ++cursor_pos;
+                    else
+                        move_to(following(current_field), 1);
+                    continue;
+                case platform::keys::kScanIns:
+                    insert_mode = !insert_mode;
+                    continue;
                 case platform::keys::kScanDel:
                     if (cursor_pos >= f.width) break;
                     f.value.erase(static_cast<std::size_t>(cursor_pos - 1), 1);
                     f.value += ' ';
                     show_field(current_field);
                     continue;
-                case platform::keys::kScanF4: return leave(FormResult::kAbandon);
-                case platform::keys::kScanF7: return leave(FormResult::kProcess);
+                case platform::keys::kScanF4:
+                    return leave(FormResult::kAbandon);
+                case platform::keys::kScanF7:
+                    return leave(FormResult::kProcess);
                 case platform::keys::kScanF2:
                     if (!f2_allowed) break;
                     return leave(FormResult::kEdit);
-                default: break;
+                default:
+                    break;
             }
             beep();
             continue;
@@ -216,6 +230,16 @@ FormResult Kit::edit_form() {
             continue;
         }
         store_character(c);
+    }
+}
+
+FormResult Kit::edit_until(int first_field, const std::function<bool()>& accepted) {
+    go_to_field(first_field);
+    for (;;) {
+        current_field = next_field;
+        cursor_pos = 1;
+        FormResult result = edit_form();
+        if (result != FormResult::kProcess || accepted()) return result;
     }
 }
 

@@ -12,7 +12,9 @@ namespace {
 constexpr unsigned char kFullBlock = 219;
 }
 
-KitVariant KitVariant::main_program() { return {}; }
+KitVariant KitVariant::main_program() {
+    return {};
+}
 
 KitVariant KitVariant::maintenance() {
     KitVariant v;
@@ -41,7 +43,9 @@ Kit::Kit(platform::Console& console, platform::Disk& disk, CommonBlock& block, K
     for (auto& f : field) f = FormField{};
 }
 
-void Kit::choose_colours() { roles = ColourRoles::for_display(block_.display_type); }
+void Kit::choose_colours() {
+    roles = ColourRoles::for_display(block_.display_type);
+}
 
 void Kit::print_at(int row, int column, std::string_view text) {
     locate(row, column);
@@ -66,8 +70,8 @@ void Kit::title_box(std::string_view text) {
     title();
     std::string rule(text.size(), static_cast<char>(196));
     print_centred(1, std::string(1, static_cast<char>(218)) + rule + static_cast<char>(191));
-    print_centred(2, std::string(1, static_cast<char>(179)) + std::string(text) +
-                         static_cast<char>(179));
+    print_centred(
+        2, std::string(1, static_cast<char>(179)) + std::string(text) + static_cast<char>(179));
     print_centred(3, std::string(1, static_cast<char>(192)) + rule + static_cast<char>(217));
 }
 
@@ -102,7 +106,9 @@ void Kit::wait_key() {
     }
 }
 
-std::optional<std::string> Kit::poll_key(double seconds) { return console_.read_key(seconds); }
+std::optional<std::string> Kit::poll_key(double seconds) {
+    return console_.read_key(seconds);
+}
 
 std::string Kit::read_hidden_line() {
     std::string line;
@@ -122,7 +128,10 @@ std::string Kit::read_hidden_line() {
 
 int Kit::lightbar(std::span<const MenuItem> items, int current, bool cursor_on_item) {
     auto draw = [&](int i, bool lit) {
-        if (lit) highlight(); else normal();
+        if (lit)
+            highlight();
+        else
+            normal();
         print_at(items[i].row, items[i].column, items[i].text);
         if (lit && cursor_on_item) {
             locate(items[i].row, items[i].column);
@@ -177,7 +186,9 @@ bool Kit::is_blank(int i) const {
     return field[i].value.find_first_not_of(' ') == std::string::npos;
 }
 
-void Kit::show_field(int i) { print_at(field[i].row, field[i].column, field[i].value); }
+void Kit::show_field(int i) {
+    print_at(field[i].row, field[i].column, field[i].value);
+}
 
 void Kit::show_message(std::string_view text) {
     cursor_pos = 1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,10 +21,10 @@
 namespace common {
 
 struct KitVariant {
-    int centre_base = 41;          // print_centred: column base − length ÷ 2
-    int message_centre_base = 41;  // show_message
-    bool editing_extras = true;    // Home, End, Tab and Esc in edit_form
-    bool trap_records_only = false;  // SETUP: every error recorded, the program goes on
+    int centre_base = 41;             // print_centred: column base − length ÷ 2
+    int message_centre_base = 41;     // show_message
+    bool editing_extras = true;       // Home, End, Tab and Esc in edit_form
+    bool trap_records_only = false;   // SETUP: every error recorded, the program goes on
     bool fatal_waits_for_key = true;  // ROSTERLS ends at once after an empty line
 
     static KitVariant main_program();  // 1989TALY
@@ -87,7 +88,7 @@ struct MenuItem {
 };
 
 class Kit {
-public:
+  public:
     static constexpr int kMaxFields = 60;
 
     Kit(platform::Console& console, platform::Disk& disk, CommonBlock& block, KitVariant variant);
@@ -173,6 +174,10 @@ public:
     void clear_message();
     // Edits the form from current_field; all fields are in the normal colour on return.
     FormResult edit_form();
+    // Edits the form from `first_field` until `accepted` (run after each F7; it shows its own
+    // message and moves the cursor when it refuses) says yes. Returns kProcess when accepted,
+    // kAbandon on F4, kEdit on F2 where allowed.
+    FormResult edit_until(int first_field, const std::function<bool()>& accepted);
     // Validates every month/day/year triplet; sets validation_failed.
     void check_dates();
     // Moves to field i after a validation failure: current_field = next_field = i.
@@ -205,7 +210,7 @@ public:
     // Ends the program normally.
     [[noreturn]] void end(int status = 0);
 
-private:
+  private:
     void normalise(int i);
     void store_character(char c);
     void move_to(int target, int position);

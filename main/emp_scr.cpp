@@ -258,20 +258,13 @@ template <class Test>
 bool edit_until_accepted(common::Kit& kit, int first_field, Test accepted) {
     const bool f2_allowed = kit.f2_allowed;
     kit.f2_allowed = false;  // the employee screen ends with F7 or F4 only
-    kit.go_to_field(first_field);
-    bool saved = false;
-    for (;;) {
-        kit.current_field = kit.next_field;
-        kit.cursor_pos = 1;
-        if (kit.edit_form() == common::FormResult::kAbandon) break;
-        if (!accepted()) continue;
+    common::FormResult result = kit.edit_until(first_field, [&] {
+        if (!accepted()) return false;
         kit.check_dates();
-        if (kit.validation_failed) continue;
-        saved = true;
-        break;
-    }
+        return !kit.validation_failed;
+    });
     kit.f2_allowed = f2_allowed;
-    return saved;
+    return result == common::FormResult::kProcess;
 }
 
 constexpr int kFirstEditedField = 2;  // last name

@@ -56,17 +56,13 @@ void draw_form(common::Kit& kit) {
 // Edits the form until its values pass; false on F4.
 bool edit_until_valid(common::Kit& kit) {
     kit.f2_allowed = false;
-    kit.next_field = kNetField;
-    for (;;) {
-        kit.current_field = kit.next_field;
-        kit.cursor_pos = 1;
-        if (kit.edit_form() == common::FormResult::kAbandon) return false;
+    return kit.edit_until(kNetField, [&] {
         std::optional<GrossFromNetError> error =
             validate_gross_from_net(kit.value(kNetField), kit.value(kStatusField),
                                     kit.value(kExemptionsField), kit.value(kFrequencyField));
-        if (!error) return true;
-        kit.fail_field(error->field, error->message);
-    }
+        if (error) kit.fail_field(error->field, error->message);
+        return !error;
+    }) == common::FormResult::kProcess;
 }
 
 void show_result(common::Kit& kit, const GrossFromNet& result) {

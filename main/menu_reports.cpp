@@ -52,14 +52,11 @@ bool select_period(common::Kit& kit) {
     // The date messages need a row below the form; 23 as on most screens.
     kit.message_row = 23;
     kit.f2_allowed = false;
-    kit.next_field = 1;
-    for (;;) {
-        kit.current_field = kit.next_field;
-        kit.cursor_pos = 1;
-        if (kit.edit_form() == common::FormResult::kAbandon) return false;
+    bool accepted = kit.edit_until(1, [&] {
         kit.check_dates();
-        if (!kit.validation_failed) break;
-    }
+        return !kit.validation_failed;
+    }) == common::FormResult::kProcess;
+    if (!accepted) return false;
     kit.block().period_from = menu::period_date(kit.value(1), kit.value(2), kit.value(3));
     kit.block().period_to = menu::period_date(kit.value(4), kit.value(5), kit.value(6));
     return true;
