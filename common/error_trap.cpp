@@ -1,6 +1,7 @@
 // The program-wide error trap and the ways a program ends or hands over.
 #include "common/kit.h"
 #include "common/money.h"
+#include "common/outcome.h"
 #include "platform/process.h"
 
 namespace common {
@@ -50,7 +51,9 @@ platform::RecordFile Kit::open_random(std::string_view dos_path, std::size_t rec
     return std::move(*file);
 }
 
-void Kit::fatal(const platform::Status& status) {
+void Kit::fatal(const platform::Status& status) { throw FatalError{status}; }
+
+void Kit::show_fatal(const platform::Status& status) {
     print_centred(2, "*** FATAL ERROR" + basic_str(status.error()) +
                          " OCCURRED - CALL SUPPORT ***");
     if (!status.context().empty()) {
@@ -61,21 +64,10 @@ void Kit::fatal(const platform::Status& status) {
     }
     if (!variant_.fatal_waits_for_key) {
         print_line();
-        end(platform::kExitFatal);
+        return;
     }
     wait_key();
-    end(platform::kExitFatal);
 }
-
-void Kit::hand_over(std::string_view program_file) {
-    std::string program = block_.program_path + std::string(program_file);
-    platform::Status status = platform::hand_over(disk_, console_, program, block_.serialise());
-    // Only a program that could not be started comes back here.
-    cls();
-    fatal(status);
-}
-
-void Kit::end(int status) { platform::end_program(status); }
 
 CommonBlock received_block() {
     CommonBlock block;

@@ -1,6 +1,7 @@
 // INPUT: the form editor. The operator moves freely over the fields of the form's table and
 // ends with F7 (process), F4 (abandon) or F2 (edit, where allowed). A field is normalised when
 // the cursor leaves it for another field, never on F7, F4 or F2.
+#include <algorithm>
 #include <cmath>
 
 #include "common/kit.h"
@@ -10,12 +11,6 @@
 namespace common {
 
 namespace {
-
-// The payroll entry form is the form of exactly 27 fields: "*" jumps to its bonus amount and
-// "/" to its first override.
-constexpr int kEntryFormFields = 27;
-constexpr int kBonusAmountField = 12;
-constexpr int kFirstOverrideField = 19;
 
 bool is_numeric_kind(FieldKind kind) {
     return kind == FieldKind::kMonth || kind == FieldKind::kDay || kind == FieldKind::kYear ||
@@ -108,7 +103,17 @@ void Kit::store_character(char c) {
     }
 }
 
-FormResult Kit::edit_form() {
+const std::array<EndKey, 2> kProcessOrAbandon = {{
+    {platform::keys::kScanF7, FormResult::kProcess},
+    {platform::keys::kScanF4, FormResult::kAbandon},
+}};
+const std::array<EndKey, 3> kProcessAbandonOrEdit = {{
+    {platform::keys::kScanF7, FormResult::kProcess},
+    {platform::keys::kScanF4, FormResult::kAbandon},
+    {platform::keys::kScanF2, FormResult::kEdit},
+}};
+
+FormResult Kit::edit_form(const FormHooks& hooks) {
     auto following = [this](int i) { return i >= field_count ? 1 : i + 1; };
     auto preceding = [this](int i) { return i <= 1 ? field_count : i - 1; };
     // Left: back one position, or to the last position of the previous field (wrapping).
@@ -135,6 +140,12 @@ FormResult Kit::edit_form() {
             normalise(current_field);
             normal();
             show_field(current_field);
+            if (hooks.field_left) {
+                // The hook may draw elsewhere; the editor's colour and target stay its own.
+                const int target = next_field;
+                hooks.field_left(current_field);
+                next_field = target;
+            }
             current_field = next_field;
             highlight();
             show_field(current_field);
@@ -144,10 +155,19 @@ FormResult Kit::edit_form() {
         show_cursor(true);
         wait_key();
         if (message_showing) clear_message();
-        const std::string& key = last_key;
+        const std::string key = last_key;
+        if (hooks.key_arrived && hooks.key_arrived(key)) {
+            highlight();
+            continue;
+        }
 
         if (platform::keys::is_extended(key)) {
-            switch (platform::keys::scan_code(key)) {
+            const int scan = platform::keys::scan_code(key);
+            if (auto ending = std::find_if(form_.end_keys.begin(), form_.end_keys.end(),
+                                           [&](const EndKey& e) { return e.scan == scan; });
+                ending != form_.end_keys.end())
+                return leave(ending->result);
+            switch (scan) {
                 case platform::keys::kScanEnd:
                     if (!variant_.editing_extras) break;
                     cursor_pos = f.width;
@@ -180,13 +200,6 @@ FormResult Kit::edit_form() {
                     f.value += ' ';
                     show_field(current_field);
                     continue;
-                case platform::keys::kScanF4:
-                    return leave(FormResult::kAbandon);
-                case platform::keys::kScanF7:
-                    return leave(FormResult::kProcess);
-                case platform::keys::kScanF2:
-                    if (!f2_allowed) break;
-                    return leave(FormResult::kEdit);
                 default:
                     break;
             }
@@ -217,12 +230,10 @@ FormResult Kit::edit_form() {
             show_field(current_field);
             continue;
         }
-        if (field_count == kEntryFormFields && c == '*') {
-            move_to(kBonusAmountField, 1);
-            continue;
-        }
-        if (field_count == kEntryFormFields && c == '/') {
-            move_to(kFirstOverrideField, 1);
+        if (auto jump = std::find_if(form_.jump_keys.begin(), form_.jump_keys.end(),
+                                     [&](const JumpKey& j) { return j.key == c; });
+            jump != form_.jump_keys.end() && jump->field >= 1 && jump->field <= field_count) {
+            move_to(jump->field, 1);
             continue;
         }
         if (!character_accepted(c)) {
@@ -233,12 +244,13 @@ FormResult Kit::edit_form() {
     }
 }
 
-FormResult Kit::edit_until(int first_field, const std::function<bool()>& accepted) {
+FormResult Kit::edit_until(int first_field, const std::function<bool()>& accepted,
+                           const FormHooks& hooks) {
     go_to_field(first_field);
     for (;;) {
         current_field = next_field;
         cursor_pos = 1;
-        FormResult result = edit_form();
+        FormResult result = edit_form(hooks);
         if (result != FormResult::kProcess || accepted()) return result;
     }
 }

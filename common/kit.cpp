@@ -1,5 +1,6 @@
 #include "common/kit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/money.h"
@@ -160,7 +161,9 @@ int Kit::lightbar(std::span<const MenuItem> items, int current, bool cursor_on_i
 
 // --- forms ------------------------------------------------------------------------------
 
-void Kit::set_form(std::span<const FieldDef> defs) {
+void Kit::set_form(const Form& form) {
+    form_ = form;
+    const std::span<const FieldDef> defs = form.fields;
     int i = 1;
     for (const auto& d : defs) {
         if (i > kMaxFields) break;
@@ -172,7 +175,7 @@ void Kit::set_form(std::span<const FieldDef> defs) {
         f.value.assign(static_cast<std::size_t>(d.width), ' ');
         f.shown.clear();
     }
-    field_count = static_cast<int>(defs.size());
+    field_count = std::min(static_cast<int>(defs.size()), kMaxFields);
 }
 
 void Kit::set_value(int i, std::string_view value) {

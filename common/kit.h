@@ -69,6 +69,43 @@ struct FieldCheck {
 
 enum class FormResult : int { kProcess = 0, kAbandon = 1, kEdit = 2 };
 
+// A key that moves the cursor to a field of the form, position 1 (the payroll entry form's "*"
+// to its bonus amount and "/" to its first override).
+struct JumpKey {
+    char key;
+    int field;
+};
+
+// A function key (its scan code) that ends the form with a result.
+struct EndKey {
+    char scan;
+    FormResult result;
+};
+
+// F7 processes, F4 abandons: the ending of most forms.
+extern const std::array<EndKey, 2> kProcessOrAbandon;
+// The same and F2 to edit (the payroll entry form while F2 is allowed).
+extern const std::array<EndKey, 3> kProcessAbandonOrEdit;
+
+// A form as a value: its field table, its jump keys and the function keys that end it. Loaded
+// into the kit's field table by set_form; the tables must outlive the editing (namespace-scope
+// constants in practice).
+struct Form {
+    std::span<const FieldDef> fields;
+    std::span<const JumpKey> jump_keys = {};
+    std::span<const EndKey> end_keys = kProcessOrAbandon;
+};
+
+// How a screen reacts while its form is edited, for one run of the editor.
+struct FormHooks {
+    // After field i has been left (normalised and shown again in the normal colour), before the
+    // next field lights up: a running figure or a panel can follow what was typed.
+    std::function<void(int field)> field_left;
+    // Each key before the editor acts on it; true when the hook has taken the key (the editor
+    // then only puts the cursor back and waits for the next key).
+    std::function<bool(std::string_view key)> key_arrived;
+};
+
 // key_class values of wait_key.
 inline constexpr int kKeyOther = 0;
 inline constexpr int kKeyNext = 1;
@@ -155,12 +192,14 @@ class Kit {
     bool insert_mode = false;  // program-wide: carried from form to form
     int message_row = 24;
     bool message_showing = false;
-    bool f2_allowed = false;
     bool validation_failed = false;
 
-    // Loads a form's field table (fields 1..defs.size()), every value blank, field_count set;
-    // the fields above keep what they held.
-    void set_form(std::span<const FieldDef> defs);
+    // Loads a form: its field table (fields 1..size, every value blank, field_count set; the
+    // fields above keep what they held), its jump keys and its ending keys.
+    void set_form(const Form& form);
+    // A form of only these fields, ended by F7 or F4.
+    void set_form(std::span<const FieldDef> defs) { set_form(Form{defs}); }
+    const Form& form() const { return form_; }
     // Sets a field's value, cut or blank-filled to its width.
     void set_value(int i, std::string_view value);
     std::string_view value(int i) const { return field[i].value; }
@@ -172,12 +211,15 @@ class Kit {
     // Blanks the message row (78 spaces from column 1), then the highlight colour and the
     // visible cursor at the current field's cursor position.
     void clear_message();
-    // Edits the form from current_field; all fields are in the normal colour on return.
-    FormResult edit_form();
-    // Edits the form from `first_field` until `accepted` (run after each F7; it shows its own
-    // message and moves the cursor when it refuses) says yes. Returns kProcess when accepted,
-    // kAbandon on F4, kEdit on F2 where allowed.
-    FormResult edit_until(int first_field, const std::function<bool()>& accepted);
+    // Edits the form from current_field until one of its ending keys (or Enter on a form of
+    // one field); all fields are in the normal colour on return.
+    FormResult edit_form(const FormHooks& hooks = {});
+    // Edits the form from `first_field` until `accepted` (run after each kProcess; it shows its
+    // own message and moves the cursor when it refuses) says yes. Returns kProcess when
+    // accepted, otherwise the result of the ending key (kAbandon, kEdit). Each new round starts
+    // at the field the last one left current (the refused field), cursor position 1.
+    FormResult edit_until(int first_field, const std::function<bool()>& accepted,
+                          const FormHooks& hooks = {});
     // Validates every month/day/year triplet; sets validation_failed.
     void check_dates();
     // Moves to field i after a validation failure: current_field = next_field = i.
@@ -201,14 +243,12 @@ class Kit {
     // Opens a random-access file through the trap (a file that could not be opened comes back
     // closed after a passable error).
     platform::RecordFile open_random(std::string_view dos_path, std::size_t record_length);
-    // The fatal ending: "*** FATAL ERROR n OCCURRED - CALL SUPPORT ***" on row 2 (with the
-    // reason below it), a key, the end of the program.
+    // The fatal ending for an error nothing can go on after: unwinds to the program frame
+    // (common/program_frame.h), which shows the message and ends the program.
     [[noreturn]] void fatal(const platform::Status& status);
-    // Starts program_path + `program_file` with the block and ends this program. A program
-    // that cannot be started ends in the fatal message.
-    [[noreturn]] void hand_over(std::string_view program_file);
-    // Ends the program normally.
-    [[noreturn]] void end(int status = 0);
+    // The fatal message: "*** FATAL ERROR n OCCURRED - CALL SUPPORT ***" on row 2 (with the
+    // reason below it), then a key unless the variant ends at once (ROSTERLS: an empty line).
+    void show_fatal(const platform::Status& status);
 
   private:
     void normalise(int i);
@@ -216,6 +256,7 @@ class Kit {
     void move_to(int target, int position);
     bool character_accepted(char& c) const;
 
+    Form form_;
     platform::Console& console_;
     platform::Disk& disk_;
     CommonBlock& block_;

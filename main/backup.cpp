@@ -30,7 +30,7 @@ void report_backup_failure(common::Kit& kit, const std::string& reason) {
 
 }  // namespace
 
-void backup_files(common::Kit& kit, MainState&) {
+common::Outcome backup_files(common::Kit& kit, MainState&) {
     kit.normal();
     kit.cls();
     kit.title_box("    BACKUP DATA FILES    ");
@@ -60,6 +60,7 @@ void backup_files(common::Kit& kit, MainState&) {
         report_backup_failure(kit, "THE BACK PROGRAM ENDED WITH ERROR STATUS" +
                                        common::basic_str(exit_status) + " - CHECK THE BACKUP");
     }
+    return common::Outcome::back();
 }
 
 }  // namespace taly

@@ -256,14 +256,11 @@ namespace {
 // shows its own message and moves the cursor when it refuses.
 template <class Test>
 bool edit_until_accepted(common::Kit& kit, int first_field, Test accepted) {
-    const bool f2_allowed = kit.f2_allowed;
-    kit.f2_allowed = false;  // the employee screen ends with F7 or F4 only
     common::FormResult result = kit.edit_until(first_field, [&] {
         if (!accepted()) return false;
         kit.check_dates();
         return !kit.validation_failed;
     });
-    kit.f2_allowed = f2_allowed;
     return result == common::FormResult::kProcess;
 }
 
@@ -308,7 +305,7 @@ void edit_employee(common::Kit& kit, std::int64_t record_number) {
 
 }  // namespace
 
-void add_employee(common::Kit& kit, MainState&) {
+common::Outcome add_employee(common::Kit& kit, MainState&) {
     const platform::Disk& disk = kit.disk();
     const common::CommonBlock& block = kit.block();
     platform::Result<common::CounterRecord> counters =
@@ -329,17 +326,20 @@ void add_employee(common::Kit& kit, MainState&) {
         }
         return validate_employee(kit);
     };
-    if (!edit_until_accepted(kit, kFirstEditedField, accepted)) return;
+    if (!edit_until_accepted(kit, kFirstEditedField, accepted)) return common::Outcome::back();
     kit.set_value(kEmployeeNumberField, stored_employee_number(kit.value(kEmployeeNumberField)));
     if (!kit.trap(common::add_employee_record(disk, block, employee_record_of_form(kit)).status()))
         report_not_saved(kit);
+    return common::Outcome::back();
 }
 
-void modify_employee(common::Kit& kit, MainState& state) {
+common::Outcome modify_employee(common::Kit& kit, MainState& state) {
     kit.show_cursor(false);
     kit.message_row = 23;
-    if (!state.returning_from_employee && !choose_employee(kit, state)) return;
+    if (!state.returning_from_employee && !choose_employee(kit, state))
+        return common::Outcome::back();
     edit_employee(kit, state.selected_record);
+    return common::Outcome::back();
 }
 
 }  // namespace taly

@@ -55,7 +55,6 @@ void draw_form(common::Kit& kit) {
 
 // Edits the form until its values pass; false on F4.
 bool edit_until_valid(common::Kit& kit) {
-    kit.f2_allowed = false;
     return kit.edit_until(kNetField, [&] {
         std::optional<GrossFromNetError> error =
             validate_gross_from_net(kit.value(kNetField), kit.value(kStatusField),
@@ -90,9 +89,9 @@ void show_result(common::Kit& kit, const GrossFromNet& result) {
 
 }  // namespace
 
-void compute_gross_from_net(common::Kit& kit, MainState&) {
+common::Outcome compute_gross_from_net(common::Kit& kit, MainState&) {
     draw_form(kit);
-    if (!edit_until_valid(kit)) return;
+    if (!edit_until_valid(kit)) return common::Outcome::back();
 
     double target = common::basic_val(kit.value(kNetField));
     char status = kit.value(kStatusField)[0];
@@ -106,6 +105,7 @@ void compute_gross_from_net(common::Kit& kit, MainState&) {
                          calculations_line(iteration, gross, net));
         });
     show_result(kit, result);
+    return common::Outcome::back();
 }
 
 }  // namespace taly

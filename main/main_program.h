@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/kit.h"
+#include "common/outcome.h"
 
 namespace taly {
 
@@ -25,15 +26,19 @@ struct MainState {
 };
 
 // Start-up: configuration, colours, password, title box, data-file layout tests, counters
-// file, the hand-over to SETUP while no company is loaded, current_quarter. Returns when the
-// master menu is due; every other way ends or hands over.
-void start_up(common::Kit& kit, MainState& state);
+// file, the hand-over to SETUP while no company is loaded, current_quarter. Returns back when
+// the master menu is due, otherwise the end or the hand-over.
+common::Outcome start_up(common::Kit& kit, MainState& state);
 
 // The quarter of a system date text "MM-DD-YYYY" (compared as text, as the start-up does).
 int quarter_of_date(const std::string& date_text);
 
 // The master menu entry: function code 9 and 10 open their functions at once; otherwise the
-// master menu. Every function returns here; the program ends by System shutdown or a hand-over.
-[[noreturn]] void menu_entry(common::Kit& kit, MainState& state);
+// master menu. Every function returns here; the menu entry returns only the end of the program
+// (System shutdown) or a hand-over.
+common::Outcome menu_entry(common::Kit& kit, MainState& state);
+
+// The whole program: start-up, then the menu entry.
+common::Outcome run(common::Kit& kit);
 
 }  // namespace taly

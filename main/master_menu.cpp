@@ -23,7 +23,7 @@ constexpr double kTickSeconds = 0.2;
 constexpr double kDaySeconds = 24.0 * 3600.0;
 
 // What an item does: a local function, or a hand-over to `program` with `code`.
-using LocalFunction = void (*)(common::Kit&, MainState&);
+using LocalFunction = common::Outcome (*)(common::Kit&, MainState&);
 struct Dispatch {
     LocalFunction local;
     std::string_view program;
@@ -140,31 +140,27 @@ int wait_on_menu(common::Kit& kit) {
     }
 }
 
-void dispatch(common::Kit& kit, MainState& state, int item) {
+common::Outcome dispatch(common::Kit& kit, MainState& state, int item) {
     const Dispatch& d = kDispatch[static_cast<std::size_t>(item - 1)];
-    if (d.local != nullptr) {
-        d.local(kit, state);
-        return;
-    }
-    kit.block().function_code = d.code;
-    kit.hand_over(d.program);
+    if (d.local != nullptr) return d.local(kit, state);
+    return common::Outcome::hand_over(d.program, d.code);
 }
 
 }  // namespace
 
-void menu_entry(common::Kit& kit, MainState& state) {
+common::Outcome menu_entry(common::Kit& kit, MainState& state) {
     for (;;) {
+        common::Outcome next = common::Outcome::back();
         int function_code = kit.block().code();
         if (function_code == code::main::kModifyPayroll) {
-            modify_payroll(kit, state);
-            continue;
+            next = modify_payroll(kit, state);
+        } else if (function_code == code::main::kMiscReports) {
+            next = misc_reports_menu(kit, state);
+        } else {
+            draw_master_menu(kit);
+            next = dispatch(kit, state, wait_on_menu(kit));
         }
-        if (function_code == code::main::kMiscReports) {
-            misc_reports_menu(kit, state);
-            continue;
-        }
-        draw_master_menu(kit);
-        dispatch(kit, state, wait_on_menu(kit));
+        if (!next.returns()) return next;
     }
 }
 

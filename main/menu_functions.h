@@ -3,19 +3,20 @@
 #pragma once
 
 #include "common/kit.h"
+#include "common/outcome.h"
 #include "main/main_program.h"
 
 namespace taly {
 
 // Makes the program directory current, shows the closing text and ends the program.
-[[noreturn]] void system_shutdown(common::Kit& kit, MainState& state);
+common::Outcome system_shutdown(common::Kit& kit, MainState& state);
 
 // The backup screen, then the installation's BACK program in the program directory. Returns to
 // the menu entry when BACK has finished, or after a key when it could not run or failed.
-void backup_files(common::Kit& kit, MainState& state);
+common::Outcome backup_files(common::Kit& kit, MainState& state);
 
 // The misc reports menu. "RETURN TO THE MAIN MENU" sets function_code 0 and returns; the reports
 // hand over to QTRBOOKS or (after the period selection) to ROSTERLS.
-void misc_reports_menu(common::Kit& kit, MainState& state);
+common::Outcome misc_reports_menu(common::Kit& kit, MainState& state);
 
 }  // namespace taly

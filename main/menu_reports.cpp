@@ -51,7 +51,6 @@ bool select_period(common::Kit& kit) {
     for (int i : kDashedFields) kit.print_at(kit.field[i].row, kit.field[i].column - 1, "-");
     // The date messages need a row below the form; 23 as on most screens.
     kit.message_row = 23;
-    kit.f2_allowed = false;
     bool accepted = kit.edit_until(1, [&] {
         kit.check_dates();
         return !kit.validation_failed;
@@ -64,7 +63,7 @@ bool select_period(common::Kit& kit) {
 
 }  // namespace
 
-void misc_reports_menu(common::Kit& kit, MainState&) {
+common::Outcome misc_reports_menu(common::Kit& kit, MainState&) {
     common::CommonBlock& block = kit.block();
     for (;;) {
         kit.title();
@@ -74,14 +73,13 @@ void misc_reports_menu(common::Kit& kit, MainState&) {
         kit.show_cursor(false);
         if (chosen == kReturnItem) {
             block.function_code = 0;
-            return;
+            return common::Outcome::back();
         }
-        if (chosen == kYtdEarningsItem) {
-            block.function_code = common::code::quarter_books::kYtdEarnings;
-            kit.hand_over(kQuarterBooksBare);
-        }
+        if (chosen == kYtdEarningsItem)
+            return common::Outcome::hand_over(kQuarterBooksBare,
+                                              common::code::quarter_books::kYtdEarnings);
         block.function_code = chosen + kFirstPeriodCode;
-        if (select_period(kit)) kit.hand_over(common::program::kLists);
+        if (select_period(kit)) return common::Outcome::hand_over(common::program::kLists);
     }
 }
 

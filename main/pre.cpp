@@ -3,8 +3,9 @@
 
 namespace taly {
 
-void prepay_or_termination(common::Kit& kit, MainState&) {
+common::Outcome prepay_or_termination(common::Kit& kit, MainState&) {
     function_not_built(kit, "Pre-pay or termination");
+    return common::Outcome::back();
 }
 
 }  // namespace taly

@@ -2,9 +2,4 @@
 #include "common/program_frame.h"
 #include "main/main_program.h"
 
-int main() {
-    common::ProgramFrame frame("1989TALY", common::KitVariant::main_program());
-    taly::MainState state;
-    taly::start_up(frame.kit(), state);
-    taly::menu_entry(frame.kit(), state);
-}
+int main() { common::run_program("1989TALY", common::KitVariant::main_program(), taly::run); }

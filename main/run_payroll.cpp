@@ -3,6 +3,9 @@
 
 namespace taly {
 
-void run_payroll(common::Kit& kit, MainState&) { function_not_built(kit, "Run the payroll"); }
+common::Outcome run_payroll(common::Kit& kit, MainState&) {
+    function_not_built(kit, "Run the payroll");
+    return common::Outcome::back();
+}
 
 }  // namespace taly

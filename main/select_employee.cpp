@@ -89,9 +89,6 @@ common::FormResult select_employee(common::Kit& kit, MainState& state) {
     kit.trap(counters.status());
     const long long employee_count = counters->count();
 
-    // F2 belongs to the payroll entry form, not to this one.
-    const bool f2_allowed = kit.f2_allowed;
-    kit.f2_allowed = false;
     kit.set_form(kSearchForm);
     if (kit.message_showing && !state.pending_message.empty())
         kit.show_message(state.pending_message);
@@ -104,7 +101,6 @@ common::FormResult select_employee(common::Kit& kit, MainState& state) {
         result = kit.edit_form();
         if (result == common::FormResult::kAbandon || !kit.is_blank(1)) break;
     }
-    kit.f2_allowed = f2_allowed;
     if (result == common::FormResult::kAbandon) return result;
 
     const std::string search = common::rtrim(kit.value(1));

@@ -19,13 +19,12 @@ constexpr std::array<std::string_view, 5> kClosingText = {
 
 }  // namespace
 
-void system_shutdown(common::Kit& kit, MainState&) {
+common::Outcome system_shutdown(common::Kit& kit, MainState&) {
     kit.trap(kit.disk().change_dir(menu::program_directory(kit.block().program_path)));
     kit.normal();
     kit.cls();
     for (std::string_view line : kClosingText) kit.print_line(line);
-    kit.end(0);  // the closing text stays on the terminal
-
+    return common::Outcome::end(0);  // the closing text stays on the terminal
 }
 
 }  // namespace taly

@@ -33,17 +33,18 @@ void read_configuration(common::Kit& kit, MainState& state) {
     state.password_check = config->password_check;
 }
 
-void ask_password(common::Kit& kit, const MainState& state) {
+// True after a right entry; false after the third wrong one ("Sorry...").
+bool ask_password(common::Kit& kit, const MainState& state) {
     kit.cls();
     kit.normal();
     for (int attempt = 1; attempt <= 3; ++attempt) {
         kit.print("Please enter password: ");
         std::string typed = kit.read_hidden_line();
-        if (common::password_matches(typed, state.password_check)) return;
+        if (common::password_matches(typed, state.password_check)) return true;
     }
     kit.print_line();
     kit.print_line("Sorry...");
-    kit.end(platform::kExitFatal);
+    return false;
 }
 
 void show_title_box(common::Kit& kit) {
@@ -84,7 +85,8 @@ double first_counter(const platform::RecordFile& counters, int record, common::K
     return common::basic_val(std::string_view(bytes).substr(0, 6));
 }
 
-void test_data_files(common::Kit& kit) {
+// The hand-over to CONVERT when a file of an older layout is found; back otherwise.
+common::Outcome test_data_files(common::Kit& kit) {
     common::CommonBlock& block = kit.block();
     const std::string counters_file = block.data_path + "000001.KEY";
     if (kit.probe(counters_file)) {
@@ -92,7 +94,7 @@ void test_data_files(common::Kit& kit) {
         if (company == kOldCompanyFile272 || company == kOldCompanyFile278) {
             block.function_code = company == kOldCompanyFile272 ? common::code::convert::kCompany272
                                                                 : common::code::convert::kCompany278;
-            kit.hand_over(common::program::kConvert);
+            return common::Outcome::hand_over(common::program::kConvert);
         }
     }
     block.started = 1;
@@ -118,7 +120,8 @@ void test_data_files(common::Kit& kit) {
         double length = static_cast<double>(measured_length(kit, block.data_path + "000001.YTD"));
         if (length / employee_count == kOldYearToDateRecord) block.function_code += 2;
     }
-    if (block.function_code != 0) kit.hand_over(common::program::kConvert);
+    if (block.function_code != 0) return common::Outcome::hand_over(common::program::kConvert);
+    return common::Outcome::back();
 }
 
 }  // namespace
@@ -133,21 +136,28 @@ int quarter_of_date(const std::string& date_text) {
     return quarter;
 }
 
-void start_up(common::Kit& kit, MainState& state) {
+common::Outcome start_up(common::Kit& kit, MainState& state) {
     common::CommonBlock& block = kit.block();
     if (block.display_type.empty()) read_configuration(kit, state);
     kit.choose_colours();
-    if (!state.password_check.empty() && common::basic_val(block.company_prefix) == 0)
-        ask_password(kit, state);
+    if (!state.password_check.empty() && common::basic_val(block.company_prefix) == 0 &&
+        !ask_password(kit, state))
+        return common::Outcome::end(platform::kExitFatal);
     if (block.started == 0) {
         show_title_box(kit);
-        test_data_files(kit);
+        if (common::Outcome tested = test_data_files(kit); !tested.returns()) return tested;
     }
-    if (common::basic_val(block.company_prefix) == 0) {
-        block.function_code = common::code::setup::kCompanyInfo;
-        kit.hand_over(common::program::kSetup);
-    }
+    if (common::basic_val(block.company_prefix) == 0)
+        return common::Outcome::hand_over(common::program::kSetup,
+                                          common::code::setup::kCompanyInfo);
     state.current_quarter = quarter_of_date(kit.clock().now().date_text());
+    return common::Outcome::back();
+}
+
+common::Outcome run(common::Kit& kit) {
+    MainState state;
+    if (common::Outcome started = start_up(kit, state); !started.returns()) return started;
+    return menu_entry(kit, state);
 }
 
 }  // namespace taly

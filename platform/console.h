@@ -61,6 +61,13 @@ Console* active_console();
 void set_active_console(Console* console);
 
 // The one way a program ends: the final dump (headless), the terminal restored, exit(status).
+// Only the program frame calls it.
 [[noreturn]] void end_program(int status);
+
+// Thrown where a program cannot go on at all (the headless key script ran out or is bad): the
+// program frame catches it and ends the program with `status`.
+struct ProgramStop {
+    int status;
+};
 
 }  // namespace platform

@@ -72,7 +72,7 @@ HeadlessConsole::Token HeadlessConsole::next_token() {
         if (c < 0 || c == '\n' || name.size() > 40) {
             std::fprintf(stderr, "%s: unfinished key token <%s\n", program_name_.c_str(),
                          name.c_str());
-            end_program(kExitBadScript);
+            throw ProgramStop{kExitBadScript};
         }
         if (c == '>') break;
         name += static_cast<char>(c);
@@ -118,7 +118,7 @@ HeadlessConsole::Token HeadlessConsole::next_token() {
         }
     }
     std::fprintf(stderr, "%s: unknown key token <%s>\n", program_name_.c_str(), name.c_str());
-    end_program(kExitBadScript);
+    throw ProgramStop{kExitBadScript};
 }
 
 std::optional<std::string> HeadlessConsole::read_key(double timeout_seconds) {
@@ -142,7 +142,7 @@ std::optional<std::string> HeadlessConsole::read_key(double timeout_seconds) {
             case Token::kKey: return token.key;
             case Token::kWait: pending_wait_ = token.seconds; break;
             case Token::kDump: dump("dump"); break;
-            case Token::kEnd: end_program(kExitEndOfInput);
+            case Token::kEnd: throw ProgramStop{kExitEndOfInput};
         }
     }
 }

@@ -168,7 +168,7 @@ void draw_screen(common::Kit& kit, CompanyMode mode) {
 
 }  // namespace
 
-void company_screen(common::Kit& kit, CompanyMode mode) {
+common::Outcome company_screen(common::Kit& kit, CompanyMode mode) {
     kit.validation_failed = false;
     kit.message_showing = false;
     kit.message_row = kMessageRow;
@@ -182,46 +182,34 @@ void company_screen(common::Kit& kit, CompanyMode mode) {
     }
     kit.normal();
     for (int i = 1; i <= kit.field_count; ++i) kit.show_field(i);
-    kit.current_field = kit.next_field = 1;
-    kit.cursor_pos = 1;
 
-    for (;;) {
-        common::FormResult result = kit.edit_form();
-        if (result == common::FormResult::kAbandon) {
-            if (mode == CompanyMode::kModify) {
-                kit.block().function_code = 0;
-                kit.hand_over(common::program::kMain);
-            }
-            // No company file is written: the next start of the main program comes back here.
-            kit.cls();
-            kit.end(0);
-        }
-        if (result != common::FormResult::kProcess || !validate(kit)) {
-            kit.cursor_pos = 1;
-            continue;
-        }
+    const common::FormResult result = kit.edit_until(1, [&] {
+        if (!validate(kit)) return false;
         kit.error_code = 0;
         platform::Status saved =
             common::company::write_company(kit.disk(), kit.block().data_path, fields_of_form(kit));
-        if (!kit.trap(saved)) {
-            // The operator must know that the company information is not on the disk.
-            kit.fail_field(1, "UNABLE TO SAVE THE COMPANY INFORMATION (ERROR" +
-                                  common::basic_str(saved.error()) + ")");
-            kit.cursor_pos = 1;
-            continue;
-        }
-        // function_code stays 3 or 4.
-        fill_block_and_copy(kit);
-        kit.hand_over(common::program::kMain);
+        if (kit.trap(saved)) return true;
+        // The operator must know that the company information is not on the disk.
+        kit.fail_field(1, "UNABLE TO SAVE THE COMPANY INFORMATION (ERROR" +
+                              common::basic_str(saved.error()) + ")");
+        return false;
+    });
+    if (result == common::FormResult::kAbandon) {
+        if (mode == CompanyMode::kModify) return common::Outcome::hand_over(common::program::kMain, 0);
+        // No company file is written: the next start of the main program comes back here.
+        kit.cls();
+        return common::Outcome::end(0);
     }
+    // function_code stays 3 or 4.
+    fill_block_and_copy(kit);
+    return common::Outcome::hand_over(common::program::kMain);
 }
 
-void load_company(common::Kit& kit) {
+common::Outcome load_company(common::Kit& kit) {
     kit.set_form(kCompanyForm);
     read_into_form(kit);
     fill_block_and_copy(kit);
-    kit.block().function_code = 0;
-    kit.hand_over(common::program::kMain);
+    return common::Outcome::hand_over(common::program::kMain, 0);
 }
 
 }  // namespace setup

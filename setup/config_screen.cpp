@@ -267,25 +267,17 @@ bool write_configuration(common::Kit& kit, Configuration configuration) {
 
 }  // namespace
 
-void configuration_screen(common::Kit& kit, ConfigMode mode) {
+common::Outcome configuration_screen(common::Kit& kit, ConfigMode mode) {
     const std::optional<std::vector<std::string>> drive_lines = prepare_form(kit, mode);
-    for (;;) {
-        kit.cursor_pos = 1;
-        common::FormResult result = kit.edit_form();
-        if (result == common::FormResult::kAbandon) {
-            if (mode == ConfigMode::kModify) kit.hand_over(common::program::kMain);
-            kit.cls();
-            kit.end(0);
-        }
-        if (result != common::FormResult::kProcess || !validate(kit)) continue;
-
+    const common::FormResult result = kit.edit_until(kit.next_field, [&] {
+        if (!validate(kit)) return false;
         Configuration configuration;
         configuration.colour_display = kit.value(kColourDisplay) == "Y";
         configuration.register_printer = printer_on_form(kit, kRegisterPort);
         configuration.check_printer = printer_on_form(kit, kCheckPort);
         if (mode == ConfigMode::kInstall) {
             std::optional<InstallPaths> paths = install(kit);
-            if (!paths) continue;
+            if (!paths) return false;
             configuration.program_path = paths->program_directory;
             configuration.data_path = paths->data_directory + "\\";
         } else {
@@ -293,22 +285,27 @@ void configuration_screen(common::Kit& kit, ConfigMode mode) {
             // the file there are no paths to keep, and nothing is written.
             if (!drive_lines) {
                 kit.fail_field(kProgramDrive, "UNABLE TO READ DRIVE.FL - SETUP NOT SAVED");
-                continue;
+                return false;
             }
             std::vector<std::string> lines = *drive_lines;
             lines.resize(2);
             configuration.program_path = lines[0];
             configuration.data_path = lines[1];
         }
-        if (!write_configuration(kit, configuration)) continue;
-        kit.normal();
-        if (mode == ConfigMode::kModify) {
-            kit.block().display_type.clear();
-            kit.hand_over(common::program::kMain);
-        }
+        return write_configuration(kit, configuration);
+    });
+    if (result == common::FormResult::kAbandon) {
+        if (mode == ConfigMode::kModify) return common::Outcome::hand_over(common::program::kMain);
         kit.cls();
-        kit.end(0);
+        return common::Outcome::end(0);
     }
+    kit.normal();
+    if (mode == ConfigMode::kModify) {
+        kit.block().display_type.clear();
+        return common::Outcome::hand_over(common::program::kMain);
+    }
+    kit.cls();
+    return common::Outcome::end(0);
 }
 
 }  // namespace setup

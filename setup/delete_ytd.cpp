@@ -43,7 +43,7 @@ bool reset_counters(common::Kit& kit, const common::CommonBlock& files) {
 
 }  // namespace
 
-void delete_ytd(common::Kit& kit) {
+common::Outcome delete_ytd(common::Kit& kit) {
     // The paths by the reading rule; an unreadable DRIVE.FL leaves the current directory.
     // The files are named data_path + "000001." + extension; the block itself stays empty.
     common::CommonBlock files;
@@ -72,11 +72,11 @@ void delete_ytd(common::Kit& kit) {
     kit.cls();
     if (failures.empty()) {
         kit.print_line("YEAR-TO-DATE FILE DELETED...");
-        kit.end(0);
+        return common::Outcome::end(0);
     }
     for (const std::string& failure : failures) kit.print_line(failure);
     kit.print_line("YEAR-TO-DATE FILE NOT DELETED - CORRECT THIS AND RUN SETUP DELETE YTD AGAIN");
-    kit.end(platform::kExitFatal);
+    return common::Outcome::end(platform::kExitFatal);
 }
 
 }  // namespace setup

@@ -19,9 +19,9 @@ constexpr std::size_t kDriveFileLines = 7;
 constexpr int kTries = 3;
 
 // Ends the run with a clear reason after a failure that leaves DRIVE.FL as it was.
-[[noreturn]] void end_unchanged(common::Kit& kit, const std::string& reason) {
+common::Outcome end_unchanged(common::Kit& kit, const std::string& reason) {
     kit.print_line(reason + ": the password was not changed.");
-    kit.end(platform::kExitFatal);
+    return common::Outcome::end(platform::kExitFatal);
 }
 
 std::string with_error(std::string_view what, const platform::Status& status) {
@@ -30,12 +30,12 @@ std::string with_error(std::string_view what, const platform::Status& status) {
 
 }  // namespace
 
-void change_password(common::Kit& kit) {
+common::Outcome change_password(common::Kit& kit) {
     const std::string drive_file = kit.block().program_path + std::string(common::kDriveFile);
     platform::Result<std::vector<std::string>> read = kit.disk().read_lines(drive_file);
     // Without the file there are no lines 1 to 6 to keep: nothing is written.
     if (!kit.trap(read.status()))
-        end_unchanged(kit, with_error("DRIVE.FL could not be read", read.status()));
+        return end_unchanged(kit, with_error("DRIVE.FL could not be read", read.status()));
     std::vector<std::string> lines = *read;
     lines.resize(kDriveFileLines);
 
@@ -45,7 +45,7 @@ void change_password(common::Kit& kit) {
         for (int attempt = 1;; ++attempt) {
             kit.print("Please enter existing password: ");
             if (common::password_matches(kit.read_hidden_line(), check_value)) break;
-            if (attempt == kTries) kit.end(platform::kExitFatal);
+            if (attempt == kTries) return common::Outcome::end(platform::kExitFatal);
             kit.print_line();
             kit.print_line("Incorrect password, please retry.");
         }
@@ -58,14 +58,14 @@ void change_password(common::Kit& kit) {
     if (!typed.empty()) {
         line7 = common::password_digest(typed);
         // An empty digest would silently remove the password.
-        if (line7.empty()) end_unchanged(kit, "The password digest could not be made");
+        if (line7.empty()) return end_unchanged(kit, "The password digest could not be made");
     }
     lines.back() = line7;
     kit.error_code = 0;
     platform::Status written = kit.disk().write_lines_atomic(drive_file, lines);
     if (!kit.trap(written))
-        end_unchanged(kit, with_error("DRIVE.FL could not be written", written));
-    kit.end(0);
+        return end_unchanged(kit, with_error("DRIVE.FL could not be written", written));
+    return common::Outcome::end(0);
 }
 
 }  // namespace setup

@@ -5,6 +5,7 @@
 #include "setup/set.h"
 
 int main(int argc, char** argv) {
-    common::ProgramFrame frame("SETUP", common::KitVariant::setup());
-    setup::run(frame.kit(), platform::command_tail(argc, argv));
+    const std::string tail = platform::command_tail(argc, argv);
+    common::run_program("SETUP", common::KitVariant::setup(),
+                        [&](common::Kit& kit) { return setup::run(kit, tail); });
 }

@@ -24,13 +24,12 @@ std::string installation_directory() {
     return "\\PAY" + std::string(year.substr(year.size() - 2));
 }
 
-// Every function called here ends SETUP or hands over: no case falls through.
-void run(common::Kit& kit, std::string_view command_tail) {
+common::Outcome run(common::Kit& kit, std::string_view command_tail) {
     switch (command_word(command_tail)) {
         case CommandWord::kDeleteYtd:
-            delete_ytd(kit);
+            return delete_ytd(kit);
         case CommandWord::kPassword:
-            change_password(kit);
+            return change_password(kit);
         case CommandWord::kNone:
             break;
     }
@@ -46,17 +45,17 @@ void run(common::Kit& kit, std::string_view command_tail) {
     }
     switch (block.code()) {
         case code::kInstall:
-            configuration_screen(kit, ConfigMode::kInstall);
+            return configuration_screen(kit, ConfigMode::kInstall);
         case code::kModifyConfig:
-            configuration_screen(kit, ConfigMode::kModify);
+            return configuration_screen(kit, ConfigMode::kModify);
         case code::kNewCompany:
-            company_screen(kit, CompanyMode::kNew);
+            return company_screen(kit, CompanyMode::kNew);
         case code::kModifyCompany:
             if (common::basic_val(block.company_prefix) > 0)
-                company_screen(kit, CompanyMode::kModify);
-            load_company(kit);
+                return company_screen(kit, CompanyMode::kModify);
+            return load_company(kit);
         default:
-            kit.end(0);
+            return common::Outcome::end(0);
     }
 }
 

@@ -5,14 +5,15 @@
 #include "siblings/sibling.h"
 
 int main() {
-    common::ProgramFrame frame("BATCHRUN", common::KitVariant::main_program());
-    common::CommonBlock& block = frame.block();
-    siblings::show_handed(frame.kit(), "  BATCHRUN - PAYROLL RUN  ",
+    common::run_program("BATCHRUN", common::KitVariant::main_program(), [](common::Kit& kit) {
+        const common::CommonBlock& block = kit.block();
+        siblings::show_handed(kit, "  BATCHRUN - PAYROLL RUN  ",
                           {siblings::code_line(block),
                            "Check date (period_from):    " + block.period_from,
                            "Period ending (period_to):   " + block.period_to,
                            "First check number:          " + block.check_number, "",
                            "The payroll run program is not part of this system."},
                           "Press any key to return to the main program...");
-    frame.kit().hand_over(common::program::kMain);
+        return common::Outcome::hand_over(common::program::kMain);
+    });
 }

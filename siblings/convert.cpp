@@ -24,8 +24,8 @@ std::vector<std::string> older_files(int code) {
 }  // namespace
 
 int main() {
-    common::ProgramFrame frame("CONVERT", common::KitVariant::main_program());
-    common::CommonBlock& block = frame.block();
+    common::run_program("CONVERT", common::KitVariant::main_program(), [](common::Kit& kit) {
+    const common::CommonBlock& block = kit.block();
     std::vector<std::string> lines = {siblings::code_line(block), "",
                                       "These data files in " + block.data_path +
                                           " have the layout of an earlier release:"};
@@ -33,8 +33,9 @@ int main() {
     lines.push_back("");
     lines.push_back("They must be converted before this release can use them.");
     lines.push_back("This conversion program is not part of this system.");
-    siblings::show_handed(frame.kit(), "  CONVERT - DATA FILE CONVERSION  ", lines,
+    siblings::show_handed(kit, "  CONVERT - DATA FILE CONVERSION  ", lines,
                           "Press any key to end...");
-    frame.kit().cls();
-    frame.kit().end(0);
+    kit.cls();
+    return common::Outcome::end(0);
+    });
 }

@@ -18,11 +18,12 @@ std::string report_name(int code) {
 }  // namespace
 
 int main() {
-    common::ProgramFrame frame("QTRBOOKS", common::KitVariant::main_program());
-    common::CommonBlock& block = frame.block();
-    siblings::show_handed(frame.kit(), "  QTRBOOKS - REPORTS  ",
+    common::run_program("QTRBOOKS", common::KitVariant::main_program(), [](common::Kit& kit) {
+        const common::CommonBlock& block = kit.block();
+        siblings::show_handed(kit, "  QTRBOOKS - REPORTS  ",
                           {siblings::code_line(block), "Report: " + report_name(block.code()), "",
                            "The report program is not part of this system."},
                           "Press any key to return to the main program...");
-    frame.kit().hand_over(common::program::kMain);
+        return common::Outcome::hand_over(common::program::kMain);
+    });
 }

@@ -190,7 +190,6 @@ TEST(ReturningFromEmployee, EditsTheChosenEmployeeWithoutAskingAndF2DoesNotEndTh
     taly::MainState state;
     state.returning_from_employee = true;
     state.selected_record = 2;
-    rig.kit.f2_allowed = true;  // as the payroll entry form leaves it
     // F2 beeps on the employee screen; the street (field 5) is changed and saved.
     rig.script = "<F2><Down><Down><Down>99 ELM ST<F7>";
     taly::modify_employee(rig.kit, state);
@@ -198,7 +197,6 @@ TEST(ReturningFromEmployee, EditsTheChosenEmployeeWithoutAskingAndF2DoesNotEndTh
     EXPECT_EQ(rig.pos, rig.script.size());  // every key used: no selection screen asked
     EXPECT_EQ(rig.console.screen().text_at(2, 28, 26), "    MODIFY AN EMPLOYEE    ");
     EXPECT_EQ(rig.console.beeps(), 1);
-    EXPECT_TRUE(rig.kit.f2_allowed);
     std::string changed = second;
     changed.replace(32, 9, "99 ELM ST");
     EXPECT_EQ(platform_rig::read_host(rig.machine.host('C', "000001.EMP")), first + changed);

@@ -146,8 +146,13 @@ TEST(HeadlessConsoleDeathTest, EndOfInputEndsTheProgramWithItsOwnStatus) {
             ScriptedConsole rig("x", log);
             platform::set_active_console(&rig.console);
             rig.console.screen().print("WAITING");
-            rig.console.read_key(-1);
-            rig.console.read_key(-1);
+            // The console stops the program; the program frame ends it with the stop's status.
+            try {
+                rig.console.read_key(-1);
+                rig.console.read_key(-1);
+            } catch (const platform::ProgramStop& stop) {
+                platform::end_program(stop.status);
+            }
         },
         ::testing::ExitedWithCode(platform::kExitEndOfInput), "");
     std::string text = read_host(log);
@@ -155,19 +160,21 @@ TEST(HeadlessConsoleDeathTest, EndOfInputEndsTheProgramWithItsOwnStatus) {
     EXPECT_NE(text.find("WAITING"), std::string::npos);
 }
 
-TEST(HeadlessConsoleDeathTest, AnUnknownTokenEndsTheProgramWithTheScriptStatus) {
-    EXPECT_EXIT(
-        {
-            ScriptedConsole rig("<F11>");
+TEST(HeadlessConsoleDeathTest, AnUnknownTokenStopsTheProgramWithTheScriptStatus) {
+    for (const char* script : {"<F11>", "<wait inf>"}) {
+        ::testing::internal::CaptureStderr();
+        int status = 0;
+        try {
+            ScriptedConsole rig(script);
             rig.console.read_key(-1);
-        },
-        ::testing::ExitedWithCode(platform::kExitBadScript), "unknown key token <F11>");
-    EXPECT_EXIT(
-        {
-            ScriptedConsole rig("<wait inf>");
-            rig.console.read_key(-1);
-        },
-        ::testing::ExitedWithCode(platform::kExitBadScript), "unknown key token");
+        } catch (const platform::ProgramStop& stop) {
+            status = stop.status;
+        }
+        EXPECT_EQ(status, platform::kExitBadScript) << script;
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("unknown key token"),
+                  std::string::npos)
+            << script;
+    }
 }
 
 }  // namespace

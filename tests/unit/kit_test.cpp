@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
+
+#include "common/money.h"
+#include "common/print_mask.h"
 
 #include "platform/console_headless.h"
 
@@ -203,13 +207,13 @@ TEST(Kit, MovementKeys) {
     EXPECT_EQ(rig.kit.value(1), "     XYS");
 }
 
-TEST(Kit, F2OnlyWhereAllowed) {
+TEST(Kit, F2OnlyOnAFormThatEndsWithIt) {
     Rig rig;
     rig.kit.set_form(kMoney7);
     int beeps = rig.console.beeps();
     EXPECT_EQ(rig.edit("<F2><F4>"), FormResult::kAbandon);
     EXPECT_EQ(rig.console.beeps(), beeps + 1);
-    rig.kit.f2_allowed = true;
+    rig.kit.set_form(common::Form{kMoney7, {}, common::kProcessAbandonOrEdit});
     EXPECT_EQ(rig.edit("<F2>"), FormResult::kEdit);
 }
 
@@ -221,20 +225,70 @@ TEST(Kit, EnterEndsAOneFieldForm) {
     EXPECT_EQ(rig.kit.value(1), "SMITH          ");
 }
 
-TEST(Kit, TheEntryFormShortcutsBelongToTheFormOf27Fields) {
+TEST(Kit, JumpKeysBelongToTheirFormNotToItsFieldCount) {
     Rig rig;
     FieldDef defs[27];
     for (int i = 0; i < 27; ++i) defs[i] = {5 + i % 12, 20 + 20 * (i / 12), 6, FieldKind::kMoney};
-    rig.kit.set_form(defs);
+    const common::JumpKey jumps[] = {{'*', 12}, {'/', 19}};
+    rig.kit.set_form(common::Form{defs, jumps});
     EXPECT_EQ(rig.edit("*5/7<F7>"), FormResult::kProcess);
     EXPECT_EQ(rig.kit.value(12), "  5.00");  // left for field 19: normalised
-
     EXPECT_EQ(rig.kit.value(19), "7     ");
-    // On another form "*" is a refused character.
-    rig.kit.set_form(kMoney7);
+
+    // Another form of 27 fields has no jump keys: "*" is refused and "/" is a typed character.
+    rig.kit.set_form(defs);
     int beeps = rig.console.beeps();
-    EXPECT_EQ(rig.edit("*<F7>"), FormResult::kProcess);
+    EXPECT_EQ(rig.edit("*/<F7>"), FormResult::kProcess);
     EXPECT_EQ(rig.console.beeps(), beeps + 1);
+    EXPECT_EQ(rig.kit.current_field, 1);
+    EXPECT_EQ(rig.kit.value(1), "/     ");
+}
+
+TEST(Kit, AFieldLeftHookKeepsAPanelUpToDate) {
+    // A running total of the two amounts, redrawn at row 20 whenever a field is left.
+    Rig rig;
+    rig.kit.set_form(kMoney7);
+    std::vector<int> left;
+    common::FormHooks hooks;
+    hooks.field_left = [&](int i) {
+        left.push_back(i);
+        rig.kit.normal();
+        rig.kit.print_at(20, 1,
+                         common::print_using("TOTAL ####.##", {common::basic_val(rig.kit.value(1)) +
+                                                               common::basic_val(rig.kit.value(2))}));
+    };
+    rig.script = "12.5<Down>89<Down>3<F7>";
+    rig.pos = 0;
+    rig.kit.current_field = rig.kit.next_field = 1;
+    rig.kit.cursor_pos = 1;
+    EXPECT_EQ(rig.kit.edit_form(hooks), FormResult::kProcess);
+    EXPECT_EQ(left, (std::vector<int>{1, 2}));
+    // The panel shows what was left, normalised; the field being edited is not counted yet.
+    EXPECT_EQ(rig.console.screen().text_at(20, 1, 13), "TOTAL 2001.50");
+    // The editor goes on in its own colour and field after the hook printed elsewhere.
+    EXPECT_EQ(rig.kit.value(1), "3 12.50");
+    EXPECT_EQ(rig.console.screen().at(5, 10).colour.fg, rig.kit.roles.normal_fg);
+}
+
+TEST(Kit, AKeyHookTakesTheKeysItWants) {
+    Rig rig;
+    rig.kit.set_form(kMoney7);
+    int plus = 0;
+    common::FormHooks hooks;
+    hooks.key_arrived = [&](std::string_view key) {
+        if (key != "+") return false;
+        ++plus;
+        return true;
+    };
+    rig.script = "1+2+<F7>";
+    rig.pos = 0;
+    rig.kit.current_field = rig.kit.next_field = 1;
+    rig.kit.cursor_pos = 1;
+    int beeps = rig.console.beeps();
+    EXPECT_EQ(rig.kit.edit_form(hooks), FormResult::kProcess);
+    EXPECT_EQ(plus, 2);
+    EXPECT_EQ(rig.console.beeps(), beeps);  // "+" would otherwise be refused in a money field
+    EXPECT_EQ(rig.kit.value(1), "12     ");
 }
 
 TEST(Kit, SetupAndMaintenanceEditorsLackHomeEndTabAndEsc) {
