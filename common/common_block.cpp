@@ -1,9 +1,17 @@
 #include "common/common_block.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace common {
+
+int CommonBlock::code() const {
+    const double f = function_code;
+    if (!(f >= -32768.0 && f <= 32767.0) || f != std::floor(f)) return kNoCode;
+    return static_cast<int>(f);
+}
+
 
 namespace {
 

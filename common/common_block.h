@@ -41,8 +41,11 @@ struct CommonBlock {
 
     bool operator==(const CommonBlock&) const = default;
 
-    // The function code as a whole number (the programs compare it with whole codes).
-    int code() const { return static_cast<int>(function_code); }
+    // The function code as a whole number (the programs compare it with whole codes). A value
+    // that is no whole number within the range of a BASIC integer (NaN, infinities, 1e300, a
+    // fraction: only damage makes one) is kNoCode, which matches no function.
+    static constexpr int kNoCode = -1;
+    int code() const;
 
     // Every value in declaration order, texts as any bytes and numbers exactly, as one byte
     // string; `deserialise` gives false (and an empty block) on bytes that are not such a

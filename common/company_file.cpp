@@ -71,9 +71,9 @@ platform::Status write_company(const platform::Disk& disk, std::string_view data
                                const Fields& fields) {
     Record record(layout());
     for (std::size_t i = 0; i < kFieldCount; ++i) record.set_text(i, fields[i]);
-    auto file = disk.open_random(file_name(data_path), layout().length());
-    if (!file) return file.status();
-    return file->write(1, record.bytes());
+    // Through a temporary file and a rename: a save that fails (a full disk) leaves the file as
+    // it was, never an empty or torn record that the next start would take for a company.
+    return disk.write_bytes_atomic(file_name(data_path), record.bytes());
 }
 
 platform::Status probe_company(const platform::Disk& disk, std::string_view data_path) {

@@ -26,6 +26,33 @@ platform::Result<DriveConfig> read_drv(const platform::Disk& disk, std::string_v
     return parse_drive_lines(*lines);
 }
 
+std::string configuration_fault(const DriveConfig& config) {
+    struct Line {
+        int number;
+        std::string_view name;
+        const std::string& value;
+        bool required;
+    };
+    const Line lines[] = {
+        {1, "PROGRAM PATH", config.program_path, true},
+        {2, "DATA PATH", config.data_path, true},
+        {3, "DISPLAY TYPE", config.display_type, false},
+        {4, "REGISTER PRINTER", config.register_printer, false},
+        {5, "CHECK PRINTER", config.check_printer, false},
+        {6, "VERSION LINE", config.version_line, false},
+        {7, "PASSWORD", config.password_check, false},
+    };
+    for (const Line& line : lines) {
+        std::string which = "DRIVE.FL LINE " + std::to_string(line.number) + " (" +
+                            std::string(line.name) + ")";
+        if (line.required && line.value.empty())
+            return which + " IS EMPTY - RUN SETUP TO CONFIGURE THE SYSTEM";
+        if (line.value.size() > kLongestDriveValue)
+            return which + " IS TOO LONG - RUN SETUP TO CONFIGURE THE SYSTEM";
+    }
+    return {};
+}
+
 void apply_configuration(const DriveConfig& config, CommonBlock& block) {
     block.program_path = config.program_path;
     block.data_path = config.data_path;

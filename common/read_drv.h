@@ -33,6 +33,15 @@ DriveConfig parse_drive_lines(const std::vector<std::string>& lines);
 platform::Result<DriveConfig> read_drv(const platform::Disk& disk,
                                        std::string_view dos_path = "DRIVE.FL");
 
+// The longest value any line can sensibly hold (a DOS path is far shorter); a longer one is
+// damage, and would not even fit the environment a hand-over passes the block in.
+inline constexpr std::size_t kLongestDriveValue = 127;
+
+// What is wrong with a configuration for the main program to run on, as one line for the
+// operator naming the line of DRIVE.FL and what to do; empty when nothing is. Empty program or
+// data paths and values longer than kLongestDriveValue are refused.
+std::string configuration_fault(const DriveConfig& config);
+
 // Lines 1 to 6 into the configuration part of the block.
 void apply_configuration(const DriveConfig& config, CommonBlock& block);
 

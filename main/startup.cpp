@@ -21,7 +21,8 @@ constexpr int kOldYearToDateRecord = 438;      // year-to-date record of the ear
 constexpr long kOldCompanyFile272 = 272;
 constexpr long kOldCompanyFile278 = 278;
 
-void read_configuration(common::Kit& kit, MainState& state) {
+// False after telling the operator what is wrong with DRIVE.FL.
+bool read_configuration(common::Kit& kit, MainState& state) {
     platform::Result<common::DriveConfig> config =
         common::read_drv(kit.disk(), common::kDriveFile);
     if (!config) {
@@ -29,8 +30,21 @@ void read_configuration(common::Kit& kit, MainState& state) {
         platform::Status status = config.status();
         kit.fatal(platform::Status(status.error(), "DRIVE.FL: " + status.context()));
     }
+    // A damaged configuration is refused here, where the operator can still be told which
+    // line is wrong, rather than failing later at a hand-over or at shutdown.
+    if (std::string fault = common::configuration_fault(*config); !fault.empty()) {
+        kit.choose_colours();
+        kit.normal();
+        kit.cls();
+        kit.print_centred(12, fault);
+        kit.print_centred(14, "Press any key to end...");
+        kit.wait_key();
+        kit.cls();
+        return false;
+    }
     common::apply_configuration(*config, kit.block());
     state.password_check = config->password_check;
+    return true;
 }
 
 // True after a right entry; false after the third wrong one ("Sorry...").
@@ -138,7 +152,8 @@ int quarter_of_date(const std::string& date_text) {
 
 common::Outcome start_up(common::Kit& kit, MainState& state) {
     common::CommonBlock& block = kit.block();
-    if (block.display_type.empty()) read_configuration(kit, state);
+    if (block.display_type.empty() && !read_configuration(kit, state))
+        return common::Outcome::end(platform::kExitFatal);
     kit.choose_colours();
     if (!state.password_check.empty() && common::basic_val(block.company_prefix) == 0 &&
         !ask_password(kit, state))

@@ -288,9 +288,10 @@ common::Outcome configuration_screen(common::Kit& kit, ConfigMode mode) {
                 return false;
             }
             std::vector<std::string> lines = *drive_lines;
-            lines.resize(2);
+            lines.resize(7);
             configuration.program_path = lines[0];
             configuration.data_path = lines[1];
+            configuration.password_line = lines[6];
         }
         return write_configuration(kit, configuration);
     });

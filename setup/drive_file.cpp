@@ -52,7 +52,7 @@ std::vector<std::string> drive_file_lines(const Configuration& configuration) {
             printer_line(configuration.register_printer),
             printer_line(configuration.check_printer),
             std::string(common::kVersionLine),
-            ""};
+            configuration.password_line};
 }
 
 }  // namespace setup

@@ -44,11 +44,13 @@ struct Configuration {
     bool colour_display = true;
     PrinterFields register_printer;
     PrinterFields check_printer;
+    // Line 7 as it stands: only the password change (SETUP PASSWORD) changes it, so that
+    // changing a printer never opens the system to everyone.
+    std::string password_line;
 };
 
 // The seven lines of DRIVE.FL: program path, data path, "COL" or "MON", the register printer,
-// the check printer, the version line and an empty line 7 (saving the configuration removes
-// any password).
+// the check printer, the version line and the password line kept as it was.
 std::vector<std::string> drive_file_lines(const Configuration& configuration);
 
 }  // namespace setup

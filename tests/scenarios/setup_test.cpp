@@ -307,6 +307,7 @@ class ModifyConfiguration : public ::testing::Test {
 };
 
 TEST_F(ModifyConfiguration, ShowsTheFileAndSavesWithoutPasswordOrPathChanges) {
+    // The password line stays: saving a printer change must not remove the password.
     write_drive_file("C:\\PAY89\\");
     // Drive letters changed (no effect on the paths), colour display switched on.
     RunResult run = machine.run("C:\\PAY89\\SETUP", "<dump>XY<Up><Up><Up>Y<F7>");
@@ -326,9 +327,9 @@ TEST_F(ModifyConfiguration, ShowsTheFileAndSavesWithoutPasswordOrPathChanges) {
     EXPECT_EQ(form.text(19, 21, 1), "1");
     EXPECT_EQ(form.text(22, 58, 1), "N");
 
-    EXPECT_EQ(machine.read("C:\\PAY89\\DRIVE.FL"),
-              crlf_lines({"C:\\PAY89\\", "D:\\DATA\\", "COL", "\"COM2: 300,E,7,2,\"",
-                          "LPT3:", kVersion, ""}));
+    std::string expected = original;  // the same lines, the password line as it was
+    expected.replace(expected.find("\r\nMON\r\n"), 7, "\r\nCOL\r\n");
+    EXPECT_EQ(machine.read("C:\\PAY89\\DRIVE.FL"), expected);
     common::CommonBlock back = machine.received_block("1989TALY");
     EXPECT_EQ(back.function_code, 2);
     EXPECT_EQ(back.display_type, "");

@@ -209,15 +209,36 @@ TEST_F(StartUp, UnmappedDataDriveIsAClearFatalErrorAndNoFileElsewhere) {
 }
 
 TEST_F(StartUp, DamagedDriveFileIsReadByTheRule) {
-    // Five lines, an unclosed quote, control bytes and a long line: read, no crash.
-    std::string bytes = "C:\\PAY89\\\r\nC:\\PAY89\\\r\n\"COL\x01\x02\r\n" + std::string(3000, 'L') +
-                        "\r\n\x1b[2J\r\n";
+    // Five lines, an unclosed quote and control bytes: read, no crash.
+    std::string bytes = "C:\\PAY89\\\r\nC:\\PAY89\\\r\n\"COL\x01\x02\r\nLPT1:\r\n\x1b[2J\r\n";
     machine.write("C:\\PAY89\\DRIVE.FL", bytes);
     auto run = machine.run(kMain, "x");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
     auto received = machine.received("SETUP");
     EXPECT_EQ(received["function_code"], "1");
     EXPECT_EQ(received["display_type"], "COL\x01\x02");
+}
+
+TEST_F(StartUp, AConfigurationNoProgramCanRunOnIsRefusedAtOnceNamingItsLine) {
+    struct Case {
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", "DRIVE.FL LINE 1 (PROGRAM PATH) IS EMPTY - RUN SETUP TO CONFIGURE THE SYSTEM"},
+        {"C:\\PAY89\\\r\n\r\nCOL\r\n",
+         "DRIVE.FL LINE 2 (DATA PATH) IS EMPTY - RUN SETUP TO CONFIGURE THE SYSTEM"},
+        {"C:\\PAY89\\\r\nC:\\PAY89\\\r\nCOL\r\nLPT1:\r\nLPT1:\r\n" + std::string(70000, 'V') + "\r\n",
+         "DRIVE.FL LINE 6 (VERSION LINE) IS TOO LONG - RUN SETUP TO CONFIGURE THE SYSTEM"},
+    };
+    for (const Case& c : cases) {
+        machine.write("C:\\PAY89\\DRIVE.FL", c.bytes);
+        auto run = machine.run(kMain, "<dump>x");
+        EXPECT_EQ(run.exit_status, platform::kExitFatal) << run.error_output;
+        ASSERT_FALSE(run.script_dumps().empty());
+        EXPECT_TRUE(run.script_dumps()[0].contains(c.message)) << run.script_dumps()[0].text_block();
+        EXPECT_TRUE(machine.received("SETUP").empty());  // nothing handed on
+    }
 }
 
 }  // namespace

@@ -46,12 +46,13 @@ TEST(SetupPrinterLine, ReadsAnUnquotedSerialLineAndSurvivesShortOrOddLines) {
     EXPECT_EQ(setup::printer_fields("").port, "0");
 }
 
-TEST(SetupDriveFile, SevenLinesWithAnEmptyPasswordLine) {
+TEST(SetupDriveFile, SevenLinesWithThePasswordLineKept) {
     setup::Configuration configuration{"C:\\PAY89",
                                        "D:\\PAY89\\",
                                        false,
                                        {"4", "9600", "N", "8", "1"},
-                                       {"2", "9600", "N", "8", "1"}};
+                                       {"2", "9600", "N", "8", "1"},
+                                       ""};
     std::vector<std::string> expected = {"C:\\PAY89\\",
                                          "D:\\PAY89\\",
                                          "MON",
@@ -64,6 +65,8 @@ TEST(SetupDriveFile, SevenLinesWithAnEmptyPasswordLine) {
     configuration.colour_display = true;
     EXPECT_EQ(setup::drive_file_lines(configuration)[0], "A:\\");
     EXPECT_EQ(setup::drive_file_lines(configuration)[2], "COL");
+    configuration.password_line = "DIGEST";
+    EXPECT_EQ(setup::drive_file_lines(configuration)[6], "DIGEST");
 }
 
 struct TailCase {
