@@ -20,7 +20,7 @@ public:
 
 private:
     std::unique_ptr<platform::Console> console_;
-    platform::Disk disk_;
+    platform::HostDisk disk_;
     CommonBlock block_;
     std::unique_ptr<Kit> kit_;
 };
