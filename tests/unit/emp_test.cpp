@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/counters.h"
 #include "common/emp_layout.h"
 #include "common/names.h"
 #include "tests/unit/data_drive.h"

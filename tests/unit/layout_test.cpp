@@ -1,5 +1,6 @@
 // Record layouts as field tables: the lengths and offsets of every file's record against the
 // byte tables of the files, and the field encodings of a Record as exact bytes.
+#include "common/counters.h"
 #include "common/layout.h"
 
 #include <gtest/gtest.h>
