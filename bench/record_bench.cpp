@@ -1,7 +1,6 @@
 // Reading a check register of 10,000 records: through one RecordCursor (one open for the scan)
 // against read_data_record (one open and close for each record).
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 
 #include <cstdint>
@@ -20,7 +19,7 @@ constexpr std::int64_t kRecords = 10000;
 
 // A temporary drive C holding a register of kRecords records; removed at the end.
 class RegisterDrive {
-public:
+  public:
     RegisterDrive() {
         std::string pattern = (std::filesystem::temp_directory_path() / "record_bench.XXXXXX");
         folder_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
@@ -49,7 +48,7 @@ public:
     const platform::Disk& disk() const { return *disk_; }
     const common::CommonBlock& block() const { return block_; }
 
-private:
+  private:
     std::string folder_;
     std::unique_ptr<platform::HostDisk> disk_;
     common::CommonBlock block_;

@@ -33,7 +33,7 @@ platform::Result<std::int64_t> data_record_count(const platform::Disk& disk,
 // One data file open for random access through its layout, for a scan: open once, then read
 // record n or the next one. Move-only; the file closes with the cursor.
 class RecordCursor {
-public:
+  public:
     RecordCursor() = default;
 
     // Opens (creating a missing file, as every open for random access does).
@@ -41,8 +41,7 @@ public:
                                                std::string_view dos_path,
                                                const RecordLayout& layout);
     // data_path + company_prefix + "." + extension.
-    static platform::Result<RecordCursor> open(const platform::Disk& disk,
-                                               const CommonBlock& block,
+    static platform::Result<RecordCursor> open(const platform::Disk& disk, const CommonBlock& block,
                                                std::string_view extension,
                                                const RecordLayout& layout);
 
@@ -58,7 +57,7 @@ public:
     // Writes the record whole at number n, which becomes the position.
     platform::Status write(std::int64_t n, const Record& record);
 
-private:
+  private:
     RecordCursor(platform::RecordFile file, const RecordLayout& layout)
         : layout_(&layout), file_(std::move(file)) {}
 

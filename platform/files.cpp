@@ -125,7 +125,7 @@ bool pwrite_all(int fd, std::string_view bytes, off_t offset) {
 
 // A file of the host, open for reading and writing.
 class HostFile final : public RandomFile {
-public:
+  public:
     HostFile(int fd, std::string host_path) : fd_(fd), host_path_(std::move(host_path)) {}
     HostFile(const HostFile&) = delete;
     HostFile& operator=(const HostFile&) = delete;
@@ -189,7 +189,7 @@ public:
         return static_cast<std::int64_t>(st.st_size);
     }
 
-private:
+  private:
     int fd_;
     std::string host_path_;
 };
@@ -218,7 +218,9 @@ Status RecordFile::write(std::int64_t n, std::string_view record) {
     return file_->write_at(*offset, whole);
 }
 
-std::int64_t RecordFile::length_bytes() const { return file_ ? file_->size() : 0; }
+std::int64_t RecordFile::length_bytes() const {
+    return file_ ? file_->size() : 0;
+}
 
 std::int64_t RecordFile::record_count() const {
     if (record_length_ == 0) return 0;
@@ -227,7 +229,9 @@ std::int64_t RecordFile::record_count() const {
 
 // --- HostDisk ------------------------------------------------------------------------------
 
-HostDisk::HostDisk(DriveMap map) : map_(std::move(map)) { adopt_host_cwd(); }
+HostDisk::HostDisk(DriveMap map) : map_(std::move(map)) {
+    adopt_host_cwd();
+}
 
 void HostDisk::adopt_host_cwd() {
     std::optional<std::string> here = map_.to_dos(host_cwd());
@@ -343,7 +347,7 @@ Result<std::vector<std::string>> HostDisk::read_lines(std::string_view dos_path)
 }
 
 Status Disk::write_lines_atomic(std::string_view dos_path,
-                              const std::vector<std::string>& lines) const {
+                                const std::vector<std::string>& lines) const {
     std::string bytes;
     for (const auto& line : lines) {
         bytes += line;

@@ -7,15 +7,24 @@ namespace platform {
 
 std::string_view disk_op_name(DiskOp op) {
     switch (op) {
-        case DiskOp::kOpen: return "OPEN";
-        case DiskOp::kRead: return "READ";
-        case DiskOp::kWrite: return "WRITE";
-        case DiskOp::kProbe: return "PROBE";
-        case DiskOp::kReadLines: return "READLINES";
-        case DiskOp::kAtomicWrite: return "ATOMIC";
-        case DiskOp::kRemove: return "REMOVE";
-        case DiskOp::kCopy: return "COPY";
-        case DiskOp::kMakeDir: return "MKDIR";
+        case DiskOp::kOpen:
+            return "OPEN";
+        case DiskOp::kRead:
+            return "READ";
+        case DiskOp::kWrite:
+            return "WRITE";
+        case DiskOp::kProbe:
+            return "PROBE";
+        case DiskOp::kReadLines:
+            return "READLINES";
+        case DiskOp::kAtomicWrite:
+            return "ATOMIC";
+        case DiskOp::kRemove:
+            return "REMOVE";
+        case DiskOp::kCopy:
+            return "COPY";
+        case DiskOp::kMakeDir:
+            return "MKDIR";
     }
     return "?";
 }
@@ -29,10 +38,12 @@ std::string dos_file_name(std::string_view dos_path) {
 
 // A file opened through a ForwardingDisk: each read and write asks the disk first.
 class ForwardingDisk::File final : public RandomFile {
-public:
+  public:
     File(const ForwardingDisk& disk, std::unique_ptr<RandomFile> inner, std::string name,
          std::size_t record_length)
-        : disk_(disk), inner_(std::move(inner)), name_(std::move(name)),
+        : disk_(disk),
+          inner_(std::move(inner)),
+          name_(std::move(name)),
           record_length_(record_length) {}
 
     Status read_at(std::int64_t offset, std::size_t size, std::string& bytes) const override {
@@ -48,7 +59,7 @@ public:
     }
     std::int64_t size() const override { return inner_->size(); }
 
-private:
+  private:
     std::int64_t record_of(std::int64_t offset) const {
         return record_length_ == 0 ? 0 : offset / static_cast<std::int64_t>(record_length_) + 1;
     }
@@ -59,9 +70,13 @@ private:
     std::size_t record_length_;
 };
 
-Status ForwardingDisk::before(const Operation&) const { return Status::ok(); }
+Status ForwardingDisk::before(const Operation&) const {
+    return Status::ok();
+}
 
-Status ForwardingDisk::before_each(Operation operation) const { return before(operation); }
+Status ForwardingDisk::before_each(Operation operation) const {
+    return before(operation);
+}
 
 Result<std::string> ForwardingDisk::host_path(std::string_view dos_path) const {
     return target_.host_path(dos_path);
@@ -93,8 +108,7 @@ Result<std::vector<std::string>> ForwardingDisk::read_lines(std::string_view dos
     return target_.read_lines(dos_path);
 }
 
-Status ForwardingDisk::write_bytes_atomic(std::string_view dos_path,
-                                          std::string_view bytes) const {
+Status ForwardingDisk::write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const {
     Status status =
         before_each({DiskOp::kAtomicWrite, dos_file_name(dos_path), {}, 0, bytes.size()});
     return status ? target_.write_bytes_atomic(dos_path, bytes) : status;
@@ -119,7 +133,9 @@ Status ForwardingDisk::change_dir(std::string_view dos_path) {
     return target_.change_dir(dos_path);
 }
 
-std::string ForwardingDisk::current_dir() const { return target_.current_dir(); }
+std::string ForwardingDisk::current_dir() const {
+    return target_.current_dir();
+}
 
 Result<std::vector<std::string>> ForwardingDisk::list_files(std::string_view dos_dir) const {
     return target_.list_files(dos_dir);
@@ -127,9 +143,11 @@ Result<std::vector<std::string>> ForwardingDisk::list_files(std::string_view dos
 
 // --- FaultyDisk ----------------------------------------------------------------------------
 
-FaultyDisk::FaultyDisk(Disk& target, DiskOp op, std::string_view file_name, int nth,
-                       int dos_error)
-    : ForwardingDisk(target), op_(op), file_(to_upper_ascii(file_name)), nth_(nth),
+FaultyDisk::FaultyDisk(Disk& target, DiskOp op, std::string_view file_name, int nth, int dos_error)
+    : ForwardingDisk(target),
+      op_(op),
+      file_(to_upper_ascii(file_name)),
+      nth_(nth),
       error_(dos_error) {}
 
 Status FaultyDisk::before(const Operation& operation) const {
@@ -149,8 +167,11 @@ Status WriteLogDisk::before(const Operation& operation) const {
         case DiskOp::kAtomicWrite:
         case DiskOp::kRemove:
         case DiskOp::kCopy:
-        case DiskOp::kMakeDir: writes_.push_back(operation); break;
-        default: break;
+        case DiskOp::kMakeDir:
+            writes_.push_back(operation);
+            break;
+        default:
+            break;
     }
     return Status::ok();
 }

@@ -14,14 +14,14 @@ namespace platform {
 
 // The kinds of operation a test disk tells apart.
 enum class DiskOp {
-    kOpen,         // open_random
-    kRead,         // one read of an open file (a record)
-    kWrite,        // one write of an open file (a record)
+    kOpen,   // open_random
+    kRead,   // one read of an open file (a record)
+    kWrite,  // one write of an open file (a record)
     kProbe,
     kReadLines,
     kAtomicWrite,  // write_bytes_atomic and write_lines_atomic: the temporary file and rename
     kRemove,
-    kCopy,         // matched on the file copied from and on the one copied to
+    kCopy,  // matched on the file copied from and on the one copied to
     kMakeDir,
 };
 std::string_view disk_op_name(DiskOp op);
@@ -32,7 +32,7 @@ std::string dos_file_name(std::string_view dos_path);
 // Forwards every operation to `target`, which must outlive it. The base of the test disks:
 // override a hook to watch or fail operations.
 class ForwardingDisk : public Disk {
-public:
+  public:
     explicit ForwardingDisk(Disk& target) : target_(target) {}
 
     const DriveMap& drives() const override { return target_.drives(); }
@@ -53,18 +53,18 @@ public:
     // One operation about to be forwarded.
     struct Operation {
         DiskOp op;
-        std::string file;        // DOS file name in capitals ("000001.YTD")
-        std::string to;          // the file copied to, of a copy
-        std::int64_t record = 0; // record number of a read or write of an open file, else 0
-        std::size_t bytes = 0;   // bytes of a write
+        std::string file;         // DOS file name in capitals ("000001.YTD")
+        std::string to;           // the file copied to, of a copy
+        std::int64_t record = 0;  // record number of a read or write of an open file, else 0
+        std::size_t bytes = 0;    // bytes of a write
     };
 
-protected:
+  protected:
     // Called before each operation; a Status that is not ok is returned in its place and the
     // operation is not done. The default lets everything through.
     virtual Status before(const Operation& operation) const;
 
-private:
+  private:
     class File;
     Status before_each(Operation operation) const;
     Disk& target_;
@@ -74,7 +74,7 @@ private:
 // case) with a DOS error, 61 (disk full) unless told otherwise; every other operation goes
 // through. Operations that do not match are not counted.
 class FaultyDisk : public ForwardingDisk {
-public:
+  public:
     FaultyDisk(Disk& target, DiskOp op, std::string_view file_name, int nth = 1,
                int dos_error = dos_error::kDiskFull);
 
@@ -82,10 +82,10 @@ public:
     int seen() const { return seen_; }
     bool failed() const { return failed_; }
 
-protected:
+  protected:
     Status before(const Operation& operation) const override;
 
-private:
+  private:
     DiskOp op_;
     std::string file_;
     int nth_;
@@ -94,10 +94,10 @@ private:
     mutable bool failed_ = false;
 };
 
-// Logs every write attempted, in order: record writes (file, record number, bytes) and whole-file writes,
-// removes, copies and directories made (record 0). Reads, opens and probes are not logged.
+// Logs every write attempted, in order: record writes (file, record number, bytes) and whole-file
+// writes, removes, copies and directories made (record 0). Reads, opens and probes are not logged.
 class WriteLogDisk : public ForwardingDisk {
-public:
+  public:
     explicit WriteLogDisk(Disk& target) : ForwardingDisk(target) {}
 
     const std::vector<Operation>& writes() const { return writes_; }
@@ -106,10 +106,10 @@ public:
     std::vector<std::string> lines() const;
     void clear() { writes_.clear(); }
 
-protected:
+  protected:
     Status before(const Operation& operation) const override;
 
-private:
+  private:
     mutable std::vector<Operation> writes_;
 };
 

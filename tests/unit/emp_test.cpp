@@ -160,9 +160,9 @@ TEST(AddEmployee, AFailingWriteStopsTheSequenceThere) {
         {DiskOp::kOpen, "000001.BAK", 70, 3},   // an open that fails counts as the write
         {DiskOp::kWrite, "000001.KEY", 61, 4},  // the last
     };
-    const std::string before[] = {
-        employee_bytes("0041", "HANSEN"), employee_bytes("0041", "HANSEN"),
-        "YTD1" + spaces(454), "BAK1" + spaces(454)};
+    const std::string before[] = {employee_bytes("0041", "HANSEN"),
+                                  employee_bytes("0041", "HANSEN"), "YTD1" + spaces(454),
+                                  "BAK1" + spaces(454)};
     const std::string added[] = {employee_bytes("0050", "NEW"), employee_bytes("0050", "NEW"),
                                  spaces(458), spaces(458)};
     const std::string_view files[] = {kEmployees, kWorkingEmployees, kYearToDate,
@@ -199,9 +199,9 @@ TEST(AddEmployee, WritesEmpWrkYtdBakThenKey) {
     with_one_employee(d);
     platform::WriteLogDisk log(d.disk);
     ASSERT_TRUE(common::add_employee_record(log, d.block, employee("0050", "NEW")));
-    const std::vector<std::string> expected = {
-        "WRITE 000001.EMP #2 281", "WRITE 000001.WRK #2 281", "WRITE 000001.YTD #2 458",
-        "WRITE 000001.BAK #2 458", "WRITE 000001.KEY #1 12"};
+    const std::vector<std::string> expected = {"WRITE 000001.EMP #2 281", "WRITE 000001.WRK #2 281",
+                                               "WRITE 000001.YTD #2 458", "WRITE 000001.BAK #2 458",
+                                               "WRITE 000001.KEY #1 12"};
     EXPECT_EQ(log.lines(), expected);
 }
 

@@ -1,6 +1,5 @@
 // Record layouts as field tables: the lengths and offsets of every file's record against the
 // byte tables of the files, and the field encodings of a Record as exact bytes.
-#include "common/counters.h"
 #include "common/layout.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "common/company_file.h"
+#include "common/counters.h"
 #include "common/emp.h"
 #include "common/emp_layout.h"
 #include "common/payroll_records.h"

@@ -14,8 +14,8 @@
 
 namespace {
 
-using platform::HostDisk;
 using platform::HeadlessConsole;
+using platform::HostDisk;
 using platform_rig::host_exists;
 using platform_rig::make_host_dir;
 using platform_rig::read_host;

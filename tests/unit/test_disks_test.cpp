@@ -39,9 +39,8 @@ TEST(FaultyDisk, FailsEveryKindByNameAndChangesNothing) {
         DiskOp op;
         int error;
     };
-    for (Case c : {Case{DiskOp::kOpen, 70}, Case{DiskOp::kRead, 57},
-                   Case{DiskOp::kAtomicWrite, 61}, Case{DiskOp::kRemove, 70},
-                   Case{DiskOp::kCopy, 61}, Case{DiskOp::kReadLines, 57},
+    for (Case c : {Case{DiskOp::kOpen, 70}, Case{DiskOp::kRead, 57}, Case{DiskOp::kAtomicWrite, 61},
+                   Case{DiskOp::kRemove, 70}, Case{DiskOp::kCopy, 61}, Case{DiskOp::kReadLines, 57},
                    Case{DiskOp::kProbe, 53}}) {
         SCOPED_TRACE(platform::disk_op_name(c.op));
         data_drive::DataDrive d;
@@ -49,7 +48,9 @@ TEST(FaultyDisk, FailsEveryKindByNameAndChangesNothing) {
         platform::FaultyDisk faulty(d.disk, c.op, "000001.TXT", 1, c.error);
         platform::Status status;
         switch (c.op) {
-            case DiskOp::kOpen: status = faulty.open_random("C:\\000001.TXT", 3).status(); break;
+            case DiskOp::kOpen:
+                status = faulty.open_random("C:\\000001.TXT", 3).status();
+                break;
             case DiskOp::kRead: {
                 auto file = faulty.open_random("C:\\000001.TXT", 3);
                 ASSERT_TRUE(file);
@@ -60,10 +61,18 @@ TEST(FaultyDisk, FailsEveryKindByNameAndChangesNothing) {
             case DiskOp::kAtomicWrite:
                 status = faulty.write_lines_atomic("C:\\000001.TXT", {"NEW"});
                 break;
-            case DiskOp::kRemove: status = faulty.remove("C:\\000001.TXT"); break;
-            case DiskOp::kCopy: status = faulty.copy("C:\\000001.SRC", "C:\\000001.TXT"); break;
-            case DiskOp::kReadLines: status = faulty.read_lines("C:\\000001.TXT").status(); break;
-            default: status = faulty.probe("C:\\000001.TXT"); break;
+            case DiskOp::kRemove:
+                status = faulty.remove("C:\\000001.TXT");
+                break;
+            case DiskOp::kCopy:
+                status = faulty.copy("C:\\000001.SRC", "C:\\000001.TXT");
+                break;
+            case DiskOp::kReadLines:
+                status = faulty.read_lines("C:\\000001.TXT").status();
+                break;
+            default:
+                status = faulty.probe("C:\\000001.TXT");
+                break;
         }
         EXPECT_EQ(status.error(), c.error);
         EXPECT_EQ(d.file("TXT"), "OLD\r\n");
