@@ -1,9 +1,10 @@
-// The employee master, its working copy and the counters file (see emp.h).
+// The employee master and its working copy (see emp.h).
 #include "common/emp.h"
 
 #include <algorithm>
 #include <limits>
 
+#include "common/counters.h"
 #include "common/emp_layout.h"
 #include "common/money.h"
 #include "common/names.h"
@@ -11,71 +12,6 @@
 #include "common/record_io.h"
 
 namespace common {
-
-namespace counters {
-const RecordLayout& layout() {
-    static const RecordLayout kLayout(
-        "KEY", {
-                   {"count", static_cast<int>(kFieldWidth), Encoding::kText},
-                   {"second", static_cast<int>(kFieldWidth), Encoding::kText},
-               });
-    return kLayout;
-}
-}  // namespace counters
-
-long long CounterRecord::count() const {
-    return whole_number(basic_val(first));
-}
-long long CounterRecord::second_number() const {
-    return whole_number(basic_val(second));
-}
-
-std::optional<std::string> counter_field(long long n) {
-    std::string text = basic_str(static_cast<double>(n));
-    if (text.size() > counters::kFieldWidth) return std::nullopt;
-    text.resize(counters::kFieldWidth, ' ');
-    return text;
-}
-
-namespace {
-
-platform::Status bad_counter_record(int record) {
-    return platform::Status(platform::dos_error::kBadRecordNumber,
-                            "no counters record " + std::to_string(record));
-}
-
-bool valid_counter_record(int record) {
-    return record >= counters::kEmployees && record <= counters::kRegister;
-}
-
-}  // namespace
-
-platform::Result<CounterRecord> read_counters(const platform::Disk& disk, const CommonBlock& block,
-                                              int record) {
-    if (!valid_counter_record(record)) return bad_counter_record(record);
-    auto read = read_data_record(disk, block, ext::kCounters, counters::layout(), record);
-    if (!read) return read.status();
-    return CounterRecord{std::string(read->text(0)), std::string(read->text(1))};
-}
-
-platform::Status write_counters(const platform::Disk& disk, const CommonBlock& block, int record,
-                                const CounterRecord& values) {
-    if (!valid_counter_record(record)) return bad_counter_record(record);
-    Record bytes(counters::layout());
-    bytes.set_text(0, values.first);
-    bytes.set_text(1, values.second);
-    return write_data_record(disk, block, ext::kCounters, record, bytes);
-}
-
-platform::Status write_count(const platform::Disk& disk, const CommonBlock& block, int record,
-                             long long count, std::string_view second) {
-    std::optional<std::string> first = counter_field(count);
-    if (!first)
-        return platform::Status(kOverflowError, "count " + std::to_string(count) +
-                                                    " does not fit counters record " +
-                                                    std::to_string(record));
-    return write_counters(disk, block, record, CounterRecord{*first, std::string(second)});
-}
 
 std::string employee_number_text(long long number) {
     return zero_pad(number, 4);
@@ -91,24 +27,26 @@ platform::Status write_employee(const platform::Disk& disk, const CommonBlock& b
     return write_data_record(disk, block, extension, n, Record(emp::layout(), record.bytes()));
 }
 
-namespace {
-
-// Calls `visit(n, record)` for records 1 to min(last, records in .EMP) until it returns true;
-// gives the number of the record it stopped at, or 0.
-template <class Visit>
 platform::Result<std::int64_t> scan_employees(const platform::Disk& disk, const CommonBlock& block,
-                                              std::int64_t last, Visit visit) {
-    auto file = disk.open_random(data_file(block, ext::kEmployees), emp::layout().length());
-    if (!file) return file.status();
-    const std::int64_t end = std::min(last, file->record_count());
-    std::string bytes;
-    for (std::int64_t n = 1; n <= end; ++n) {
-        platform::Status status = file->read(n, bytes);
-        if (!status) return status;
-        if (visit(Record(emp::layout(), bytes))) return n;
+                                              std::int64_t last, const EmployeeVisit& visit,
+                                              const ReadFailure& failed) {
+    auto cursor = RecordCursor::open(disk, block, ext::kEmployees, emp::layout());
+    if (!cursor) return cursor.status();
+    // Records past the end of the file read as blanks: a count larger than the file need not be
+    // walked.
+    const std::int64_t end = std::min(last, cursor->count());
+    while (cursor->position() < end) {
+        platform::Result<Record> record = cursor->next();
+        if (!record) {
+            if (failed && failed(record.status())) continue;
+            return record.status();
+        }
+        if (visit(*record)) return cursor->position();
     }
     return std::int64_t{0};
 }
+
+namespace {
 
 bool holds_number(const Record& record, double employee_number) {
     return basic_val(record.text(emp::employee_number)) == employee_number;

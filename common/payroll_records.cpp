@@ -5,7 +5,7 @@
 #include <deque>
 #include <stdexcept>
 
-#include "common/emp.h"
+#include "common/counters.h"
 #include "common/mbf.h"
 #include "common/money.h"
 #include "common/names.h"
@@ -351,15 +351,16 @@ LastNets decode_last_nets(std::string_view file_bytes) {
 }
 
 platform::Result<LastNets> read_last_nets(const platform::Disk& disk, const CommonBlock& block) {
-    auto file = disk.open_random(data_file(block, ext::kLastNets), layout().length());
-    if (!file) return file.status();
-    const std::int64_t count = amount_count(file->record_count());
+    auto cursor = RecordCursor::open(disk, block, ext::kLastNets, layout());
+    if (!cursor) return cursor.status();
+    const std::int64_t count = amount_count(cursor->count());
     LastNets nets;
     if (count == 0) return nets;
-    std::string bytes;
-    for (std::int64_t n = 1; n <= count + 3; ++n) {
-        platform::Status status = file->read(n, bytes);
-        if (!status) return status;
+    while (cursor->position() < count + 3) {
+        platform::Result<Record> record = cursor->next();
+        if (!record) return record.status();
+        const std::string_view bytes = record->bytes();
+        const std::int64_t n = cursor->position();
         if (n <= count)
             nets.amounts.push_back(decode_amount(bytes));
         else if (n == count + 1)
@@ -440,16 +441,17 @@ platform::Status delete_pay_entry(const platform::Disk& disk, const CommonBlock&
                                 "no payroll entry " + std::to_string(n));
     if (!counter_field(count - 1))
         return platform::Status(kOverflowError, "payroll entry count out of range");
-    auto file = disk.open_random(data_file(block, ext::kPayroll), pay::layout().length());
-    if (!file) return file.status();
-    const std::int64_t last_move = std::min<std::int64_t>(count, file->record_count() + 1);
-    std::string bytes;
-    for (std::int64_t r = n + 1; r <= last_move; ++r) {
-        platform::Status status = file->read(r, bytes);
-        if (status) status = file->write(r - 1, bytes);
-        if (!status) return status;
+    {
+        auto cursor = RecordCursor::open(disk, block, ext::kPayroll, pay::layout());
+        if (!cursor) return cursor.status();
+        const std::int64_t last_move = std::min<std::int64_t>(count, cursor->count() + 1);
+        for (std::int64_t r = n + 1; r <= last_move; ++r) {
+            platform::Result<Record> record = cursor->read(r);
+            if (!record) return record.status();
+            platform::Status status = cursor->write(r - 1, *record);
+            if (!status) return status;
+        }
     }
-    file->close();
     return write_count(disk, block, counters::kPayroll, count - 1);
 }
 

@@ -44,7 +44,7 @@ void carry_out(Kit& kit, const Outcome& outcome) {
 
 void run_program(std::string program_name, KitVariant variant, const ProgramBody& body) {
     std::unique_ptr<platform::Console> console = platform::make_console(std::move(program_name));
-    platform::Disk disk(platform::DriveMap::from_environment());
+    platform::HostDisk disk(platform::DriveMap::from_environment());
     CommonBlock block = received_block();
     Kit kit(*console, disk, block, variant);
     kit.choose_colours();

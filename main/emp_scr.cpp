@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/counters.h"
 #include "common/emp.h"
 #include "common/emp_layout.h"
 #include "common/money.h"

@@ -4,10 +4,10 @@
 // operator answers Y.
 #include "main/select_employee.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "common/counters.h"
 #include "common/emp.h"
 #include "common/emp_layout.h"
 #include "common/money.h"
@@ -53,23 +53,19 @@ bool confirmed(common::Kit& kit, const common::Record& employee) {
 }
 
 // Offers, one after the other, every employee of records 1 to `employee_count` whose last name
-// begins with `search`; the record number of the one answered Y, or 0.
+// begins with `search`; the record number of the one answered Y, or 0. Blank records match no
+// search (it ends in a character that is not a space).
 std::int64_t offer_matching_names(common::Kit& kit, const std::string& search,
                                   long long employee_count) {
-    platform::RecordFile employees = kit.open_random(
-        common::data_file(kit.block(), common::ext::kEmployees), common::emp::layout().length());
-    // Records past the end of the file read as blanks, which match no search (it ends in a
-    // character that is not a space): a count larger than the file need not be walked.
-    const std::int64_t last = std::min<std::int64_t>(employee_count, employees.record_count());
-    std::string bytes;
-    for (std::int64_t n = 1; n <= last; ++n) {
-        if (!kit.trap(employees.read(n, bytes))) continue;
-        common::Record employee(common::emp::layout(), bytes);
-        if (employee.text(common::emp::last_name).substr(0, search.size()) == search &&
-            confirmed(kit, employee))
-            return n;
-    }
-    return 0;
+    platform::Result<std::int64_t> found = common::scan_employees(
+        kit.disk(), kit.block(), employee_count,
+        [&](const common::Record& employee) {
+            return employee.text(common::emp::last_name).substr(0, search.size()) == search &&
+                   confirmed(kit, employee);
+        },
+        [&](const platform::Status& status) { return !kit.trap(status); });
+    if (!kit.trap(found.status())) return 0;
+    return *found;
 }
 
 }  // namespace

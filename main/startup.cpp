@@ -4,6 +4,7 @@
 // company is loaded, and the quarter of the system date.
 #include <string>
 
+#include "common/counters.h"
 #include "common/money.h"
 #include "common/names.h"
 #include "common/password_digest.h"
@@ -14,8 +15,6 @@ namespace taly {
 
 namespace {
 
-constexpr std::size_t kCountersLength = 48;    // four 12-byte records
-constexpr std::size_t kCounterRecord = 12;
 constexpr int kOldRegisterRecord = 72;         // check register of the earlier release
 constexpr int kOldYearToDateRecord = 438;      // year-to-date record of the earlier release
 constexpr long kOldCompanyFile272 = 272;
@@ -93,16 +92,18 @@ long measured_length(common::Kit& kit, const std::string& dos_path) {
     return 0;
 }
 
-double first_counter(const platform::RecordFile& counters, int record, common::Kit& kit) {
-    std::string bytes;
-    kit.trap(counters.read(record, bytes));
-    return common::basic_val(std::string_view(bytes).substr(0, 6));
+// The first field of a counters record read with VAL (unrounded); 0 when it cannot be read.
+double first_counter(common::Kit& kit, int record) {
+    platform::Result<common::CounterRecord> counters =
+        common::read_counters(kit.disk(), kit.block(), record);
+    if (!kit.trap(counters.status())) return 0;
+    return common::basic_val(counters->first);
 }
 
 // The hand-over to CONVERT when a file of an older layout is found; back otherwise.
 common::Outcome test_data_files(common::Kit& kit) {
     common::CommonBlock& block = kit.block();
-    const std::string counters_file = block.data_path + "000001.KEY";
+    const std::string counters_file = common::data_file(block, common::ext::kCounters);
     if (kit.probe(counters_file)) {
         long company = measured_length(kit, block.data_path + "000001.SET");
         if (company == kOldCompanyFile272 || company == kOldCompanyFile278) {
@@ -113,16 +114,9 @@ common::Outcome test_data_files(common::Kit& kit) {
     }
     block.started = 1;
 
-    if (!kit.probe(counters_file)) {
-        platform::RecordFile created = kit.open_random(counters_file, kCountersLength);
-        kit.trap(created.write(1, std::string(kCountersLength, ' ')));
-    }
-    double register_count = 0, employee_count = 0;
-    {
-        platform::RecordFile counters = kit.open_random(counters_file, kCounterRecord);
-        register_count = first_counter(counters, 4, kit);
-        employee_count = first_counter(counters, 1, kit);
-    }
+    if (!kit.probe(counters_file)) kit.trap(common::create_counters_file(kit.disk(), block));
+    const double register_count = first_counter(kit, common::counters::kRegister);
+    const double employee_count = first_counter(kit, common::counters::kEmployees);
 
     block.function_code = 0;
     if (register_count > 0) {

@@ -121,90 +121,105 @@ bool pwrite_all(int fd, std::string_view bytes, off_t offset) {
 
 }  // namespace
 
-// --- RecordFile ----------------------------------------------------------------------------
+// --- HostFile ------------------------------------------------------------------------------
 
-RecordFile::RecordFile(RecordFile&& other) noexcept { *this = std::move(other); }
+// A file of the host, open for reading and writing.
+class HostFile final : public RandomFile {
+  public:
+    HostFile(int fd, std::string host_path) : fd_(fd), host_path_(std::move(host_path)) {}
+    HostFile(const HostFile&) = delete;
+    HostFile& operator=(const HostFile&) = delete;
+    ~HostFile() override { ::close(fd_); }
 
-RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd_ = other.fd_;
-        record_length_ = other.record_length_;
-        host_path_ = std::move(other.host_path_);
-        other.fd_ = -1;
+    Status read_at(std::int64_t at, std::size_t size, std::string& bytes) const override {
+        bytes.assign(size, ' ');
+        std::size_t done = 0;
+        while (done < size) {
+            ssize_t got = ::pread(fd_, bytes.data() + done, size - done,
+                                  static_cast<off_t>(at) + static_cast<off_t>(done));
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                return status_from_errno(errno, "cannot read " + host_path_);
+            }
+            if (got == 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        bytes.resize(done);
+        return Status::ok();
     }
-    return *this;
-}
 
-RecordFile::~RecordFile() { close(); }
+    Status write_at(std::int64_t at, std::string_view bytes) override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return status_from_errno(errno, "cannot write " + host_path_);
+        const off_t old_size = st.st_size;
+        // Bytes skipped over by a write past the end are filled with blanks, not left as holes
+        // of zero bytes; a small gap goes out in the same write as the bytes.
+        constexpr off_t kGapChunk = 1 << 16;
+        off_t start = static_cast<off_t>(at);
+        std::string whole;
+        bool written = true;
+        if (old_size < start && start - old_size <= kGapChunk) {
+            whole.assign(static_cast<std::size_t>(start - old_size), ' ');
+            whole.append(bytes);
+            bytes = whole;
+            start = old_size;
+        } else if (old_size < start) {
+            const std::string blanks(static_cast<std::size_t>(kGapChunk), ' ');
+            for (off_t gap = old_size; written && gap < start; gap += kGapChunk) {
+                std::string_view piece(blanks.data(),
+                                       static_cast<std::size_t>(std::min(kGapChunk, start - gap)));
+                written = pwrite_all(fd_, piece, gap);
+            }
+        }
+        if (written) written = pwrite_all(fd_, bytes, start);
+        if (!written) {
+            int saved = errno;
+            // Bytes that could not be written whole leave the file as long as it was.
+            int truncated = ::ftruncate(fd_, old_size);
+            (void)truncated;  // nothing more can be done; the write's own error is the one to tell
+            if (saved == 0) saved = ENOSPC;
+            return status_from_errno(saved, "cannot write " + host_path_);
+        }
+        return Status::ok();
+    }
 
-void RecordFile::close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
+    std::int64_t size() const override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return 0;
+        return static_cast<std::int64_t>(st.st_size);
+    }
+
+  private:
+    int fd_;
+    std::string host_path_;
+};
+
+// --- RecordFile ----------------------------------------------------------------------------
 
 Status RecordFile::read(std::int64_t n, std::string& record) const {
     record.assign(record_length_, ' ');
-    if (fd_ < 0) return Status(dos_error::kBadFileNameOrNumber, "file not open");
+    if (!file_) return Status(dos_error::kBadFileNameOrNumber, "file not open");
     std::optional<off_t> offset = record_offset(n, record_length_);
     if (!offset) return Status(dos_error::kBadRecordNumber, "bad record number");
-    std::size_t done = 0;
-    while (done < record_length_) {
-        ssize_t got = ::pread(fd_, record.data() + done, record_length_ - done,
-                              *offset + static_cast<off_t>(done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return status_from_errno(errno, "cannot read " + host_path_);
-        }
-        if (got == 0) break;  // past the end: the rest stays blank
-        done += static_cast<std::size_t>(got);
-    }
+    std::string bytes;
+    Status status = file_->read_at(*offset, record_length_, bytes);
+    if (!status) return status;
+    // Past the end the rest stays blank.
+    record.replace(0, std::min(bytes.size(), record_length_), bytes, 0, record_length_);
     return Status::ok();
 }
 
 Status RecordFile::write(std::int64_t n, std::string_view record) {
-    if (fd_ < 0) return Status(dos_error::kBadFileNameOrNumber, "file not open");
+    if (!file_) return Status(dos_error::kBadFileNameOrNumber, "file not open");
     std::optional<off_t> offset = record_offset(n, record_length_);
     if (!offset) return Status(dos_error::kBadRecordNumber, "bad record number");
     std::string whole(record.substr(0, record_length_));
     whole.resize(record_length_, ' ');
-
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return status_from_errno(errno, "cannot write " + host_path_);
-    const off_t old_size = st.st_size;
-    // Records skipped over by a write past the end are filled with blanks, not left as holes of
-    // zero bytes; a small gap goes out in the same write as the record.
-    constexpr off_t kGapChunk = 1 << 16;
-    off_t start = *offset;
-    bool written = true;
-    if (old_size < start && start - old_size <= kGapChunk) {
-        whole.insert(0, static_cast<std::size_t>(start - old_size), ' ');
-        start = old_size;
-    } else if (old_size < start) {
-        const std::string blanks(static_cast<std::size_t>(kGapChunk), ' ');
-        for (off_t at = old_size; written && at < start; at += kGapChunk) {
-            std::string_view piece(blanks.data(),
-                                   static_cast<std::size_t>(std::min(kGapChunk, start - at)));
-            written = pwrite_all(fd_, piece, at);
-        }
-    }
-    if (written) written = pwrite_all(fd_, whole, start);
-    if (!written) {
-        int saved = errno;
-        // A record that could not be written whole leaves the file as long as it was.
-        int truncated = ::ftruncate(fd_, old_size);
-        (void)truncated;  // nothing more can be done; the write's own error is the one to tell
-        if (saved == 0) saved = ENOSPC;
-        return status_from_errno(saved, "cannot write " + host_path_);
-    }
-    return Status::ok();
+    return file_->write_at(*offset, whole);
 }
 
 std::int64_t RecordFile::length_bytes() const {
-    if (fd_ < 0) return 0;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return 0;
-    return static_cast<std::int64_t>(st.st_size);
+    return file_ ? file_->size() : 0;
 }
 
 std::int64_t RecordFile::record_count() const {
@@ -212,11 +227,13 @@ std::int64_t RecordFile::record_count() const {
     return length_bytes() / static_cast<std::int64_t>(record_length_);
 }
 
-// --- Disk ----------------------------------------------------------------------------------
+// --- HostDisk ------------------------------------------------------------------------------
 
-Disk::Disk(DriveMap map) : map_(std::move(map)) { adopt_host_cwd(); }
+HostDisk::HostDisk(DriveMap map) : map_(std::move(map)) {
+    adopt_host_cwd();
+}
 
-void Disk::adopt_host_cwd() {
+void HostDisk::adopt_host_cwd() {
     std::optional<std::string> here = map_.to_dos(host_cwd());
     if (here) {
         DosPath path = DosPath::parse(*here);
@@ -225,20 +242,20 @@ void Disk::adopt_host_cwd() {
     }
 }
 
-std::string Disk::host_cwd() const {
+std::string HostDisk::host_cwd() const {
     char buffer[4096];
     if (::getcwd(buffer, sizeof buffer) == nullptr) return ".";
     return buffer;
 }
 
-Result<std::string> Disk::host_path(std::string_view dos_path) const {
+Result<std::string> HostDisk::host_path(std::string_view dos_path) const {
     Resolved resolved;
     Status status = resolve(dos_path, resolved);
     if (!status) return status;
     return resolved.host;
 }
 
-Status Disk::resolve(std::string_view dos_path, Resolved& into) const {
+Status HostDisk::resolve(std::string_view dos_path, Resolved& into) const {
     DosPath path = DosPath::parse(dos_path);
     if (path.parts.empty() && !path.absolute && path.drive == 0)
         return Status(dos_error::kBadFileName, "empty file name");
@@ -262,19 +279,16 @@ Status Disk::resolve(std::string_view dos_path, Resolved& into) const {
     return Status::ok();
 }
 
-Result<RecordFile> Disk::open_random(std::string_view dos_path, std::size_t record_length) const {
+Result<RecordFile> HostDisk::open_random(std::string_view dos_path,
+                                         std::size_t record_length) const {
     Result<std::string> host = host_path(dos_path);
     if (!host) return host.status();
     int fd = ::open(host->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return status_from_errno(errno, errno_context("cannot open", dos_path));
-    RecordFile file;
-    file.fd_ = fd;
-    file.record_length_ = record_length;
-    file.host_path_ = *host;
-    return file;
+    return RecordFile(std::make_unique<HostFile>(fd, *host), record_length);
 }
 
-Status Disk::probe(std::string_view dos_path) const {
+Status HostDisk::probe(std::string_view dos_path) const {
     Result<std::string> host = host_path(dos_path);
     if (!host) return host.status();
     int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
@@ -288,7 +302,7 @@ Status Disk::probe(std::string_view dos_path) const {
     return Status::ok();
 }
 
-Result<std::int64_t> Disk::file_length(std::string_view dos_path) const {
+Result<std::int64_t> HostDisk::file_length(std::string_view dos_path) const {
     Result<std::string> host = host_path(dos_path);
     if (!host) return host.status();
     struct stat st {};
@@ -297,7 +311,7 @@ Result<std::int64_t> Disk::file_length(std::string_view dos_path) const {
     return static_cast<std::int64_t>(st.st_size);
 }
 
-Result<std::vector<std::string>> Disk::read_lines(std::string_view dos_path) const {
+Result<std::vector<std::string>> HostDisk::read_lines(std::string_view dos_path) const {
     Result<std::string> host = host_path(dos_path);
     if (!host) return host.status();
     int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
@@ -342,13 +356,13 @@ Status Disk::write_lines_atomic(std::string_view dos_path,
     return write_bytes_atomic(dos_path, bytes);
 }
 
-Status Disk::write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const {
+Status HostDisk::write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const {
     Result<std::string> host = host_path(dos_path);
     if (!host) return host.status();
     return replace_file(*host, bytes, dos_path);
 }
 
-Status Disk::remove(std::string_view dos_path) const {
+Status HostDisk::remove(std::string_view dos_path) const {
     Result<std::string> host = host_path(dos_path);
     if (!host) return host.status();
     struct stat st {};
@@ -359,7 +373,7 @@ Status Disk::remove(std::string_view dos_path) const {
     return Status::ok();
 }
 
-Status Disk::copy(std::string_view from, std::string_view to) const {
+Status HostDisk::copy(std::string_view from, std::string_view to) const {
     Result<std::string> source = host_path(from);
     if (!source) return source.status();
     Result<std::string> target = host_path(to);
@@ -393,7 +407,7 @@ Status Disk::copy(std::string_view from, std::string_view to) const {
     return status;
 }
 
-Status Disk::make_dir(std::string_view dos_path) const {
+Status HostDisk::make_dir(std::string_view dos_path) const {
     Result<std::string> host = host_path(dos_path);
     if (!host) return host.status();
     if (::mkdir(host->c_str(), 0777) != 0)
@@ -401,7 +415,7 @@ Status Disk::make_dir(std::string_view dos_path) const {
     return Status::ok();
 }
 
-Status Disk::change_dir(std::string_view dos_path) {
+Status HostDisk::change_dir(std::string_view dos_path) {
     Resolved resolved;
     Status status = resolve(dos_path, resolved);
     if (!status) return status;
@@ -426,7 +440,7 @@ Status Disk::change_dir(std::string_view dos_path) {
     return Status::ok();
 }
 
-std::string Disk::current_dir() const {
+std::string HostDisk::current_dir() const {
     if (current_drive_ == 0) return {};
     DosPath path;
     path.drive = current_drive_;
@@ -435,7 +449,7 @@ std::string Disk::current_dir() const {
     return path.text();
 }
 
-Result<std::vector<std::string>> Disk::list_files(std::string_view dos_dir) const {
+Result<std::vector<std::string>> HostDisk::list_files(std::string_view dos_dir) const {
     Result<std::string> host = host_path(dos_dir);
     if (!host) return host.status();
     DIR* dir = ::opendir(host->c_str());

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,17 +15,31 @@
 
 namespace platform {
 
+// One open random-access file of a Disk, as bytes at offsets. RecordFile cuts it into records;
+// a disk that wraps another wraps its files too, so that every byte read or written goes
+// through the disk that opened the file.
+class RandomFile {
+public:
+    virtual ~RandomFile() = default;
+
+    // Up to `size` bytes from `offset` into `bytes` (fewer, possibly none, past the end).
+    virtual Status read_at(std::int64_t offset, std::size_t size, std::string& bytes) const = 0;
+    // Writes `bytes` at `offset` in one go. A file shorter than `offset` is first extended with
+    // spaces, not left with a hole of zero bytes. A write that fails leaves the file as long as
+    // it was.
+    virtual Status write_at(std::int64_t offset, std::string_view bytes) = 0;
+    // Length of the file in bytes (0 when it cannot be told).
+    virtual std::int64_t size() const = 0;
+};
+
 // A random-access file of fixed-length records, numbered from 1. Move-only; closes itself.
 class RecordFile {
 public:
     RecordFile() = default;
-    RecordFile(RecordFile&& other) noexcept;
-    RecordFile& operator=(RecordFile&& other) noexcept;
-    RecordFile(const RecordFile&) = delete;
-    RecordFile& operator=(const RecordFile&) = delete;
-    ~RecordFile();
+    RecordFile(std::unique_ptr<RandomFile> file, std::size_t record_length)
+        : file_(std::move(file)), record_length_(record_length) {}
 
-    bool is_open() const { return fd_ >= 0; }
+    bool is_open() const { return file_ != nullptr; }
     std::size_t record_length() const { return record_length_; }
 
     // Record n (n >= 1). A record past the end, or the missing tail of a short one, reads as
@@ -38,58 +53,83 @@ public:
     std::int64_t length_bytes() const;
     // Number of whole records the file holds.
     std::int64_t record_count() const;
-    void close();
+    void close() { file_.reset(); }
+
+    // The open file itself, for a disk that wraps the files of another; empty afterwards.
+    std::unique_ptr<RandomFile> release() { return std::move(file_); }
 
 private:
-    friend class Disk;
-    int fd_ = -1;
+    std::unique_ptr<RandomFile> file_;
     std::size_t record_length_ = 0;
-    std::string host_path_;
 };
 
 // The DOS file system of one program run: the drive map plus the current directory of each
-// drive and the current drive (taken from the host current directory at start).
+// drive and the current drive. The programs reach every file through this interface; HostDisk
+// is the real one, and tests wrap it (platform/test_disks.h) to fail or watch operations.
 class Disk {
 public:
-    explicit Disk(DriveMap map);
+    virtual ~Disk() = default;
 
-    const DriveMap& drives() const { return map_; }
+    virtual const DriveMap& drives() const = 0;
 
     // Host path of a DOS path, relative to the current directory.
-    Result<std::string> host_path(std::string_view dos_path) const;
+    virtual Result<std::string> host_path(std::string_view dos_path) const = 0;
 
     // Opens (creating a missing file) for random access.
-    Result<RecordFile> open_random(std::string_view dos_path, std::size_t record_length) const;
+    virtual Result<RecordFile> open_random(std::string_view dos_path,
+                                           std::size_t record_length) const = 0;
     // The BASIC probe: open for input and close. 0 when the file exists, 53 when it does not,
     // 75 when the name is a directory.
-    Status probe(std::string_view dos_path) const;
+    virtual Status probe(std::string_view dos_path) const = 0;
     // Length in bytes of an existing file; 53 when missing.
-    Result<std::int64_t> file_length(std::string_view dos_path) const;
+    virtual Result<std::int64_t> file_length(std::string_view dos_path) const = 0;
 
     // Whole text file as lines (CR LF, LF or a lone CR end a line; a last line without an end
     // counts; a DOS end-of-file mark as the last byte is dropped). 53 when missing; files over
     // 1 MiB and directories are refused with 75, so a damaged file cannot exhaust memory.
-    Result<std::vector<std::string>> read_lines(std::string_view dos_path) const;
-    // Replaces the file with `lines`, each ended by CR LF, through a temporary file and a
-    // rename: a failure leaves the old file as it was.
+    virtual Result<std::vector<std::string>> read_lines(std::string_view dos_path) const = 0;
+    // Replaces the file with `lines`, each ended by CR LF, through write_bytes_atomic.
     Status write_lines_atomic(std::string_view dos_path, const std::vector<std::string>& lines) const;
-    // Writes raw bytes, replacing the file (through a temporary file and a rename).
-    Status write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const;
+    // Writes raw bytes, replacing the file through a temporary file and a rename: a failure
+    // leaves the old file as it was.
+    virtual Status write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const = 0;
 
-    Status remove(std::string_view dos_path) const;     // KILL; 53 when missing
+    virtual Status remove(std::string_view dos_path) const = 0;  // KILL; 53 when missing
     // COPY a b > NUL: replaces b (through a temporary file) by a copy of a; when b is a
     // directory the copy goes into it under a's name. 53 when a is missing.
-    Status copy(std::string_view from, std::string_view to) const;
-    Status make_dir(std::string_view dos_path) const;   // MKDIR; 75 when it exists
+    virtual Status copy(std::string_view from, std::string_view to) const = 0;
+    virtual Status make_dir(std::string_view dos_path) const = 0;  // MKDIR; 75 when it exists
     // CHDIR: makes the directory current on its drive; the host process follows when the
     // drive is the current drive. The current drive never changes ("CHDIR C:\" on A: sets
     // C's directory only). 76 when the directory does not exist.
-    Status change_dir(std::string_view dos_path);
+    virtual Status change_dir(std::string_view dos_path) = 0;
     // The current drive and directory as DOS text ("A:\", "C:\PAY89"); empty when the host
     // current directory lies under no drive.
-    std::string current_dir() const;
+    virtual std::string current_dir() const = 0;
     // Regular files of a DOS directory (host names), sorted.
-    Result<std::vector<std::string>> list_files(std::string_view dos_dir) const;
+    virtual Result<std::vector<std::string>> list_files(std::string_view dos_dir) const = 0;
+};
+
+// The host's own files under the drive map; the current drive and directory are taken from
+// the host current directory at start.
+class HostDisk final : public Disk {
+public:
+    explicit HostDisk(DriveMap map);
+
+    const DriveMap& drives() const override { return map_; }
+    Result<std::string> host_path(std::string_view dos_path) const override;
+    Result<RecordFile> open_random(std::string_view dos_path,
+                                   std::size_t record_length) const override;
+    Status probe(std::string_view dos_path) const override;
+    Result<std::int64_t> file_length(std::string_view dos_path) const override;
+    Result<std::vector<std::string>> read_lines(std::string_view dos_path) const override;
+    Status write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const override;
+    Status remove(std::string_view dos_path) const override;
+    Status copy(std::string_view from, std::string_view to) const override;
+    Status make_dir(std::string_view dos_path) const override;
+    Status change_dir(std::string_view dos_path) override;
+    std::string current_dir() const override;
+    Result<std::vector<std::string>> list_files(std::string_view dos_dir) const override;
 
 private:
     // A DOS path resolved: its drive (0 below a host folder under no drive), the host names of

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/counters.h"
 #include "common/emp.h"
 #include "common/money.h"
 #include "common/names.h"

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/company_file.h"
+#include "common/counters.h"
 #include "common/emp.h"
 #include "common/emp_layout.h"
 #include "common/layout.h"

@@ -39,7 +39,7 @@ struct DataDrive {
     }
 
     platform_rig::TempMachine machine{"C"};
-    platform::Disk disk;
+    platform::HostDisk disk;
     common::CommonBlock block;
 };
 

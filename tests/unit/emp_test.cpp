@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "common/counters.h"
 #include "common/emp_layout.h"
 #include "common/names.h"
+#include "platform/test_disks.h"
 #include "tests/unit/data_drive.h"
 
 namespace {
@@ -127,6 +130,79 @@ TEST(AddEmployee, HostileCountsAreRefusedBeforeAnyWrite) {
         EXPECT_EQ(d.file(kCounters), counters);
         EXPECT_EQ(*common::find_emp_record(d.disk, d.block, 1), 0);  // over an empty .EMP
     }
+}
+
+// One employee on file, number 41; its year-to-date records carry a mark so that a write over
+// them would show.
+data_drive::DataDrive& with_one_employee(data_drive::DataDrive& d) {
+    d.put(kEmployees, employee_bytes("0041", "HANSEN"));
+    d.put(kWorkingEmployees, employee_bytes("0041", "HANSEN"));
+    d.put(kYearToDate, "YTD1" + spaces(454));
+    d.put(kWorkingYearToDate, "BAK1" + spaces(454));
+    d.put(kCounters, " 1     41   ");
+    return d;
+}
+
+TEST(AddEmployee, AFailingWriteStopsTheSequenceThere) {
+    using platform::DiskOp;
+    // The writes in order: EMP, WRK, YTD, BAK, KEY. `done` is how many went out before the
+    // failing one.
+    struct Case {
+        DiskOp op;
+        const char* file;
+        int error;
+        int done;
+    };
+    const Case cases[] = {
+        {DiskOp::kWrite, "000001.EMP", 61, 0},  // the first write
+        {DiskOp::kWrite, "000001.wrk", 61, 1},  // names match as DOS does, ignoring case
+        {DiskOp::kWrite, "000001.YTD", 61, 2},  // the middle one
+        {DiskOp::kOpen, "000001.BAK", 70, 3},   // an open that fails counts as the write
+        {DiskOp::kWrite, "000001.KEY", 61, 4},  // the last
+    };
+    const std::string before[] = {employee_bytes("0041", "HANSEN"),
+                                  employee_bytes("0041", "HANSEN"), "YTD1" + spaces(454),
+                                  "BAK1" + spaces(454)};
+    const std::string added[] = {employee_bytes("0050", "NEW"), employee_bytes("0050", "NEW"),
+                                 spaces(458), spaces(458)};
+    const std::string_view files[] = {kEmployees, kWorkingEmployees, kYearToDate,
+                                      kWorkingYearToDate};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        data_drive::DataDrive d;
+        with_one_employee(d);
+        platform::FaultyDisk faulty(d.disk, c.op, c.file, 1, c.error);
+        auto result = common::add_employee_record(faulty, d.block, employee("0050", "NEW"));
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.status().error(), c.error);
+        EXPECT_TRUE(faulty.failed());
+        // What went out before the failure is there whole; nothing after it.
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(d.file(files[i]), i < c.done ? before[i] + added[i] : before[i]) << files[i];
+        // The count is not raised, so the new record is not found and is not yet an employee.
+        EXPECT_EQ(d.file(kCounters), " 1     41   ");
+        EXPECT_EQ(*common::find_emp_record(d.disk, d.block, 50), 0);
+        EXPECT_EQ(*common::find_emp_record(d.disk, d.block, 41), 1);
+
+        // Once the disk works again the same add takes the same record number: no gap, no
+        // record left half-added.
+        auto retried = common::add_employee_record(d.disk, d.block, employee("0050", "NEW"));
+        ASSERT_TRUE(retried);
+        EXPECT_EQ(*retried, 2);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(d.file(files[i]), before[i] + added[i]) << files[i];
+        EXPECT_EQ(d.file(kCounters), " 2     50   ");
+    }
+}
+
+TEST(AddEmployee, WritesEmpWrkYtdBakThenKey) {
+    data_drive::DataDrive d;
+    with_one_employee(d);
+    platform::WriteLogDisk log(d.disk);
+    ASSERT_TRUE(common::add_employee_record(log, d.block, employee("0050", "NEW")));
+    const std::vector<std::string> expected = {"WRITE 000001.EMP #2 281", "WRITE 000001.WRK #2 281",
+                                               "WRITE 000001.YTD #2 458", "WRITE 000001.BAK #2 458",
+                                               "WRITE 000001.KEY #1 12"};
+    EXPECT_EQ(log.lines(), expected);
 }
 
 TEST(EmployeeNumbers, ExistsComparesAsNumbersOverTheWholeFile) {

@@ -36,7 +36,7 @@ struct Rig {
     std::size_t pos = 0;
     platform_rig::TempMachine machine;
     platform::HeadlessConsole console;
-    platform::Disk disk;
+    platform::HostDisk disk;
     common::CommonBlock block;
     Kit kit;
 };

@@ -13,7 +13,7 @@
 
 namespace {
 
-using platform::Disk;
+using platform::HostDisk;
 using platform::RecordFile;
 using platform::Status;
 using platform_rig::host_cwd;
@@ -40,7 +40,7 @@ void with_file_size_limit(rlim_t limit, const std::function<void()>& body) {
 
 TEST(Files, BothSpellingsOfANameAreOneFileCreatedInCapitals) {
     TempMachine machine("C");
-    Disk disk(machine.map());
+    HostDisk disk(machine.map());
     ASSERT_TRUE(disk.make_dir("C:\\pay89").is_ok());
     {
         platform::Result<RecordFile> file = disk.open_random("C:\\pay89\\x.emp", 4);
@@ -58,7 +58,7 @@ TEST(Files, BothSpellingsOfANameAreOneFileCreatedInCapitals) {
 
 TEST(Files, RecordWrittenPastTheEndLeavesThatManyRecordsTheSkippedOnesBlank) {
     TempMachine machine("C");
-    Disk disk(machine.map());
+    HostDisk disk(machine.map());
     // 5: the gap goes out with the record; 700: the gap is longer than one write of blanks.
     for (std::int64_t number : {std::int64_t{5}, std::int64_t{700}}) {
         std::string name = "X" + std::to_string(number) + ".PAY";
@@ -75,7 +75,7 @@ TEST(Files, RecordWrittenPastTheEndLeavesThatManyRecordsTheSkippedOnesBlank) {
 
 TEST(Files, RecordsAreWrittenWholeAndReadPastTheEndAsBlanks) {
     TempMachine machine("C");
-    Disk disk(machine.map());
+    HostDisk disk(machine.map());
     platform::Result<RecordFile> file = disk.open_random("C:\\X.KEY", 6);
     ASSERT_TRUE(file.is_ok());
     ASSERT_TRUE(file->write(1, "12").is_ok());                      // padded
@@ -96,7 +96,7 @@ TEST(Files, RecordsAreWrittenWholeAndReadPastTheEndAsBlanks) {
 
 TEST(Files, FullDiskIs61AndLeavesTheOldContent) {
     TempMachine machine("C");
-    Disk disk(machine.map());
+    HostDisk disk(machine.map());
     ASSERT_TRUE(disk.write_lines_atomic("C:\\DRIVE.FL", {"C:\\PAY89\\", "OLD"}).is_ok());
     platform::Result<RecordFile> file = disk.open_random("C:\\X.EMP", 100);
     ASSERT_TRUE(file.is_ok());
@@ -123,7 +123,7 @@ TEST(Files, EachFailureCarriesItsDosErrorNumber) {
     TempMachine machine("C");
     platform::DriveMap map = machine.map();
     map.set_drive('M', machine.root() + "/not-there");
-    Disk disk(map);
+    HostDisk disk(map);
     make_host_dir(machine.host('C', "PAY89"));
     write_host(machine.host('C', "PAY89/X.EMP"), "x");
     struct Case {
@@ -178,7 +178,7 @@ TEST(Files, HostErrorsTranslateToTheNumbersTheProgramsTest) {
 
 TEST(Files, TextFilesAreCrLfLinesRewrittenWhole) {
     TempMachine machine("C");
-    Disk disk(machine.map());
+    HostDisk disk(machine.map());
     ASSERT_TRUE(disk.write_lines_atomic("C:\\drive.fl", {"C:\\PAY89\\", "", "COL"}).is_ok());
     EXPECT_EQ(read_host(machine.host('C', "DRIVE.FL")), "C:\\PAY89\\\r\n\r\nCOL\r\n");
     ::chmod(machine.host('C', "DRIVE.FL").c_str(), 0640);
@@ -193,7 +193,7 @@ TEST(Files, TextFilesAreCrLfLinesRewrittenWhole) {
 
 TEST(Files, CopyReplacesTheTargetOrFillsADirectory) {
     TempMachine machine("C");
-    Disk disk(machine.map());
+    HostDisk disk(machine.map());
     make_host_dir(machine.host('C', "PAY89"));
     make_host_dir(machine.host('C', "SAVE"));
     write_host(machine.host('C', "PAY89/000001.YTD"), std::string("year\0to date", 12));
@@ -210,7 +210,7 @@ TEST(Files, EachDriveKeepsItsCurrentDirectory) {
     make_host_dir(machine.host('C', "PAY89"));
     write_host(machine.host('C', "PAY89/X.EMP"), "c");
     ScopedCwd on_a(machine.drive('A'));
-    Disk disk(machine.map());
+    HostDisk disk(machine.map());
     EXPECT_EQ(disk.current_dir(), "A:\\");
 
     ASSERT_TRUE(disk.change_dir("C:\\pay89").is_ok());
@@ -239,7 +239,7 @@ TEST(Files, OutsideEveryDriveCdStaysOffTheDrivesAndNamesStayHostRelative) {
     make_host_dir(machine.root() + "/install");
     make_host_dir(machine.host('C', "PAY89"));
     ScopedCwd in_install(machine.root() + "/install");
-    Disk disk(machine.map());
+    HostDisk disk(machine.map());
     EXPECT_EQ(disk.current_dir(), "");
     ASSERT_TRUE(disk.change_dir("C:\\").is_ok());
     ASSERT_TRUE(disk.change_dir("C:\\PAY89").is_ok());

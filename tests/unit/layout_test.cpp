@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/company_file.h"
+#include "common/counters.h"
 #include "common/emp.h"
 #include "common/emp_layout.h"
 #include "common/payroll_records.h"

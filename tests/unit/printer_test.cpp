@@ -89,7 +89,7 @@ TEST(Printer, AFailedLineIsReportedAndTheNextLinePrints) {
 
 TEST(Printer, APrinterMappedToDevFullIsOutOfPaper) {
     TempMachine machine("C");
-    platform::Disk disk(machine.map());
+    platform::HostDisk disk(machine.map());
     ScopedEnv lpt1("KORVALDEN_LPT1", "/dev/full");
     platform::Result<PrinterChannel> channel = PrinterChannel::open(disk, "LPT1:", 90);
     ASSERT_TRUE(channel.is_ok());
@@ -100,7 +100,7 @@ TEST(Printer, APrinterMappedToDevFullIsOutOfPaper) {
 
 TEST(Printer, ADeviceThatCannotBeOpenedIsOffLineUntilCorrected) {
     TempMachine machine("C");
-    platform::Disk disk(machine.map());
+    platform::HostDisk disk(machine.map());
     std::string folder = machine.root() + "/spool";
     ScopedEnv lpt2("KORVALDEN_LPT2", folder + "/lpt2.txt");
     platform::Result<PrinterChannel> channel = PrinterChannel::open(disk, "LPT2:", 90);
@@ -114,7 +114,7 @@ TEST(Printer, ADeviceThatCannotBeOpenedIsOffLineUntilCorrected) {
 
 TEST(Printer, SinksOfTheDevices) {
     TempMachine machine("C");
-    platform::Disk disk(machine.map());
+    platform::HostDisk disk(machine.map());
     std::string file = machine.root() + "/lpt1.out";
     write_host(file, "EARLIER\r\n");
     ScopedEnv lpt1("KORVALDEN_LPT1", file);
@@ -134,7 +134,7 @@ TEST(Printer, SinksOfTheDevices) {
 
 TEST(Printer, AnyOtherNameIsADosFileMadeAnew) {
     TempMachine machine("C");
-    platform::Disk disk(machine.map());
+    platform::HostDisk disk(machine.map());
     write_host(machine.host('C', "LIST.PRN"), "an old listing that is longer");
     platform::Result<PrinterChannel> channel = PrinterChannel::open(disk, "c:\\list.prn", 0);
     ASSERT_TRUE(channel.is_ok());
@@ -147,7 +147,7 @@ TEST(Printer, AnyOtherNameIsADosFileMadeAnew) {
 
 TEST(Printer, ACommandSinkRunsWithoutAShell) {
     TempMachine machine("C");
-    platform::Disk disk(machine.map());
+    platform::HostDisk disk(machine.map());
     // A shell would expand $NAME and stop at the ";".
     ScopedEnv lpt1("KORVALDEN_LPT1", "|dd of=" + machine.root() + "/OUT$NAME;x status=none");
     platform::Result<PrinterChannel> channel = PrinterChannel::open(disk, "LPT1:", 90);
@@ -166,7 +166,7 @@ TEST(Printer, ACommandSinkRunsWithoutAShell) {
 
 TEST(Printer, WhatACommandSaysStaysOffTheScreen) {
     TempMachine machine("C");
-    platform::Disk disk(machine.map());
+    platform::HostDisk disk(machine.map());
     std::string printed = machine.root() + "/printed";
     std::string screen = machine.root() + "/screen";
     ScopedEnv lpt1("KORVALDEN_LPT1", "|tee " + printed);
@@ -187,7 +187,7 @@ TEST(Printer, WhatACommandSaysStaysOffTheScreen) {
 
 TEST(Printer, ADeadOrMissingCommandIsADeviceFault) {
     TempMachine machine("C");
-    platform::Disk disk(machine.map());
+    platform::HostDisk disk(machine.map());
     for (const char* command : {"|true", "|/nonexistent/printer-command -d X"}) {
         ScopedEnv lpt1("KORVALDEN_LPT1", command);
         platform::Result<PrinterChannel> channel = PrinterChannel::open(disk, "LPT1:", 0);

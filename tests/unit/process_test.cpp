@@ -14,8 +14,8 @@
 
 namespace {
 
-using platform::Disk;
 using platform::HeadlessConsole;
+using platform::HostDisk;
 using platform_rig::host_exists;
 using platform_rig::make_host_dir;
 using platform_rig::read_host;
@@ -72,7 +72,7 @@ TEST(HandOver, CarriesTheBlockUnchangedThroughTwoExecs) {
         ::setenv("KORVALDEN_PROBE_OUT", probe.out().c_str(), 1);
         ::setenv("KORVALDEN_PROBE_HOPS", "1", 1);
         ::setenv("KORVALDEN_PROBE_NEXT", "P:\\HANDOVER.EXE", 1);
-        Disk disk(platform::DriveMap::from_environment());
+        HostDisk disk(platform::DriveMap::from_environment());
         HeadlessConsole console = quiet_console();
         platform::hand_over(disk, console, "P:\\HANDOVER.EXE", block);
         ::_exit(99);  // only a failed hand-over comes back
@@ -103,7 +103,7 @@ TEST(HandOver, AProgramThatCannotBeStartedIsAStatusAndNothingChanges) {
     write_host(probe.machine.host('P', "PLAIN.EXE"), "not a program");
     ::chmod(probe.machine.host('P', "PLAIN.EXE").c_str(), 0644);
     ScopedEnv no_block(platform::kBlockVariable, std::nullopt);
-    Disk disk(probe.machine.map());
+    HostDisk disk(probe.machine.map());
     HeadlessConsole console = quiet_console();
     const struct {
         const char* program;
@@ -156,7 +156,7 @@ TEST(ChildProgram, BackRunsAndLeavesTheKeyScriptAlone) {
     ::dup2(keys[0], 0);
     ::close(keys[0]);
 
-    Disk disk(machine.map());
+    HostDisk disk(machine.map());
     HeadlessConsole console = quiet_console();
     int exit_status = -1;
     platform::Status status =
@@ -178,7 +178,7 @@ TEST(ChildProgram, BackRunsAndLeavesTheKeyScriptAlone) {
 
 TEST(ChildProgram, AMissingOrUnrunnableBackIsAStatus) {
     TempMachine machine("C");
-    Disk disk(machine.map());
+    HostDisk disk(machine.map());
     HeadlessConsole console = quiet_console();
     int exit_status = -1;
     EXPECT_EQ(platform::run_child_program(disk, console, "C:\\", "BACK", exit_status).error(),
@@ -199,7 +199,7 @@ TEST(CopyCurrentDirectory, CopiesEveryFileOfTheCurrentDirectory) {
     write_host(machine.host('A', ".hidden"), "host only");
     make_host_dir(machine.host('A', "SUB"));
     ScopedCwd on_a(machine.drive('A'));
-    Disk disk(machine.map());
+    HostDisk disk(machine.map());
 
     ASSERT_TRUE(platform::copy_current_directory(disk, "C:\\PAY89").is_ok());
     EXPECT_EQ(read_host(machine.host('C', "PAY89/README.TXT")), "read me");

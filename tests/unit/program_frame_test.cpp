@@ -28,7 +28,7 @@ struct Rig {
     std::string script;
     std::size_t pos = 0;
     platform::HeadlessConsole console;
-    platform::Disk disk;
+    platform::HostDisk disk;
     common::CommonBlock block;
     Kit kit;
 };

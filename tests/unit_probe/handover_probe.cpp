@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     if (hops > 0) {
         ::setenv("KORVALDEN_PROBE_HOPS", std::to_string(hops - 1).c_str(), 1);
         const char* next = std::getenv("KORVALDEN_PROBE_NEXT");
-        platform::Disk disk(platform::DriveMap::from_environment());
+        platform::HostDisk disk(platform::DriveMap::from_environment());
         platform::HeadlessConsole console("PROBE", platform::DateTime{}, "", [] { return -1; });
         platform::Status status =
             platform::hand_over(disk, console, next != nullptr ? next : "", block);
