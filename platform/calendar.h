@@ -7,7 +7,9 @@
 namespace platform::calendar {
 
 // A year is read as a number from a form field; a fraction leaves a remainder and is no leap year.
-inline bool is_leap_year(double year) { return std::fmod(year, 4.0) == 0; }
+inline bool is_leap_year(double year) {
+    return std::fmod(year, 4.0) == 0;
+}
 
 // The length of a month of the given year, or 0 for a month outside 1-12.
 inline int days_in_month(int month, double year) {
