@@ -266,17 +266,10 @@ void Kit::check_dates() {
             fail_field(i, "INVALID MONTH - ENTER AGAIN");
             return;
         }
-        // A day below 1 is refused as well as 0: a negative day is no date either.
-        bool bad_day = day < 1;
-        int m = static_cast<int>(month);
-        if (m == 1 || m == 3 || m == 5 || m == 7 || m == 8 || m == 10 || m == 12) {
-            bad_day = bad_day || day > 31;
-        } else if (m == 4 || m == 6 || m == 9 || m == 11) {
-            bad_day = bad_day || day > 30;
-        } else if (m == 2) {
-            bad_day = bad_day || day > (std::fmod(year, 4.0) == 0 ? 29 : 28);
-        }
-        if (bad_day) {
+        // A day below 1 is refused as well as 0: a negative day is no date either. A month
+        // between 0 and 1 (".5") has no length, so only that lower bound applies to it.
+        const int longest = platform::calendar::days_in_month(static_cast<int>(month), year);
+        if (day < 1 || (longest > 0 && day > longest)) {
             fail_field(i + 1, "INVALID DAY - ENTER AGAIN");
             return;
         }

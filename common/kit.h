@@ -14,6 +14,7 @@
 
 #include "common/colors.h"
 #include "common/common_block.h"
+#include "platform/calendar.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/status.h"

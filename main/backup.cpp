@@ -23,7 +23,7 @@ void report_backup_failure(common::Kit& kit, const std::string& reason) {
     kit.print_centred(10, reason);
     kit.beep();
     kit.print_at(14, 1, "     Press any key to return to the master menu...");
-    kit.blinking_block(kit.roles.normal_bg + 16, kit.roles.normal_fg);
+    kit.blinking_block(kit.roles.normal_bg + platform::kBlink, kit.roles.normal_fg);
     kit.normal();
     kit.wait_key();
 }
@@ -40,7 +40,7 @@ common::Outcome backup_files(common::Kit& kit, MainState&) {
     kit.print_line("     in drive A: (the first disk drive on your system) and insert your backup");
     kit.print_line("     disk.");
     kit.print_at(14, 1, "     Press any key when ready to proceed...");
-    kit.blinking_block(kit.roles.normal_bg + 16, kit.roles.normal_fg);
+    kit.blinking_block(kit.roles.normal_bg + platform::kBlink, kit.roles.normal_fg);
     kit.normal();
     kit.wait_key();
 

@@ -13,6 +13,7 @@
 #include "common/money.h"
 #include "main/f_tax89.h"
 #include "main/s_tax89.h"
+#include "platform/calendar.h"
 
 namespace taly {
 
@@ -155,7 +156,9 @@ std::optional<PeriodDate> period_date(std::string_view period_to) {
     }
     int month = (period_to[0] - '0') * 10 + (period_to[1] - '0');
     int day = (period_to[3] - '0') * 10 + (period_to[4] - '0');
-    if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+    int year = 0;
+    for (std::size_t i = 6; i < 10; ++i) year = year * 10 + (period_to[i] - '0');
+    if (!platform::calendar::is_valid_date(month, day, year)) return std::nullopt;
     return PeriodDate{std::string(period_to.substr(0, 2)), std::string(period_to.substr(3, 2)),
                       std::string(period_to.substr(6, 4))};
 }

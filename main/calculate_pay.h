@@ -56,7 +56,7 @@ PayResult calculate_pay(const common::entry::Texts& payroll_entry, common::Recor
                         const YtdTotals& ytd, const CompanyPaySettings& company);
 
 // The month, day and year texts of an MM-DD-YYYY date text ("06-30-1989" gives "06", "30",
-// "1989"); nothing when the text is not such a date (month 01-12, day 01-31).
+// "1989"); nothing when the text is not such a date (month 01-12, a day of that month).
 struct PeriodDate {
     std::string month;
     std::string day;

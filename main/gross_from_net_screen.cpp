@@ -81,7 +81,7 @@ void show_result(common::Kit& kit, const GrossFromNet& result) {
 
     const common::ColourRoles& r = kit.roles;
     kit.print_centred(22, "STRIKE ANY KEY WHEN READY...");
-    kit.blinking_block(r.normal_bg + 16, r.normal_fg);
+    kit.blinking_block(r.normal_bg + platform::kBlink, r.normal_fg);
     kit.print_centred(23, "NOTE:  IF YOU ARE GOING TO USE THESE FIGURES, ENTER THEM AS OVERRIDES.");
     kit.normal();
     kit.wait_key();

@@ -3,6 +3,7 @@
 
 #include "common/money.h"
 #include "common/print_mask.h"
+#include "platform/cp437.h"
 #include "platform/keys.h"
 
 namespace taly::menu {
@@ -80,7 +81,8 @@ std::string clock_text(int hour, int minute, double seconds_since_midnight) {
 
 std::string help_text() {
     std::string text = "To move lightbar, use ";
-    text += "\x1a \x18 \x19 \x1b";
+    using namespace platform::cp437;
+    text += {kArrowRight, ' ', kArrowUp, ' ', kArrowDown, ' ', kArrowLeft};
     text += " keys or space bar.  Press <RETURN> to select desired option.  ";
     if (text.size() < kHelpMinimum) text.resize(kHelpMinimum, ' ');
     return text;

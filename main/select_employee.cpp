@@ -45,7 +45,7 @@ bool confirmed(common::Kit& kit, const common::Record& employee) {
                      std::string(employee.text(Field::middle_initial)) + ". " +
                      std::string(employee.text(Field::last_name)));
     kit.print(kQuestion);
-    kit.blinking_block(kit.roles.normal_bg + 16, kit.roles.normal_fg);
+    kit.blinking_block(kit.roles.normal_bg + platform::kBlink, kit.roles.normal_fg);
     kit.wait_key();
     kit.normal();
     kit.print_at(kQuestionRow, kAnswerColumn, kit.last_key);

@@ -10,6 +10,7 @@
 #include "common/password_digest.h"
 #include "common/read_drv.h"
 #include "main/main_program.h"
+#include "platform/cp437.h"
 
 namespace taly {
 
@@ -62,21 +63,19 @@ bool ask_password(common::Kit& kit, const MainState& state) {
 
 void show_title_box(common::Kit& kit) {
     const common::ColourRoles& r = kit.roles;
+    using namespace platform::cp437;
     kit.cls();
     kit.block().function_code = 0;
     kit.normal();
     kit.print_line();
     kit.print_line();
     std::string inner(77, ' ');
-    kit.print_line(std::string(1, static_cast<char>(213)) + std::string(77, static_cast<char>(205)) +
-                   static_cast<char>(184));
-    for (int row = 4; row <= 22; ++row)
-        kit.print_line(std::string(1, static_cast<char>(179)) + inner + static_cast<char>(179));
-    kit.print(std::string(1, static_cast<char>(212)) + std::string(77, static_cast<char>(205)) +
-              static_cast<char>(190));
+    kit.print_line(kFrameTopLeft + std::string(77, kFrameHorizontal) + kFrameTopRight);
+    for (int row = 4; row <= 22; ++row) kit.print_line(kBoxVertical + inner + kBoxVertical);
+    kit.print(kFrameBottomLeft + std::string(77, kFrameHorizontal) + kFrameBottomRight);
     kit.print_at(6, 2, "   KORVALDEN Payroll System Version 1.01F");
     kit.print_at(21, 2, "   Press any key to continue...");
-    kit.blinking_block(r.normal_fg + 16, r.normal_bg);
+    kit.blinking_block(r.normal_fg + platform::kBlink, r.normal_bg);
     kit.normal();
     kit.wait_key();
 }

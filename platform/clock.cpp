@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/calendar.h"
+
 namespace platform {
 
 namespace {
@@ -48,7 +50,8 @@ std::string DateTime::time_text() const {
 }
 
 std::int64_t days_from_civil(int year, int month, int day) {
-    // Howard Hinnant's algorithm, proleptic Gregorian calendar.
+    // Howard Hinnant's algorithm, proleptic Gregorian calendar: the host clock is Gregorian and
+    // may stand outside the years of typed dates.
     year -= month <= 2;
     const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
     const auto yoe = static_cast<unsigned>(year - era * 400);
@@ -95,10 +98,10 @@ bool parse_date(const std::string& text, DateTime& into) {
     if (std::sscanf(text.c_str(), "%d%c%d%c%d", &m, &s1, &d, &s2, &y) != 5) return false;
     if ((s1 != '-' && s1 != '/') || (s2 != '-' && s2 != '/')) return false;
     if (y < 100) y += 1900;
-    if (m < 1 || m > 12 || y < 1980 || y > 2099) return false;
-    // The month's own length (every year divisible by 4 is a leap year in this range).
-    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (d < 1 || d > kDays[m - 1] || (m == 2 && d == 29 && y % 4 != 0)) return false;
+    // A typed date follows the system's calendar; the years DOS took (1980-2099) are those in
+    // which it agrees with the Gregorian arithmetic the running clock uses (2000 is a leap year
+    // in both), so a date accepted here is always one the clock can run on from.
+    if (y < 1980 || y > 2099 || !calendar::is_valid_date(m, d, y)) return false;
     into.month = m;
     into.day = d;
     into.year = y;

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -23,22 +22,6 @@ int read_stdin_byte() {
         if (n < 0 && errno == EINTR) continue;
         return -1;
     }
-}
-
-const std::map<std::string, std::string>& named_keys() {
-    static const std::map<std::string, std::string> keys = {
-        {"F1", keys::kF1},       {"F2", keys::kF2},         {"F3", keys::kF3},
-        {"F4", keys::kF4},       {"F5", keys::kF5},         {"F6", keys::kF6},
-        {"F7", keys::kF7},       {"F8", keys::kF8},         {"F9", keys::kF9},
-        {"F10", keys::kF10},     {"ENTER", keys::kEnter},   {"RETURN", keys::kEnter},
-        {"ESC", keys::kEsc},     {"TAB", keys::kTab},       {"BS", keys::kBackspace},
-        {"BACKSPACE", keys::kBackspace},                    {"UP", keys::kUp},
-        {"DOWN", keys::kDown},   {"LEFT", keys::kLeft},     {"RIGHT", keys::kRight},
-        {"HOME", keys::kHome},   {"END", keys::kEnd},       {"INS", keys::kIns},
-        {"DEL", keys::kDel},     {"PGUP", keys::kPgUp},     {"PGDN", keys::kPgDn},
-        {"SPACE", " "},          {"LT", "<"},               {"GT", ">"},
-    };
-    return keys;
 }
 
 char fg_letter(const Colour& c) {
@@ -79,9 +62,9 @@ HeadlessConsole::Token HeadlessConsole::next_token() {
     }
     std::string upper;
     for (char ch : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (auto it = named_keys().find(upper); it != named_keys().end()) {
+    if (std::optional<std::string> key = keys::key_from_name(name)) {
         token.kind = Token::kKey;
-        token.key = it->second;
+        token.key = *key;
         return token;
     }
     if (upper.size() == 6 && upper.compare(0, 5, "CTRL-") == 0 && upper[5] >= '@' &&

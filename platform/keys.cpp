@@ -1,44 +1,54 @@
 #include "platform/keys.h"
 
+#include <cctype>
+
 namespace platform::keys {
 
-std::string key_name(std::string_view key) {
-    if (is_extended(key)) {
-        switch (scan_code(key)) {
-            case kScanF1: return "<F1>";
-            case kScanF2: return "<F2>";
-            case kScanF3: return "<F3>";
-            case kScanF4: return "<F4>";
-            case kScanF5: return "<F5>";
-            case kScanF6: return "<F6>";
-            case kScanF7: return "<F7>";
-            case kScanF8: return "<F8>";
-            case kScanF9: return "<F9>";
-            case kScanF10: return "<F10>";
-            case kScanHome: return "<Home>";
-            case kScanUp: return "<Up>";
-            case kScanPgUp: return "<PgUp>";
-            case kScanLeft: return "<Left>";
-            case kScanRight: return "<Right>";
-            case kScanEnd: return "<End>";
-            case kScanDown: return "<Down>";
-            case kScanPgDn: return "<PgDn>";
-            case kScanIns: return "<Ins>";
-            case kScanDel: return "<Del>";
-            default: return "<#0><#" + std::to_string(scan_code(key)) + ">";
+std::span<const NamedKey> named_keys() {
+    // Built on first use: the key texts are inline variables of the header.
+    static const NamedKey table[] = {
+        {"F1", kF1},          {"F2", kF2},
+        {"F3", kF3},          {"F4", kF4},
+        {"F5", kF5},          {"F6", kF6},
+        {"F7", kF7},          {"F8", kF8},
+        {"F9", kF9},          {"F10", kF10},
+        {"Home", kHome},      {"Up", kUp},
+        {"PgUp", kPgUp},      {"Left", kLeft},
+        {"Right", kRight},    {"End", kEnd},
+        {"Down", kDown},      {"PgDn", kPgDn},
+        {"Ins", kIns},        {"Del", kDel},
+        {"Enter", kEnter},    {"Return", kEnter, true},
+        {"Esc", kEsc},        {"Tab", kTab},
+        {"BS", kBackspace},   {"Backspace", kBackspace, true},
+        {"Space", " ", true}, {"lt", "<"},
+        {"gt", ">"},
+    };
+    return table;
+}
+
+std::optional<std::string> key_from_name(std::string_view name) {
+    auto same = [name](std::string_view row) {
+        if (row.size() != name.size()) return false;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (std::toupper(static_cast<unsigned char>(row[i])) !=
+                std::toupper(static_cast<unsigned char>(name[i])))
+                return false;
         }
+        return true;
+    };
+    for (const NamedKey& row : named_keys()) {
+        if (same(row.name)) return row.key;
     }
+    return std::nullopt;
+}
+
+std::string key_name(std::string_view key) {
+    for (const NamedKey& row : named_keys()) {
+        if (!row.alias && row.key == key) return "<" + std::string(row.name) + ">";
+    }
+    if (is_extended(key)) return "<#0><#" + std::to_string(scan_code(key)) + ">";
     if (key.size() != 1) return "<?>";
     auto c = static_cast<unsigned char>(key[0]);
-    switch (c) {
-        case '\r': return "<Enter>";
-        case 27: return "<Esc>";
-        case '\t': return "<Tab>";
-        case '\b': return "<BS>";
-        case '<': return "<lt>";
-        case '>': return "<gt>";
-        default: break;
-    }
     if (c >= 1 && c <= 26) return std::string("<Ctrl-") + static_cast<char>('A' + c - 1) + ">";
     if (c < 32 || c >= 127) return "<#" + std::to_string(c) + ">";
     return std::string(1, static_cast<char>(c));

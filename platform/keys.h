@@ -1,6 +1,8 @@
 // DOS key texts: one character, or character 0 followed by the scan code for extended keys.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,6 +46,21 @@ inline const std::string kTab = "\t";
 inline const std::string kBackspace = "\b";
 
 inline std::string ctrl(char letter) { return std::string(1, static_cast<char>(letter & 0x1f)); }
+
+// The named keys of the headless scripts ("<F7>", "<Enter>"), one table for both directions:
+// key_name writes a key by the first row that holds it, a script may write any row's name in
+// any case. Rows marked `alias` are only read ("<Return>" for Enter; a space is written as
+// itself). Control keys ("<Ctrl-S>") and byte numbers ("<#200>") are patterns, not rows.
+struct NamedKey {
+    std::string_view name;
+    std::string key;
+    bool alias = false;
+};
+std::span<const NamedKey> named_keys();
+
+// The key text of a named key, the name compared without regard to case; nothing when the
+// table has no such name.
+std::optional<std::string> key_from_name(std::string_view name);
 
 // A readable name for a key text ("<F7>", "<Ctrl-S>", "a"), as the headless scripts write it.
 std::string key_name(std::string_view key);

@@ -33,7 +33,7 @@ private:
 class FdSink : public PrinterSink {
 public:
     FdSink(int fd, pid_t child, std::string name) : fd_(fd), child_(child), name_(std::move(name)) {}
-    ~FdSink() override { close(); }
+    ~FdSink() override { (void)close(); }  // a destructor has no one to tell
 
     Status write(std::string_view bytes) override {
         if (fd_ < 0) return Status(dos_error::kDeviceFault, name_ + " is closed");
@@ -133,8 +133,9 @@ Result<std::unique_ptr<PrinterSink>> open_file(const std::string& host, bool app
 class DeviceSink : public PrinterSink {
 public:
     using Opener = std::function<Result<std::unique_ptr<PrinterSink>>()>;
-    explicit DeviceSink(Opener opener) : opener_(std::move(opener)) { open(); }
-    ~DeviceSink() override { close(); }
+    // A device that cannot be opened now is tried again at the first write, which reports it.
+    explicit DeviceSink(Opener opener) : opener_(std::move(opener)) { (void)open(); }
+    ~DeviceSink() override { (void)close(); }
 
     Status write(std::string_view bytes) override {
         if (!sink_) {
@@ -161,7 +162,7 @@ private:
         return Status::ok();
     }
     void drop() {
-        sink_->close();  // a failing command is waited for; its own status adds nothing
+        (void)sink_->close();  // a failing command is waited for; its own status adds nothing
         sink_.reset();
     }
 

@@ -10,12 +10,15 @@
 
 namespace platform {
 
-// A colour pair as BASIC's COLOR takes it: foreground 0-15 (+16 blinks), background 0-15.
+// Added to a foreground colour, makes it blink (COLOR fg + 16).
+inline constexpr int kBlink = 16;
+
+// A colour pair as BASIC's COLOR takes it: foreground 0-15 (+ kBlink blinks), background 0-15.
 struct Colour {
     std::uint8_t fg = 7;
     std::uint8_t bg = 0;
     bool operator==(const Colour&) const = default;
-    bool blinking() const { return fg >= 16; }
+    bool blinking() const { return fg >= kBlink; }
     std::uint8_t base_fg() const { return static_cast<std::uint8_t>(fg & 15); }
 };
 

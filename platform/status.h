@@ -30,7 +30,7 @@ inline constexpr int kPathFileAccessError = 75;
 inline constexpr int kPathNotFound = 76;
 }  // namespace dos_error
 
-class Status {
+class [[nodiscard]] Status {
 public:
     Status() = default;
     Status(int dos_error, std::string context) : error_(dos_error), context_(std::move(context)) {}
@@ -52,7 +52,7 @@ Status status_from_errno(int host_errno, std::string context, bool for_device = 
 
 // A value or the Status that explains why there is none.
 template <class T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
     Result(Status status) : status_(std::move(status)) {}  // NOLINT: implicit by design

@@ -8,6 +8,7 @@
 
 #include "common/money.h"
 #include "common/names.h"
+#include "platform/cp437.h"
 #include "platform/process.h"
 #include "setup/drive_file.h"
 #include "setup/set.h"
@@ -139,10 +140,11 @@ std::optional<std::vector<std::string>> prepare_form(common::Kit& kit, ConfigMod
     std::string_view title =
         installing ? " PAYROLL SETUP / INSTALLATION " : " MODIFY SYSTEM CONFIGURATION  ";
     kit.cls();
-    std::string rule(title.size(), static_cast<char>(196));
-    kit.print_centred(1, static_cast<char>(218) + rule + static_cast<char>(191));
-    kit.print_centred(2, static_cast<char>(179) + std::string(title) + static_cast<char>(179));
-    kit.print_centred(3, static_cast<char>(192) + rule + static_cast<char>(217));
+    using namespace platform::cp437;
+    std::string rule(title.size(), kBoxHorizontal);
+    kit.print_centred(1, kBoxTopLeft + rule + kBoxTopRight);
+    kit.print_centred(2, kBoxVertical + std::string(title) + kBoxVertical);
+    kit.print_centred(3, kBoxBottomLeft + rule + kBoxBottomRight);
     kit.print_labels(kLabels);
     kit.print_centred(22, kColourQuestion);
     kit.print_centred(24, kFunctionKeys);

@@ -22,7 +22,7 @@ inline void show_handed(common::Kit& kit, std::string_view title,
     int row = 6;
     for (const auto& line : lines) kit.print_at(row++, 5, line);
     kit.print_centred(22, closing);
-    kit.blinking_block(kit.roles.normal_fg + 16, kit.roles.normal_bg);
+    kit.blinking_block(kit.roles.normal_fg + platform::kBlink, kit.roles.normal_bg);
     kit.normal();
     kit.wait_key();
 }

@@ -25,8 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (std::fabs(value) < 2e7) {  // round_cents holds below 2^31 cents
         std::string money = common::money_text(value);
-        require(common::whole_cents(common::basic_val(money)) == common::whole_cents(value));
-        require(std::fabs(common::round_cents(value) - value) <= 0.005 + 1e-9);
+        const long long cents = common::whole_cents(value);
+        require(common::whole_cents(common::basic_val(money)) == cents);
+        require(common::round_cents(value) == static_cast<double>(cents) * 0.01);
+        // The cents are floor(100·x + 0.5) on the 2^-16 grid: y up to 2^-17 below a whole
+        // number already counts as that number (.99499999 gives 100 cents). `slop` allows for
+        // the rounding of y itself.
+        const double y = 100.0 * value + 0.5;
+        const double slop = (std::fabs(y) + 1) * 0x1p-50;
+        const auto c = static_cast<double>(cents);
+        require(y >= c - 0x1p-17 - slop && y <= c + 1 - 0x1p-17 + slop);
     }
     (void)common::basic_str(value);
     (void)common::whole_number(value);

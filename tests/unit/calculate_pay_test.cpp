@@ -364,6 +364,12 @@ TEST(CalculatePay, RaiseWithoutPeriodEndingDate) {
         EXPECT_EQ(record.text(emp::last_raise_year), "1988");
     }
     EXPECT_FALSE(taly::period_date("02-31-1989x"));
+    // A day past its month's end is no date; February of every fourth year has 29.
+    EXPECT_FALSE(taly::period_date("02-30-1988"));
+    EXPECT_FALSE(taly::period_date("02-29-1989"));
+    EXPECT_FALSE(taly::period_date("09-31-1989"));
+    ASSERT_TRUE(taly::period_date("02-29-1988"));
+    EXPECT_EQ(taly::period_date("02-29-1988")->day, "29");
     ASSERT_TRUE(taly::period_date("12-01-1990"));
     EXPECT_EQ(taly::period_date("12-01-1990")->year, "1990");
 }

@@ -33,6 +33,7 @@ TEST(Clock, DatesAndTimesParseAsTheDosCommandsTookThem) {
         {"04-31-1989", false, 0, 0, 0},     {"13-01-1989", false, 0, 0, 0},
         {"00-10-1989", false, 0, 0, 0},     {"12.31.1989", false, 0, 0, 0},
         {"12-31", false, 0, 0, 0},          {"01-01-1979", false, 0, 0, 0},
+        {"02-29-2000", true, 2, 29, 2000},  {"01-01-2100", false, 0, 0, 0},
     };
     for (const auto& c : dates) {
         DateTime t = at(1990, 6, 15);

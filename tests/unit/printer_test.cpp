@@ -197,7 +197,7 @@ TEST(Printer, ADeadOrMissingCommandIsADeviceFault) {
         for (int line = 0; line < 200 && error == 0; ++line)
             error = channel->print_line(std::string(1000, 'x')).error();
         EXPECT_EQ(error, dos_error::kDeviceFault) << command;
-        channel->close();
+        (void)channel->close();  // the reader is gone: what close says adds nothing here
     }
     EXPECT_FALSE(host_exists(machine.root() + "/PRINTER"));
 }

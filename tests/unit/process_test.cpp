@@ -74,7 +74,7 @@ TEST(HandOver, CarriesTheBlockUnchangedThroughTwoExecs) {
         ::setenv("KORVALDEN_PROBE_NEXT", "P:\\HANDOVER.EXE", 1);
         HostDisk disk(platform::DriveMap::from_environment());
         HeadlessConsole console = quiet_console();
-        platform::hand_over(disk, console, "P:\\HANDOVER.EXE", block);
+        (void)platform::hand_over(disk, console, "P:\\HANDOVER.EXE", block);
         ::_exit(99);  // only a failed hand-over comes back
     }
     EXPECT_EQ(wait_for(child), 0);
