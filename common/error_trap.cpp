@@ -27,7 +27,7 @@ bool Kit::trap(const platform::Status& status) {
     if (is_printer_error(error_code)) {
         platform::Colour saved_colour = screen().colour();
         int saved_row = screen().row(), saved_column = screen().column();
-        colour(roles.title_fg + 16, roles.title_bg);
+        colour(roles.title_fg + platform::kBlink, roles.title_bg);
         print_centred(4, "Printer is off-line, please correct and press any key to continue.");
         beep();
         wait_key();

@@ -4,14 +4,11 @@
 #include <cmath>
 
 #include "common/money.h"
+#include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/process.h"
 
 namespace common {
-
-namespace {
-constexpr unsigned char kFullBlock = 219;
-}
 
 KitVariant KitVariant::main_program() {
     return {};
@@ -69,11 +66,11 @@ void Kit::print_centred(int row, std::string_view text) {
 
 void Kit::title_box(std::string_view text) {
     title();
-    std::string rule(text.size(), static_cast<char>(196));
-    print_centred(1, std::string(1, static_cast<char>(218)) + rule + static_cast<char>(191));
-    print_centred(
-        2, std::string(1, static_cast<char>(179)) + std::string(text) + static_cast<char>(179));
-    print_centred(3, std::string(1, static_cast<char>(192)) + rule + static_cast<char>(217));
+    namespace cp = platform::cp437;
+    std::string rule(text.size(), cp::kBoxHorizontal);
+    print_centred(1, cp::kBoxTopLeft + rule + cp::kBoxTopRight);
+    print_centred(2, cp::kBoxVertical + std::string(text) + cp::kBoxVertical);
+    print_centred(3, cp::kBoxBottomLeft + rule + cp::kBoxBottomRight);
 }
 
 void Kit::function_keys(std::string_view text) {
@@ -87,7 +84,7 @@ void Kit::print_labels(std::span<const ScreenLabel> labels) {
 
 void Kit::blinking_block(int fg, int bg) {
     colour(fg, bg);
-    print(std::string(1, static_cast<char>(kFullBlock)));
+    print(std::string(1, platform::cp437::kFullBlock));
 }
 
 void Kit::wait_key() {

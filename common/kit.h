@@ -145,7 +145,7 @@ class Kit {
     void normal() { colour(roles.normal_fg, roles.normal_bg); }
     void highlight() { colour(roles.highlight_fg, roles.highlight_bg); }
     void title() { colour(roles.title_fg, roles.title_bg); }
-    void blinking_normal() { colour(roles.normal_fg + 16, roles.normal_bg); }
+    void blinking_normal() { colour(roles.normal_fg + platform::kBlink, roles.normal_bg); }
     void cls() { screen().clear(); }
     void locate(int row, int column) { screen().locate(row, column); }
     void print(std::string_view text) { screen().print(text); }

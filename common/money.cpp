@@ -140,7 +140,7 @@ long long whole_number(double x) {
 }
 
 platform::Colour amount_colour(double amount, int title_fg, int title_bg) {
-    int fg = amount != 0 ? title_fg + 16 : title_fg;
+    int fg = amount != 0 ? title_fg + platform::kBlink : title_fg;
     return platform::Colour{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(title_bg)};
 }
 
