@@ -130,11 +130,14 @@ std::size_t five(std::string_view check_number) {
     return std::min<std::size_t>(5, check_number.size());
 }
 
-// After the off-line prompt: true when the operator took the way out (F4).
+// A print that failed: true when the check is given up. A printer failure shows the off-line
+// prompt with F4 offered on row 25, and F4 gives up. Any other error ends the program through
+// the trap, except those the trap passes (no printer sink reports them): the check has not
+// printed and no prompt can bring it back, so it is given up too.
 bool printer_failed(common::Kit& kit, const platform::Status& status) {
     if (!is_printer_error(status.error())) {
-        kit.trap(status);  // fatal, or an error the trap passes: the line is lost
-        return false;
+        kit.trap(status);
+        return true;
     }
     platform::Colour saved = kit.screen().colour();
     kit.title();

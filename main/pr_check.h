@@ -61,7 +61,8 @@ PrintedPage alignment_page(std::string_view stub_mode);
 
 enum class CheckPrintOutcome {
     kPrinted,    // stub (and check) sent and the printer closed
-    kAbandoned,  // the operator pressed F4 at an off-line prompt, or the printer never opened
+    kAbandoned,  // F4 at an off-line prompt, the printer never opened, or it failed past the
+                 // trap's prompt (an error the trap only records)
     kRefused,    // the amount cannot be written on a check (amount_fits_check); nothing printed
 };
 

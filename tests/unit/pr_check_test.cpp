@@ -51,18 +51,18 @@ std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> 
 // Fails the writes numbered first..last (1-based; last 0 = for good) as an off-line printer.
 class OffLine : public platform::PrinterSink {
   public:
-    OffLine(std::string* into, int first, int last)
-        : inner_(platform::make_string_sink(into)), first_(first), last_(last) {}
+    OffLine(std::string* into, int first, int last, int error = dos_error::kOutOfPaper)
+        : inner_(platform::make_string_sink(into)), first_(first), last_(last), error_(error) {}
     Status write(std::string_view bytes) override {
         ++writes_;
         if (writes_ >= first_ && (last_ == 0 || writes_ <= last_))
-            return Status(dos_error::kOutOfPaper, "off line");
+            return Status(error_, "off line");
         return inner_->write(bytes);
     }
 
   private:
     std::unique_ptr<platform::PrinterSink> inner_;
-    int first_, last_;
+    int first_, last_, error_;
     int writes_ = 0;
 };
 
@@ -503,6 +503,22 @@ TEST(CheckPrint, F4AtTheOffLinePromptAbandonsTheCheck) {
             << c.keys;
         EXPECT_EQ(p.rig.pos, p.rig.script.size()) << c.keys;
         EXPECT_EQ(p.rig.console.screen().text_at(25, 1, 80), sp(80)) << c.keys;
+    }
+}
+
+// An error the trap only records leaves no prompt to bring the printer back: the check is given
+// up rather than reported as printed, even on the stub's held first line.
+TEST(CheckPrint, AFailureThePromptCannotMendGivesTheCheckUp) {
+    for (int first_failing : {1, 5}) {
+        Check check;
+        std::string out;
+        Printing p(check, "P",
+                   std::make_unique<OffLine>(&out, first_failing, 0, dos_error::kPermissionDenied));
+        EXPECT_EQ(p.outcome, CheckPrintOutcome::kAbandoned) << first_failing;
+        std::vector<std::string> before = weekly_stub();
+        before.resize(static_cast<std::size_t>(first_failing - 1));
+        EXPECT_EQ(out, printed(before));
+        EXPECT_EQ(p.rig.console.beeps(), 0);
     }
 }
 
