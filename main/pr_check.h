@@ -120,7 +120,7 @@ int amount_cents(double amount);
 // net pay before it posts anything, with kAmountTooLargeMessage (a negative net has its own).
 bool amount_fits_check(double net_pay);
 inline constexpr std::string_view kAmountTooLargeMessage =
-    "Net is 1,000,000.00 or more, please correct this entry and press F7, or F4";
+    "Net is 1,000,000.00 or more, please correct and press F7, or F4 to abandon";
 // What the caller shows after kAbandoned.
 inline constexpr std::string_view kCheckAbandonedMessage =
     "Check abandoned: nothing was posted or recorded";
