@@ -86,7 +86,7 @@ struct Rig {
     std::size_t pos = 0;
     std::vector<std::string> row4_at_key, row25_at_key;
     platform::HeadlessConsole console;
-    platform::Disk disk;
+    platform::HostDisk disk;
     common::CommonBlock block;
     common::Kit kit;
 };
@@ -527,7 +527,7 @@ TEST(CheckPrint, DevFullIsOffLineAndTheOperatorCanGiveUp) {
     platform_rig::ScopedEnv lpt1("KORVALDEN_LPT1", "/dev/full");
     Check check;
     Rig rig;
-    rig.disk = platform::Disk(machine.map());
+    rig.disk = platform::HostDisk(machine.map());
     rig.block = check.block;
     rig.block.check_printer = "LPT1:";
     rig.script = "P <F4>";
@@ -558,7 +558,7 @@ TEST(CheckPrint, TheCheckPrinterOfEachDeviceText) {
     };
     for (const Case& c : cases) {
         Rig rig;
-        rig.disk = platform::Disk(machine.map());
+        rig.disk = platform::HostDisk(machine.map());
         rig.block.check_printer = c.device;
         taly::CheckPrinter printer = taly::open_check_printer(rig.kit);
         ASSERT_TRUE(printer.is_open()) << c.device;
