@@ -27,8 +27,8 @@ long long read_count(common::Kit& kit, int counter) {
 std::vector<std::string> build_employee_index(common::Kit& kit, long long employee_count,
                                               std::size_t record_length) {
     std::vector<std::string> index;
-    platform::RecordFile file = kit.open_random(
-        common::data_file(kit.block(), common::ext::kEmployees), record_length);
+    platform::RecordFile file =
+        kit.open_random(common::data_file(kit.block(), common::ext::kEmployees), record_length);
     if (!file.is_open()) return index;
     const std::int64_t records = std::min<std::int64_t>(employee_count, file.record_count());
     index.reserve(static_cast<std::size_t>(records));

@@ -35,7 +35,8 @@ constexpr std::array<LightbarItem, 3> kPageItems = {{
     {" RETURN TO MAIN MENU ", 31},
     {" MODIFY PAYROLL ", 55},
 }};
-constexpr std::string_view kPageLine = "VIEW NEXT PAGE      RETURN TO MAIN MENU      MODIFY PAYROLL";
+constexpr std::string_view kPageLine =
+    "VIEW NEXT PAGE      RETURN TO MAIN MENU      MODIFY PAYROLL";
 // After the last entry.
 constexpr std::array<LightbarItem, 2> kFinalItems = {{
     {" RETURN TO MAIN MENU ", 20},
@@ -101,10 +102,10 @@ void draw_header(common::Kit& kit) {
     kit.cls();
     kit.title_box("   REVIEW PAYROLL INPUT   ");
     kit.normal();
-    kit.print_at(5, 1,
-                 "REF #  EMP #  DEPT FIRST     LAST       REG #1    OT      DT  TEMP RTE  PERM RTE");
-    kit.print_at(6, 1,
-                 "       %COMM  COMM AMT    TIPS    MEALS REG #2    OT      DT  TEMP RTE  PERM RTE");
+    kit.print_at(
+        5, 1, "REF #  EMP #  DEPT FIRST     LAST       REG #1    OT      DT  TEMP RTE  PERM RTE");
+    kit.print_at(
+        6, 1, "       %COMM  COMM AMT    TIPS    MEALS REG #2    OT      DT  TEMP RTE  PERM RTE");
     kit.print_at(7, 1,
                  std::string("       FREQ    JOB    CHECK#     V/T      DED1    DED2    DED3    "
                              "DED4  GROSS ") +
@@ -195,8 +196,8 @@ std::vector<std::string> entry_lines(std::int64_t record_number, const common::R
               std::string(kNoEmployeeMark);
     }
     std::vector<std::string> lines(4);
-    lines[0] = common::print_using("####", {record_number}) + "   " + who + " " +
-               amounts(texts, kLine1);
+    lines[0] =
+        common::print_using("####", {record_number}) + "   " + who + " " + amounts(texts, kLine1);
     lines[1] = std::string(6, ' ') + amounts(texts, kLine2);
     lines[2] = std::string(9, ' ') + entry_text(texts, 15) + std::string(4, ' ') +
                entry_text(texts, 16) + std::string(5, ' ') + entry_text(texts, 17) +

@@ -128,8 +128,8 @@ std::vector<std::string> label_lines(const common::Record& employee, std::string
     name += common::rtrim(employee.text(emp::last_name));
     return {
         "",
-        "Employee: " + std::string(employee.text(emp::employee_number)) + "      Dept: " +
-            (department == "  " ? std::string("N/A") : std::string(department)),
+        "Employee: " + std::string(employee.text(emp::employee_number)) +
+            "      Dept: " + (department == "  " ? std::string("N/A") : std::string(department)),
         name,
         "Pay period beginning: " + std::string(begins),
         "              ending: " + std::string(ends),

@@ -30,7 +30,8 @@ constexpr std::string_view kInvalidNumber = "INVALID CHECK NUMBER";
 constexpr std::string_view kAlreadyVoid = "THIS CHECK HAS ALREADY BEEN VOIDED";
 constexpr std::string_view kTooLarge = "AMOUNTS TOO LARGE FOR THE VOID ENTRY - CHECK NOT VOIDED";
 constexpr std::string_view kPrepaidFull = "NO ROOM FOR ANOTHER VOID ENTRY - CHECK NOT VOIDED";
-constexpr std::string_view kNotWritten = "THE CHECK REGISTER COULD NOT BE WRITTEN - CHECK NOT VOIDED";
+constexpr std::string_view kNotWritten =
+    "THE CHECK REGISTER COULD NOT BE WRITTEN - CHECK NOT VOIDED";
 
 // Screen, register count and a blank voucher field.
 long long draw_screen(common::Kit& kit) {
@@ -54,11 +55,11 @@ void show_check(common::Kit& kit, const common::Record& check) {
                  "    CHECK NUMBER: " + std::string(check.text(chk::check_number)) +
                      "       CHECK DATE: " + std::string(check.text(chk::check_date)) +
                      "        EMPLOYEE NUMBER: " + std::string(check.text(chk::employee_number)));
-    kit.print_at(
-        17, 1, "    GROSS     FWT     FICA     SWT    SDI     TIPS    MEALS  DED #1-4       NET");
-    const double deductions =
-        static_cast<double>(check.single(chk::deduction_1)) + check.single(chk::deduction_2) +
-        check.single(chk::deduction_3) + check.single(chk::deduction_4);
+    kit.print_at(17, 1,
+                 "    GROSS     FWT     FICA     SWT    SDI     TIPS    MEALS  DED #1-4       NET");
+    const double deductions = static_cast<double>(check.single(chk::deduction_1)) +
+                              check.single(chk::deduction_2) + check.single(chk::deduction_3) +
+                              check.single(chk::deduction_4);
     kit.print_at(
         18, 1,
         common::print_using(
@@ -91,8 +92,8 @@ std::string_view void_the_check(common::Kit& kit, std::int64_t voucher, common::
     if (prepaid->count() < 0 || !common::counter_field(prepaid->count() + 1)) return kPrepaidFull;
 
     common::chk::mark_void(check);
-    if (!kit.trap(common::write_data_record(kit.disk(), kit.block(), common::ext::kChecks,
-                                            voucher, check)))
+    if (!kit.trap(common::write_data_record(kit.disk(), kit.block(), common::ext::kChecks, voucher,
+                                            check)))
         return kNotWritten;
     kit.trap(common::append_prepaid_record(kit.disk(), kit.block(), *reversal.record).status());
     return {};
@@ -189,6 +190,13 @@ common::Outcome void_check(common::Kit& kit) {
             continue;
         }
         const std::int64_t voucher = common::whole_number(typed);
+        // A number the counter allows but the register never received is no check either.
+        platform::Result<std::int64_t> held = common::data_record_count(
+            kit.disk(), kit.block(), common::ext::kChecks, common::chk::layout().length());
+        if (!kit.trap(held.status()) || voucher > *held) {
+            pending = kInvalidNumber;
+            continue;
+        }
         platform::Result<common::Record> read = common::read_data_record(
             kit.disk(), kit.block(), common::ext::kChecks, common::chk::layout(), voucher);
         if (!kit.trap(read.status())) {

@@ -36,6 +36,12 @@ std::string spaces(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');
 }
 
+std::string repeat(std::string_view token, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += token;
+    return s;
+}
+
 std::string padded(std::string text, int width) {
     text.resize(static_cast<std::size_t>(width), ' ');
     return text;
@@ -88,7 +94,8 @@ std::string pay_record(const std::string& number, const std::map<int, std::strin
     std::string bytes = padded(number, 4);
     for (int i = 1; i <= 27; ++i) {
         auto it = fields.find(i);
-        bytes += it == fields.end() ? spaces(kEntryWidths[i - 1]) : right(it->second, kEntryWidths[i - 1]);
+        bytes += it == fields.end() ? spaces(kEntryWidths[i - 1])
+                                    : right(it->second, kEntryWidths[i - 1]);
     }
     bytes += spaces(7 + 36);
     EXPECT_EQ(bytes.size(), 217u);
@@ -228,10 +235,18 @@ class Review : public Amendrun {
     void SetUp() override {
         Amendrun::SetUp();
         // 0012 is paid by salary at rate 2; 0100 by the hour. The file holds 0100 first.
-        machine.write(kEmp, employee({{"number", "0100"}, {"dept", "20"}, {"last", "WASHINGTONIAN"},
-                                      {"first", "BARTHOLOMEW"}, {"type1", "H"}, {"type2", "H"}}) +
-                                employee({{"number", "0012"}, {"dept", "10"}, {"last", "SMITH"},
-                                          {"first", "JOHN"}, {"type1", "H"}, {"type2", "S"}}));
+        machine.write(kEmp, employee({{"number", "0100"},
+                                      {"dept", "20"},
+                                      {"last", "WASHINGTONIAN"},
+                                      {"first", "BARTHOLOMEW"},
+                                      {"type1", "H"},
+                                      {"type2", "H"}}) +
+                                employee({{"number", "0012"},
+                                          {"dept", "10"},
+                                          {"last", "SMITH"},
+                                          {"first", "JOHN"},
+                                          {"type1", "H"},
+                                          {"type2", "S"}}));
     }
     void write_entries(const std::vector<std::string>& records) {
         std::string bytes;
@@ -303,10 +318,10 @@ TEST_F(Review, ThreeEntriesMakeOnePageWithTheFinalLightbarBelowTheThird) {
 
 TEST_F(Review, EveryFieldPrintsThroughItsMaskAndAnUnknownEmployeeIsMarked) {
     std::map<int, std::string> all;
-    const char* values[27] = {"40.00", "2.50",  "1.00",   "12.50",  "13.75", "3.00",   "4.00",
-                              "5.00",  "9.99",  "10.01",  "5.00",   "1234.56", "45.00", "12.00",
-                              "B",     "8810",  "1234",   "V",      "512.34", "51.20", "39.19",
-                              "10.25", "4.61",  "10.00",  "20.00",  "30.00", "40.00"};
+    const char* values[27] = {"40.00", "2.50", "1.00",  "12.50", "13.75",   "3.00",  "4.00",
+                              "5.00",  "9.99", "10.01", "5.00",  "1234.56", "45.00", "12.00",
+                              "B",     "8810", "1234",  "V",     "512.34",  "51.20", "39.19",
+                              "10.25", "4.61", "10.00", "20.00", "30.00",   "40.00"};
     for (int i = 1; i <= 27; ++i) all[i] = values[i - 1];
     write_entries({pay_record("0012", all), pay_record("0077", {{2, "1.25"}})});
     RunResult result = run(std::string(kToReview) + "<dump><Enter>");
@@ -319,10 +334,10 @@ TEST_F(Review, EveryFieldPrintsThroughItsMaskAndAnUnknownEmployeeIsMarked) {
     EXPECT_EQ(d.rows[10], spaces(6) + "   5.00 " + " 1234.56" + "   45.00 " + "   12.00 " +
                               "  3.00 " + "   4.00 " + "   5.00 " + "   9.99 " + "   10.01 ");
     EXPECT_EQ(d.rows[11], spaces(9) + "B" + spaces(4) + "8810" + spaces(5) + " 1234" + spaces(6) +
-                              "V" + spaces(4) + "  10.00 " + "  20.00 " + "  30.00 " +
-                              "  40.00 " + "  512.34 ");
-    EXPECT_EQ(d.rows[12], spaces(5) + "   51.20 " + "   39.19 " + "  10.25 " + "    4.61 " +
-                              spaces(40));
+                              "V" + spaces(4) + "  10.00 " + "  20.00 " + "  30.00 " + "  40.00 " +
+                              "  512.34 ");
+    EXPECT_EQ(d.rows[12],
+              spaces(5) + "   51.20 " + "   39.19 " + "  10.25 " + "    4.61 " + spaces(40));
     // Employee 77 has no record: its own number and a mark, not another employee's name.
     EXPECT_EQ(d.rows[14], "   2   0077" + spaces(8) + "*NO EMPLOYEE RECORD* " + spaces(7) +
                               "   1.25 " + spaces(8 + 8 + 9));
@@ -360,6 +375,36 @@ TEST_F(Review, LightbarKeysMoveWithWrapAroundAndLettersBeep) {
     EXPECT_TRUE(is_master_menu(dumps[7])) << dumps[7].text_block();
 }
 
+TEST_F(Amendrun, ReviewListsEveryEntryBeyondThe500And150OfTheOriginalLists) {
+    // 151 employees and 502 entries, entry i for employee (i − 1) mod 151 + 1. The counter
+    // claims 510 entries: the eight that .PAY never received are not listed.
+    std::string employees;
+    for (int e = 1; e <= 151; ++e) {
+        std::string number = std::to_string(e);
+        number = std::string(4 - number.size(), '0') + number;
+        employees += employee({{"number", number},
+                               {"dept", "10"},
+                               {"first", "NO" + number},
+                               {"last", "EMPLOYEE" + number},
+                               {"type1", "H"}});
+    }
+    machine.write(kEmp, employees);
+    std::string entries;
+    for (int i = 1; i <= 502; ++i)
+        entries += pay_record(std::to_string((i - 1) % 151 + 1), {{1, std::to_string(i) + ".00"}});
+    machine.write(kPay, entries);
+    machine.write(kKey, counters(151, 510, 0, 0));
+    // 167 full pages, then the last page: the last of employee 151's entries, 453, alone.
+    RunResult result = run(std::string(kToReview) + repeat("<Enter>", 167) + "<dump><Enter>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    const ScreenDump& last = dumps[0];
+    EXPECT_EQ(last.trimmed(10), " 453   0151    10  NO0151    EMPLOYEE01 453.00")
+        << last.text_block();
+    for (int r = 11; r <= 24; ++r) EXPECT_EQ(last.trimmed(r), "") << r;
+    EXPECT_EQ(last.rows[24], kFinalBar);
+}
+
 struct ModifyCase {
     const char* name;
     int entries;
@@ -381,11 +426,10 @@ TEST_P(ReviewToModify, HandsBackWithCode9) {
     EXPECT_EQ(received, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Amendrun, ReviewToModify,
-    ::testing::Values(ModifyCase{"FromTheFinalLightbar", 0, "<Right><Enter>"},
-                      ModifyCase{"FromThePageLightbar", 4, "<Left><Enter>"}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Amendrun, ReviewToModify,
+                         ::testing::Values(ModifyCase{"FromTheFinalLightbar", 0, "<Right><Enter>"},
+                                           ModifyCase{"FromThePageLightbar", 4, "<Left><Enter>"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Review, ReturnToMainMenuFromAPageHandsBackWithCode1) {
     write_entries({pay_record("0012", {{1, "1.00"}}), pay_record("0012", {{1, "2.00"}}),
@@ -441,8 +485,8 @@ TEST_F(LastNets, EightySixAmountsMakeAFullPageAndOneMore) {
     expect_header(first);
     // Five entries of 16 to a row from column 2; the last character of the fifth runs into
     // column 1 of the next row.
-    EXPECT_EQ(first.text(7, 1, 80), " " + entry(1) + entry(2) + entry(3) + entry(4) +
-                                        entry(5).substr(0, 15))
+    EXPECT_EQ(first.text(7, 1, 80),
+              " " + entry(1) + entry(2) + entry(3) + entry(4) + entry(5).substr(0, 15))
         << first.text_block();
     EXPECT_EQ(first.text(8, 1, 1), " ");
     EXPECT_EQ(first.text(8, 2, 16), entry(6));
@@ -474,9 +518,9 @@ TEST_F(LastNets, EightyFiveAmountsAreOnePageAndTheReturnPrompt) {
 }
 
 TEST_F(LastNets, WithoutANetFileTheDatesAreTheFirstOfTheYearAndNothingIsListed) {
-    for (const std::string& bytes : {std::string("none"), net_date("06101989") +
-                                                              net_date("06161989") +
-                                                              net_date("06151989")}) {
+    for (const std::string& bytes :
+         {std::string("none"),
+          net_date("06101989") + net_date("06161989") + net_date("06151989")}) {
         if (bytes != "none") machine.write(kNet, bytes);
         RunResult result = run("<Ctrl-N><dump>x");
         auto dumps = result.script_dumps();
@@ -546,12 +590,12 @@ std::string reversal_of_first(const std::string& register_bytes) {
     const std::string reg_earnings = register_bytes.substr(72, 4);
     const std::string ot_earnings = register_bytes.substr(76, 4);
     const std::string dt_earnings = register_bytes.substr(80, 4);
-    return "0012" + spaces(5) + "8" + spaces(5) + "5" + spaces(5) + "0" + spaces(3) +
-           reg_earnings + spaces(3) + ot_earnings + spaces(18) + spaces(3) + dt_earnings +
-           spaces(7) + "100.00" + spaces(7) + "0" + spaces(7) + "0" + spaces(7) + "0" + " " +
-           "8810" + spaces(5) + " " + spaces(5) + "400" + spaces(4) + "40.5" + spaces(2) +
-           "30.04" + spaces(4) + "8.25" + spaces(3) + "3.6" + spaces(5) + "10" + spaces(6) + "0" +
-           spaces(6) + "0" + spaces(4) + "5.5" + "10" + "8810" + "1" + spaces(36);
+    return "0012" + spaces(5) + "8" + spaces(5) + "5" + spaces(5) + "0" + spaces(3) + reg_earnings +
+           spaces(3) + ot_earnings + spaces(18) + spaces(3) + dt_earnings + spaces(7) + "100.00" +
+           spaces(7) + "0" + spaces(7) + "0" + spaces(7) + "0" + " " + "8810" + spaces(5) + " " +
+           spaces(5) + "400" + spaces(4) + "40.5" + spaces(2) + "30.04" + spaces(4) + "8.25" +
+           spaces(3) + "3.6" + spaces(5) + "10" + spaces(6) + "0" + spaces(6) + "0" + spaces(4) +
+           "5.5" + "10" + "8810" + "1" + spaces(36);
 }
 
 TEST_F(VoidACheck, ScreenRefusalsDeclinesAndTwoVoidsInARow) {
@@ -585,8 +629,9 @@ TEST_F(VoidACheck, ScreenRefusalsDeclinesAndTwoVoidsInARow) {
 
     // register_count itself is accepted: the check and the question.
     const ScreenDump& shown = dumps[3];
-    EXPECT_EQ(shown.trimmed(15), "    CHECK NUMBER: 01002       CHECK DATE: 06-16-89        "
-                                 "EMPLOYEE NUMBER: 0012")
+    EXPECT_EQ(shown.trimmed(15),
+              "    CHECK NUMBER: 01002       CHECK DATE: 06-16-89        "
+              "EMPLOYEE NUMBER: 0012")
         << shown.text_block();
     EXPECT_EQ(shown.trimmed(17),
               "    GROSS     FWT     FICA     SWT    SDI     TIPS    MEALS  DED #1-4       NET");
@@ -626,9 +671,9 @@ TEST_F(VoidACheck, ScreenRefusalsDeclinesAndTwoVoidsInARow) {
         "0012" + spaces(4) + "40" + spaces(5) + "6" + spaces(5) + "1" + spaces(3) +
         second_bytes.substr(72, 4) + spaces(3) + second_bytes.substr(76, 4) + spaces(18) +
         spaces(3) + second_bytes.substr(80, 4) + spaces(7) + "100.00" + spaces(6) + "25" +
-        spaces(3) + "12.75" + spaces(5) + "4.5" + " " + spaces(4) + spaces(5) + " " +
-        " 1234.56" + "   210.1" + "  92.72" + spaces(6) + "45" + " 12.35" + spaces(6) + "0" +
-        "  25.25" + spaces(6) + "0" + spaces(6) + "0" + "10" + spaces(4) + "1" + spaces(36);
+        spaces(3) + "12.75" + spaces(5) + "4.5" + " " + spaces(4) + spaces(5) + " " + " 1234.56" +
+        "   210.1" + "  92.72" + spaces(6) + "45" + " 12.35" + spaces(6) + "0" + "  25.25" +
+        spaces(6) + "0" + spaces(6) + "0" + "10" + spaces(4) + "1" + spaces(36);
     EXPECT_EQ(prepaid.substr(434, 217), expected_second);
     EXPECT_EQ(machine.read(kKey), counters(1, 0, 3, 2, "01002"));
 }
@@ -649,13 +694,22 @@ TEST_F(VoidACheck, AReversalThatWouldNotHoldTheFiguresIsRefusedBeforeAnyWrite) {
     EXPECT_EQ(machine.read(kKey), counters(1, 0, 1, 2, "01002"));
 }
 
-TEST_F(VoidACheck, AnEmptyRegisterRefusesEveryNumberAndF4HandsBackUnchanged) {
-    machine.write(kKey, counters(1, 0, 0, 0));
+TEST_F(VoidACheck, NumbersWithoutARegisterRecordAreRefusedAndF4HandsBackUnchanged) {
+    const std::string register_before = machine.read(kChk);
+    // An empty register refuses every number.
+    machine.write(kKey, counters(1, 0, 1, 0));
     RunResult result = run_to_recorder(std::string(kToVoid) + "1<Enter><dump><F4>");
     ASSERT_EQ(result.script_dumps().size(), 1u);
     EXPECT_TRUE(result.script_dumps()[0].contains("INVALID CHECK NUMBER"));
     EXPECT_EQ(machine.received("1989TALY")["function_code"], "4");
-    EXPECT_EQ(machine.read(kChk), first.bytes() + second.bytes());
+    // A counter beyond the register's records: the missing check is not voided.
+    machine.write(kKey, counters(1, 0, 1, 3));
+    result = run_to_recorder(std::string(kToVoid) + "3<Enter><dump>Y<F4>");
+    ASSERT_EQ(result.script_dumps().size(), 1u);
+    EXPECT_TRUE(result.script_dumps()[0].contains("INVALID CHECK NUMBER"))
+        << result.script_dumps()[0].text_block();
+    EXPECT_EQ(machine.read(kChk), register_before);
+    EXPECT_EQ(machine.read(kPre), old_prepaid);
 }
 
 // --- Time card labels ----------------------------------------------------------------------
@@ -664,13 +718,23 @@ class Labels : public Amendrun {
   protected:
     void SetUp() override {
         Amendrun::SetUp();
-        machine.write(kEmp, employee({{"number", "0012"}, {"dept", "10"}, {"first", "JOHN"},
-                                      {"initial", "Q"}, {"last", "SMITH"}}) +
-                                employee({{"number", "0020"}, {"first", "MARY"}, {"last", "JONES"}}) +
-                                employee({{"number", "0030"}, {"dept", "10"}, {"first", "GONE"},
-                                          {"last", "AWAY"}, {"term_m", "05"}}) +
-                                employee({{"number", "0040"}, {"dept", "20"}, {"first", "ANN"},
-                                          {"initial", "B"}, {"last", "LEE"}}));
+        machine.write(kEmp,
+                      employee({{"number", "0012"},
+                                {"dept", "10"},
+                                {"first", "JOHN"},
+                                {"initial", "Q"},
+                                {"last", "SMITH"}}) +
+                          employee({{"number", "0020"}, {"first", "MARY"}, {"last", "JONES"}}) +
+                          employee({{"number", "0030"},
+                                    {"dept", "10"},
+                                    {"first", "GONE"},
+                                    {"last", "AWAY"},
+                                    {"term_m", "05"}}) +
+                          employee({{"number", "0040"},
+                                    {"dept", "20"},
+                                    {"first", "ANN"},
+                                    {"initial", "B"},
+                                    {"last", "LEE"}}));
         machine.write(kKey, counters(4, 0, 0, 0));
     }
 };
@@ -683,7 +747,8 @@ std::string label(const std::string& number, const std::string& dept, const std:
 }
 
 TEST_F(Labels, FirstLabelRepeatsUntilAlignedThenEveryActiveEmployee) {
-    RunResult result = run_to_recorder(std::string(kToLabels) + "<dump>0601<Down>0630<F7><dump>nN<dump>Y");
+    RunResult result =
+        run_to_recorder(std::string(kToLabels) + "<dump>0601<Down>0630<F7><dump>nN<dump>Y");
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 3u);
     const ScreenDump& form = dumps[0];
@@ -725,10 +790,10 @@ TEST_F(Labels, AnInvalidDateIsRefusedAndF4HandsBackWithoutPrinting) {
 TEST_F(Labels, YAtTheFirstQuestionPrintsItOnce) {
     machine.write(kKey, counters(1, 0, 0, 0));
     run(std::string(kToLabels) + "<F7>y");
-    EXPECT_EQ(machine.printer("LPT1"),
-              std::string(2, '\0') + "\r\nEmployee: 0012      Dept: 10\r\nJOHN Q. SMITH\r\n"
-                                     "Pay period beginning: 06-15-1989\r\n"
-                                     "              ending: 06-15-1989\r\n\r\n");
+    EXPECT_EQ(machine.printer("LPT1"), std::string(2, '\0') +
+                                           "\r\nEmployee: 0012      Dept: 10\r\nJOHN Q. SMITH\r\n"
+                                           "Pay period beginning: 06-15-1989\r\n"
+                                           "              ending: 06-15-1989\r\n\r\n");
 }
 
 }  // namespace
