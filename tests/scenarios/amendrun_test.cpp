@@ -678,20 +678,32 @@ TEST_F(VoidACheck, ScreenRefusalsDeclinesAndTwoVoidsInARow) {
     EXPECT_EQ(machine.read(kKey), counters(1, 0, 3, 2, "01002"));
 }
 
-TEST_F(VoidACheck, AReversalThatWouldNotHoldTheFiguresIsRefusedBeforeAnyWrite) {
+TEST_F(VoidACheck, AVoidThatCouldNotBeRecordedWholeIsRefusedBeforeAnyWrite) {
     // SDI of 123.45 is " 123.45", one character too wide for its 6-character field.
-    first.sdi = 123.45;
-    write_register();
-    const std::string register_before = machine.read(kChk);
-    RunResult result = run(std::string(kToVoid) + "1<Enter>Y<dump><F4>");
-    auto dumps = result.script_dumps();
-    ASSERT_EQ(dumps.size(), 1u);
-    EXPECT_TRUE(dumps[0].contains("AMOUNTS TOO LARGE FOR THE VOID ENTRY - CHECK NOT VOIDED"))
-        << dumps[0].text_block();
-    EXPECT_EQ(dumps[0].text(10, 57, 9), "1        ");
-    EXPECT_EQ(machine.read(kChk), register_before);
-    EXPECT_EQ(machine.read(kPre), old_prepaid);
-    EXPECT_EQ(machine.read(kKey), counters(1, 0, 1, 2, "01002"));
+    const std::string keys = counters(1, 0, 1, 2, "01002");
+    // A .PRE count at the counter's limit cannot take another record.
+    const std::string full = counters(1, 0, 99999, 2, "01002");
+    struct Refusal {
+        std::string key_file;
+        double sdi;
+        const char* message;
+    };
+    for (const Refusal& c :
+         {Refusal{keys, 123.45, "AMOUNTS TOO LARGE FOR THE VOID ENTRY - CHECK NOT VOIDED"},
+          Refusal{full, 3.6, "NO ROOM FOR ANOTHER VOID ENTRY - CHECK NOT VOIDED"}}) {
+        first.sdi = c.sdi;
+        write_register();
+        machine.write(kKey, c.key_file);
+        const std::string register_before = machine.read(kChk);
+        RunResult result = run(std::string(kToVoid) + "1<Enter>Y<dump><F4>");
+        auto dumps = result.script_dumps();
+        ASSERT_EQ(dumps.size(), 1u);
+        EXPECT_TRUE(dumps[0].contains(c.message)) << dumps[0].text_block();
+        EXPECT_EQ(dumps[0].text(10, 57, 9), "1        ");
+        EXPECT_EQ(machine.read(kChk), register_before);
+        EXPECT_EQ(machine.read(kPre), old_prepaid);
+        EXPECT_EQ(machine.read(kKey), c.key_file);
+    }
 }
 
 TEST_F(VoidACheck, NumbersWithoutARegisterRecordAreRefusedAndF4HandsBackUnchanged) {
@@ -784,6 +796,22 @@ TEST_F(Labels, AnInvalidDateIsRefusedAndF4HandsBackWithoutPrinting) {
     EXPECT_EQ(dumps[0].text(23, 28, 27), "INVALID MONTH - ENTER AGAIN") << dumps[0].text_block();
     EXPECT_EQ(dumps[0].cursor_column, 28);
     EXPECT_TRUE(is_master_menu(dumps[1])) << dumps[1].text_block();
+    EXPECT_EQ(machine.printer("LPT1"), "");
+}
+
+TEST_F(Labels, APrinterThatIsNotReadyIsAskedForAgainAfterEachPrompt) {
+    machine.env["KORVALDEN_LPT1"] = machine.root() + "/no-such-folder/lpt1";
+    RunResult result = machine.run(kMain, std::string(kToLabels) + "<F7><dump>x<dump>x<dump>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 3u) << result.error_output;
+    for (const ScreenDump& d : dumps) {
+        EXPECT_EQ(d.program, "AMENDRUN");
+        EXPECT_EQ(d.text(4, 7, 66),
+                  "Printer is off-line, please correct and press any key to continue.")
+            << d.text_block();
+        EXPECT_EQ(d.fg_at(4, 7), 14 + 16);
+    }
+    EXPECT_EQ(dumps[2].beeps, dumps[0].beeps + 2);
     EXPECT_EQ(machine.printer("LPT1"), "");
 }
 
