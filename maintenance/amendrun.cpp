@@ -1,1 +1,78 @@
-// AMENDRUN units
+// AMENDRUN's frame: start-up in its order and the dispatch on the function code.
+#include "maintenance/amendrun.h"
+
+#include <algorithm>
+
+#include "common/emp.h"
+#include "common/emp_layout.h"
+#include "common/names.h"
+#include "common/payroll_records.h"
+
+namespace amendrun {
+
+namespace {
+
+// The message row after start-up; functions 3 and 4 use 23.
+constexpr int kStartMessageRow = 24;
+
+long long read_count(common::Kit& kit, int counter) {
+    platform::Result<common::CounterRecord> read =
+        common::read_counters(kit.disk(), kit.block(), counter);
+    if (!kit.trap(read.status())) return 0;
+    return std::max(0LL, read->count());
+}
+
+// The employee numbers of .EMP records 1 to the employee count. A count beyond the end of the
+// file stops there: a record that was never written holds no employee.
+std::vector<std::string> build_employee_index(common::Kit& kit, long long employee_count,
+                                              std::size_t record_length) {
+    std::vector<std::string> index;
+    platform::RecordFile file =
+        kit.open_random(common::data_file(kit.block(), common::ext::kEmployees), record_length);
+    if (!file.is_open()) return index;
+    const std::int64_t records = std::min<std::int64_t>(employee_count, file.record_count());
+    index.reserve(static_cast<std::size_t>(records));
+    std::string bytes;
+    for (std::int64_t r = 1; r <= records; ++r) {
+        if (!kit.trap(file.read(r, bytes))) bytes.assign(record_length, ' ');
+        common::Record record(common::emp::layout(), bytes);
+        index.emplace_back(record.text(common::emp::employee_number));
+    }
+    return index;
+}
+
+}  // namespace
+
+common::Outcome hand_back(int function_code) {
+    return common::Outcome::hand_over(common::program::kMain, function_code);
+}
+
+common::Outcome run(common::Kit& kit) {
+    // The error trap and the colours are the frame's (common/program_frame.h).
+    ProgramState state;
+    state.employee_count = read_count(kit, common::counters::kEmployees);
+    state.entry_count = read_count(kit, common::counters::kPayroll);
+    state.employee_record_length = common::emp::layout().length();
+    state.entry_record_length = common::pay::layout().length();
+    kit.message_row = kStartMessageRow;
+
+    namespace code = common::code::maintenance;
+    const int function_code = kit.block().code();
+    if (function_code == code::kDisplayPayroll)
+        state.employee_index =
+            build_employee_index(kit, state.employee_count, state.employee_record_length);
+    switch (function_code) {
+        case code::kDisplayPayroll:
+            return review_payroll(kit, state);
+        case code::kLastNets:
+            return last_nets(kit);
+        case code::kTimeCardLabels:
+            return time_card_labels(kit);
+        case code::kVoidCheck:
+            return void_check(kit);
+        default:
+            return common::Outcome::end(0);
+    }
+}
+
+}  // namespace amendrun

@@ -1,19 +1,8 @@
-// AMENDRUN placeholder until the program's own functions land: it says what it was asked and
-// hands back to the main program.
-#include "common/money.h"
-#include "common/names.h"
+// AMENDRUN: review of the payroll input, the last net amounts, voiding a check and time card
+// labels, each handed over by the main program with its function code.
 #include "common/program_frame.h"
+#include "maintenance/amendrun.h"
 
 int main() {
-    common::run_program("AMENDRUN", common::KitVariant::maintenance(), [](common::Kit& kit) {
-        kit.title();
-        kit.cls();
-        kit.title_box("  AMENDRUN  ");
-        kit.normal();
-        kit.print_centred(10, "Function code" + common::basic_str(kit.block().function_code));
-        kit.print_centred(12, "This function of AMENDRUN is not built yet.");
-        kit.print_centred(14, "Press any key to return to the main program...");
-        kit.wait_key();
-        return common::Outcome::hand_over(common::program::kMain, 0);
-    });
+    common::run_program("AMENDRUN", common::KitVariant::maintenance(), amendrun::run);
 }

@@ -359,15 +359,17 @@ TEST_F(MasterMenu, HandOversComeBackToTheMenu) {
     struct RoundTrip {
         std::string keys;
         const char* program;
-        const char* code_text;  // as the program shows it
+        const char* code_text;  // what the program shows for its code
+        const char* leave;      // the keys that hand back
     };
     const RoundTrip trips[] = {
-        {down_to(6) + "<Enter>", "AMENDRUN", "Function code 1"},
-        {down_to(10) + "<Enter>", "QTRBOOKS", "Function code: 1"},
-        {down_to(20) + "<Enter>", "ROSTERLS", "Function code 1"},
+        // No payroll entries: the review's header and RETURN TO MAIN MENU at once.
+        {down_to(6) + "<Enter>", "AMENDRUN", "\xb3   REVIEW PAYROLL INPUT   \xb3", "<Enter>"},
+        {down_to(10) + "<Enter>", "QTRBOOKS", "Function code: 1", "<F4>"},
+        {down_to(20) + "<Enter>", "ROSTERLS", "Function code 1", "<F4>"},
     };
     for (const RoundTrip& trip : trips) {
-        auto run = run_menu(trip.keys + "<dump><F4><dump><Ctrl-S>");
+        auto run = run_menu(trip.keys + "<dump>" + trip.leave + "<dump><Ctrl-S>");
         ASSERT_EQ(run.exit_status, 0) << trip.program << run.error_output;
         auto dumps = run.script_dumps();
         ASSERT_EQ(dumps.size(), 2u) << trip.program;

@@ -1,0 +1,179 @@
+// Function 3, "Time card labels": the operator gives the pay period; one label is printed on
+// the register printer for every employee without a termination date, the first one again and
+// again until the operator says the labels are aligned. The period's last day is left in
+// period_to of the block. No data file is written.
+#include <array>
+
+#include "common/emp.h"
+#include "common/emp_layout.h"
+#include "common/money.h"
+#include "common/names.h"
+#include "maintenance/amendrun.h"
+#include "platform/printer.h"
+
+namespace amendrun {
+
+namespace {
+
+constexpr int kMessageRow = 23;
+constexpr char kFullBlock = static_cast<char>(219);
+constexpr int kParallelWidth = 140;
+
+using common::FieldKind;
+constexpr std::array<common::FieldDef, 6> kPeriodForm = {{
+    {10, 28, 2, FieldKind::kMonth},
+    {10, 31, 2, FieldKind::kDay},
+    {10, 34, 4, FieldKind::kYear},
+    {11, 28, 2, FieldKind::kMonth},
+    {11, 31, 2, FieldKind::kDay},
+    {11, 34, 4, FieldKind::kYear},
+}};
+
+bool is_printer_error(int error) {
+    return error == platform::dos_error::kDeviceTimeout ||
+           error == platform::dos_error::kDeviceFault ||
+           error == platform::dos_error::kOutOfPaper ||
+           error == platform::dos_error::kDeviceIoError;
+}
+
+// F7 with valid dates: true; F4: false.
+bool ask_period(common::Kit& kit) {
+    kit.cls();
+    kit.message_row = kMessageRow;
+    kit.title_box("  PRINT TIME CARD LABELS  ");
+    kit.normal();
+    kit.print_at(10, 1, "    Pay period beginning:    -  -");
+    kit.print_at(11, 1, "           period ending:    -  -");
+    kit.print_centred(25, "F7: Process Data  F4: Abandon Entry");
+
+    kit.set_form(kPeriodForm);
+    const platform::DateTime today = kit.clock().now();
+    for (int first : {1, 4}) {
+        kit.set_value(first, common::zero_pad(today.month, 2));
+        kit.set_value(first + 1, common::zero_pad(today.day, 2));
+        kit.set_value(first + 2, common::zero_pad(today.year, 4));
+    }
+    for (int i = 1; i <= kit.field_count; ++i) kit.show_field(i);
+    kit.current_field = kit.next_field = 1;
+    kit.cursor_pos = 1;
+    for (;;) {
+        const common::FormResult result = kit.edit_form();
+        kit.check_dates();
+        if (result == common::FormResult::kAbandon) return false;
+        if (!kit.validation_failed) return true;
+    }
+}
+
+std::string date_text(const common::Kit& kit, int first) {
+    return std::string(kit.value(first)) + "-" + std::string(kit.value(first + 1)) + "-" +
+           std::string(kit.value(first + 2));
+}
+
+// The register printer as its device text names it: a serial line without waiting for
+// clear-to-send and with a line feed after each carriage return, a parallel port 140 wide, or a
+// file. The two characters 0 test that it is ready, again after each off-line prompt.
+platform::PrinterChannel open_register_printer(common::Kit& kit) {
+    const std::string& device = kit.block().register_printer;
+    std::string text = device;
+    int width = 0;
+    if (device.starts_with("COM"))
+        text += "CS,LF";
+    else if (device.starts_with("LPT"))
+        width = kParallelWidth;
+    platform::Result<platform::PrinterChannel> opened =
+        platform::PrinterChannel::open(kit.disk(), text, width);
+    if (!kit.trap(opened.status())) return {};
+    platform::PrinterChannel printer = std::move(*opened);
+    for (;;) {
+        kit.error_code = 0;
+        if (kit.trap(printer.print(std::string(2, '\0')))) break;
+        if (!is_printer_error(kit.error_code)) break;
+    }
+    return printer;
+}
+
+void print_label(common::Kit& kit, platform::PrinterChannel& printer,
+                 const std::vector<std::string>& lines) {
+    // A line that fails is lost after the off-line prompt; printing goes on with the next.
+    for (const std::string& line : lines) kit.trap(printer.print_line(line));
+}
+
+bool labels_aligned(common::Kit& kit) {
+    kit.show_cursor(false);
+    kit.normal();
+    kit.print_centred(15, "ARE LABELS PROPERLY ALIGNED (Y/N)?");
+    kit.blinking_normal();
+    kit.print(std::string(1, kFullBlock));
+    kit.normal();
+    kit.wait_key();
+    // The key goes over the block.
+    const int row = kit.screen().row();
+    const int column = kit.screen().column();
+    kit.locate(row, column - 1);
+    const std::string& key = kit.last_key;
+    const bool printable = key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32;
+    kit.print(printable ? key : std::string(" "));
+    return key == "y" || key == "Y";
+}
+
+}  // namespace
+
+std::vector<std::string> label_lines(const common::Record& employee, std::string_view begins,
+                                     std::string_view ends) {
+    namespace emp = common::emp;
+    const std::string_view department = employee.text(emp::department);
+    std::string name = common::rtrim(employee.text(emp::first_name)) + " ";
+    if (employee.text(emp::middle_initial) != " ")
+        name += std::string(employee.text(emp::middle_initial)) + ". ";
+    name += common::rtrim(employee.text(emp::last_name));
+    return {
+        "",
+        "Employee: " + std::string(employee.text(emp::employee_number)) +
+            "      Dept: " + (department == "  " ? std::string("N/A") : std::string(department)),
+        name,
+        "Pay period beginning: " + std::string(begins),
+        "              ending: " + std::string(ends),
+        "",
+    };
+}
+
+common::Outcome time_card_labels(common::Kit& kit) {
+    const int stays = kit.block().code();
+    if (!ask_period(kit)) return hand_back(stays);
+    const std::string begins = date_text(kit, 1);
+    const std::string ends = date_text(kit, 4);
+    kit.block().period_to = ends;
+
+    platform::Result<common::CounterRecord> counters =
+        common::read_counters(kit.disk(), kit.block(), common::counters::kEmployees);
+    const long long employee_count = kit.trap(counters.status()) ? counters->count() : 0;
+    platform::PrinterChannel printer = open_register_printer(kit);
+    if (!printer.is_open()) return hand_back(stays);
+
+    const std::size_t record_length = common::emp::layout().length();
+    platform::RecordFile emp_file =
+        kit.open_random(common::data_file(kit.block(), common::ext::kEmployees), record_length);
+    // A count beyond the end of .EMP stops there: a record never written is no employee.
+    const std::int64_t records =
+        emp_file.is_open() ? std::min<std::int64_t>(employee_count, emp_file.record_count()) : 0;
+    bool aligned = false;
+    std::string bytes;
+    for (std::int64_t r = 1; r <= records; ++r) {
+        if (!kit.trap(emp_file.read(r, bytes))) continue;
+        const common::Record employee(common::emp::layout(), bytes);
+        if (employee.text(common::emp::termination_month) != "  ") continue;
+        const std::vector<std::string> lines = label_lines(employee, begins, ends);
+        print_label(kit, printer, lines);
+        while (!aligned) {
+            if (labels_aligned(kit)) {
+                aligned = true;
+            } else {
+                print_label(kit, printer, lines);
+            }
+        }
+    }
+    kit.trap(printer.close());
+    return hand_back(stays);
+}
+
+}  // namespace amendrun

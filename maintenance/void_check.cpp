@@ -1,0 +1,228 @@
+// Function 4, "Void a check": the operator names a check by its voucher number, sees its
+// register record and confirms; the check is marked void in .CHK and a reversal entry carrying
+// all its figures is appended to .PRE. Nothing else changes. The screen repeats until F4.
+//
+// Writes, in this order: the register record (void mark), the .PRE counter, the .PRE record.
+// Everything that could refuse the void (a figure too wide for its entry field, a .PRE count
+// that cannot grow) is tested before the first write.
+#include <array>
+
+#include "common/emp.h"
+#include "common/money.h"
+#include "common/names.h"
+#include "common/payroll_records.h"
+#include "common/print_mask.h"
+#include "common/record_io.h"
+#include "maintenance/amendrun.h"
+
+namespace amendrun {
+
+namespace {
+
+constexpr int kMessageRow = 23;
+constexpr char kFullBlock = static_cast<char>(219);
+
+constexpr std::array<common::FieldDef, 1> kVoucherForm = {{
+    {10, 57, 9, common::FieldKind::kNumber},
+}};
+
+constexpr std::string_view kInvalidNumber = "INVALID CHECK NUMBER";
+constexpr std::string_view kAlreadyVoid = "THIS CHECK HAS ALREADY BEEN VOIDED";
+constexpr std::string_view kTooLarge = "AMOUNTS TOO LARGE FOR THE VOID ENTRY - CHECK NOT VOIDED";
+constexpr std::string_view kPrepaidFull = "NO ROOM FOR ANOTHER VOID ENTRY - CHECK NOT VOIDED";
+constexpr std::string_view kNotWritten =
+    "THE CHECK REGISTER COULD NOT BE WRITTEN - CHECK NOT VOIDED";
+
+// Screen, register count and a blank voucher field.
+long long draw_screen(common::Kit& kit) {
+    kit.cls();
+    kit.message_row = kMessageRow;
+    kit.title_box("      VOID A CHECK       ");
+    kit.function_keys("F7: Process Data  F4: Abandon Entry");
+    kit.normal();
+    kit.print_at(10, 1, "Enter the voucher number of the check you wish to void: ");
+    platform::Result<common::CounterRecord> counters =
+        common::read_counters(kit.disk(), kit.block(), common::counters::kRegister);
+    const long long register_count = kit.trap(counters.status()) ? counters->count() : 0;
+    kit.set_form(kVoucherForm);
+    return register_count;
+}
+
+void show_check(common::Kit& kit, const common::Record& check) {
+    namespace chk = common::chk;
+    kit.normal();
+    kit.print_at(15, 1,
+                 "    CHECK NUMBER: " + std::string(check.text(chk::check_number)) +
+                     "       CHECK DATE: " + std::string(check.text(chk::check_date)) +
+                     "        EMPLOYEE NUMBER: " + std::string(check.text(chk::employee_number)));
+    kit.print_at(17, 1,
+                 "    GROSS     FWT     FICA     SWT    SDI     TIPS    MEALS  DED #1-4       NET");
+    const double deductions = static_cast<double>(check.single(chk::deduction_1)) +
+                              check.single(chk::deduction_2) + check.single(chk::deduction_3) +
+                              check.single(chk::deduction_4);
+    kit.print_at(
+        18, 1,
+        common::print_using(
+            "######.## #####.## ####.## ####.## ###.## #####.## #####.##  #####.## ######.##",
+            {check.single(chk::gross), check.single(chk::federal_tax), check.single(chk::fica),
+             check.single(chk::state_tax), check.single(chk::sdi), check.single(chk::tips),
+             check.single(chk::meals), deductions, check.single(chk::net_pay)}));
+}
+
+// The Y/N question; true for "y" or "Y".
+bool confirmed(common::Kit& kit) {
+    kit.normal();
+    kit.print_centred(22, "IS THIS THE CHECK YOU WISH TO VOID (Y/N)?...");
+    kit.show_cursor(false);
+    kit.blinking_normal();
+    kit.print(std::string(1, kFullBlock));
+    kit.normal();
+    kit.wait_key();
+    return kit.last_key == "y" || kit.last_key == "Y";
+}
+
+// Marks the check void and appends its reversal; nothing is written when the reversal cannot
+// be recorded whole. The message saying why, or empty.
+std::string_view void_the_check(common::Kit& kit, std::int64_t voucher, common::Record check) {
+    const Reversal reversal = build_reversal(check);
+    if (!reversal.record) return kTooLarge;
+    platform::Result<common::CounterRecord> prepaid =
+        common::read_counters(kit.disk(), kit.block(), common::counters::kPrepaid);
+    if (!kit.trap(prepaid.status())) return kPrepaidFull;
+    if (prepaid->count() < 0 || !common::counter_field(prepaid->count() + 1)) return kPrepaidFull;
+
+    common::chk::mark_void(check);
+    if (!kit.trap(common::write_data_record(kit.disk(), kit.block(), common::ext::kChecks, voucher,
+                                            check)))
+        return kNotWritten;
+    kit.trap(common::append_prepaid_record(kit.disk(), kit.block(), *reversal.record).status());
+    return {};
+}
+
+}  // namespace
+
+Reversal build_reversal(const common::Record& check) {
+    namespace chk = common::chk;
+    namespace entry = common::entry;
+    const common::RecordLayout& widths = entry::layout();
+    entry::Texts texts;
+    for (std::size_t i = 0; i < entry::kFieldCount; ++i) texts[i].assign(widths.width(i), ' ');
+
+    // Each value right-aligned in its field: spaces in front up to the field width.
+    auto place = [&](entry::Field field, std::string_view value) {
+        const std::size_t width = widths.width(field);
+        if (value.size() > width) return false;
+        texts[field] = std::string(width - value.size(), ' ') + std::string(value);
+        return true;
+    };
+    auto money = [&](entry::Field field, double amount) {
+        return place(field, common::money_text(amount));
+    };
+    struct MoneyFill {
+        entry::Field field;
+        chk::Field from;
+    };
+    // The amounts, in entry-field order.
+    static constexpr std::array<MoneyFill, 12> kMoney = {{
+        {entry::bonus_base, chk::bonus_amount},
+        {entry::tips, chk::tips},
+        {entry::meals, chk::meals},
+        {entry::gross_override, chk::gross},
+        {entry::federal_override, chk::federal_tax},
+        {entry::fica_override, chk::fica},
+        {entry::state_override, chk::state_tax},
+        {entry::sdi_override, chk::sdi},
+        {entry::deduction_override_1, chk::deduction_1},
+        {entry::deduction_override_2, chk::deduction_2},
+        {entry::deduction_override_3, chk::deduction_3},
+        {entry::deduction_override_4, chk::deduction_4},
+    }};
+    Reversal result;
+    if (!money(entry::reg_hours_1, check.int16(chk::reg_hours))) {
+        result.overflowing_field = "reg_hours_1";
+        return result;
+    }
+    if (!money(entry::ot_hours_1, check.int16(chk::ot_hours))) {
+        result.overflowing_field = "ot_hours_1";
+        return result;
+    }
+    if (!money(entry::dt_hours_1, check.int16(chk::dt_hours))) {
+        result.overflowing_field = "dt_hours_1";
+        return result;
+    }
+    // The earnings go as the register's own single bytes.
+    place(entry::temp_rate_1, check.text(chk::reg_earnings));
+    place(entry::perm_rate_1, check.text(chk::ot_earnings));
+    place(entry::temp_rate_2, check.text(chk::dt_earnings));
+    place(entry::bonus_percent, "100.00");
+    place(entry::entry_wc_code, check.text(chk::wc_code));
+    for (const MoneyFill& fill : kMoney) {
+        if (!money(fill.field, check.single(fill.from))) {
+            result.overflowing_field = widths.field(fill.field).name;
+            return result;
+        }
+    }
+
+    common::Record pre(common::pre::layout());
+    pre.set_text(common::pre::employee_number, check.text(chk::employee_number));
+    common::set_entry_texts(pre, texts);
+    pre.set_text(common::pre::void_department, check.text(chk::department));
+    pre.set_text(common::pre::void_wc_code, check.text(chk::wc_code));
+    pre.set_text(common::pre::entry_kind, common::pre::kReversal);
+    result.record = std::move(pre);
+    return result;
+}
+
+common::Outcome void_check(common::Kit& kit) {
+    const int stays = kit.block().code();
+    long long register_count = draw_screen(kit);
+    std::string_view pending;
+    for (;;) {
+        if (!pending.empty()) kit.show_message(pending);
+        pending = {};
+        kit.current_field = kit.next_field = 1;
+        kit.cursor_pos = 1;
+        if (kit.edit_form() == common::FormResult::kAbandon) return hand_back(stays);
+
+        const double typed = common::basic_val(kit.value(1));
+        if (typed < 1 || typed > static_cast<double>(register_count)) {
+            pending = kInvalidNumber;
+            continue;
+        }
+        const std::int64_t voucher = common::whole_number(typed);
+        // A number the counter allows but the register never received is no check either.
+        platform::Result<std::int64_t> held = common::data_record_count(
+            kit.disk(), kit.block(), common::ext::kChecks, common::chk::layout().length());
+        if (!kit.trap(held.status()) || voucher > *held) {
+            pending = kInvalidNumber;
+            continue;
+        }
+        platform::Result<common::Record> read = common::read_data_record(
+            kit.disk(), kit.block(), common::ext::kChecks, common::chk::layout(), voucher);
+        if (!kit.trap(read.status())) {
+            pending = kInvalidNumber;
+            continue;
+        }
+        if (common::chk::is_void(*read)) {
+            pending = kAlreadyVoid;
+            continue;
+        }
+
+        show_check(kit, *read);
+        if (confirmed(kit)) {
+            const std::string typed_text(kit.value(1));
+            std::string_view refused = void_the_check(kit, voucher, *read);
+            register_count = draw_screen(kit);
+            if (!refused.empty()) {
+                // The check stays as it was; the voucher number stays for another try.
+                kit.set_value(1, typed_text);
+                kit.show_field(1);
+                pending = refused;
+            }
+        } else {
+            register_count = draw_screen(kit);
+        }
+    }
+}
+
+}  // namespace amendrun
