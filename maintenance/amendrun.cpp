@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/counters.h"
 #include "common/emp.h"
 #include "common/emp_layout.h"
 #include "common/names.h"

@@ -4,6 +4,7 @@
 // period_to of the block. No data file is written.
 #include <array>
 
+#include "common/counters.h"
 #include "common/emp.h"
 #include "common/emp_layout.h"
 #include "common/money.h"

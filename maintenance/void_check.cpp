@@ -7,6 +7,7 @@
 // that cannot grow) is tested before the first write.
 #include <array>
 
+#include "common/counters.h"
 #include "common/emp.h"
 #include "common/money.h"
 #include "common/names.h"
