@@ -9,6 +9,9 @@
 set -euo pipefail
 bin_dir=$(cd "$1" && pwd)
 machine=$2
+# A relative folder is taken from here: the runs below change directory.
+mkdir -p "$machine"
+machine=$(cd "$machine" && pwd)
 programs=(1989TALY AMENDRUN ROSTERLS SETUP CONVERT BATCHRUN QTRBOOKS)
 
 fail() {
