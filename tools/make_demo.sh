@@ -12,7 +12,7 @@ machine=$2
 # A relative folder is taken from here: the runs below change directory.
 mkdir -p "$machine"
 machine=$(cd "$machine" && pwd)
-programs=(1989TALY AMENDRUN ROSTERLS SETUP CONVERT BATCHRUN QTRBOOKS)
+programs=(1989TALY AMENDRUN ROSTERLS SETUP CONVERT BATCHRUN QTRBOOKS BACK)
 
 fail() {
   echo "make_demo: $*" >&2

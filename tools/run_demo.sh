@@ -8,7 +8,7 @@ machine=$2
 # A relative folder is taken from here: the runs below change directory.
 mkdir -p "$machine"
 machine=$(cd "$machine" && pwd)
-programs=(1989TALY AMENDRUN ROSTERLS SETUP CONVERT BATCHRUN QTRBOOKS)
+programs=(1989TALY AMENDRUN ROSTERLS SETUP CONVERT BATCHRUN QTRBOOKS BACK)
 
 if [ ! -f "$machine/C/PAY89/DRIVE.FL" ]; then
   "$(dirname "$0")/make_demo.sh" "$bin_dir" "$machine"
