@@ -106,6 +106,14 @@ Result<CopiedFile> copy_host_file(const std::string& from, const std::string& to
     return copied;
 }
 
+Status copy_dos_file(const Disk& disk, std::string_view from, std::string_view to) {
+    Result<std::string> source = disk.host_path(from);
+    if (!source) return source.status();
+    Result<std::string> target = disk.host_path(to);
+    if (!target) return target.status();
+    return copy_host_file(*source, *target).status();
+}
+
 Result<CopiedFile> digest_host_file(const std::string& path) {
     Descriptor file(-1);
     struct stat st {};

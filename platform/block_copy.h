@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/status.h"
 
 namespace platform {
@@ -22,6 +23,9 @@ struct CopiedFile {
 // target's disk is full (or the file would pass the size limit), 76 when the target folder is
 // missing; the execute bits of `from` are kept.
 Result<CopiedFile> copy_host_file(const std::string& from, const std::string& to);
+
+// COPY a b > NUL between DOS paths, a block at a time: as Disk::copy for a file target.
+Status copy_dos_file(const Disk& disk, std::string_view from, std::string_view to);
 
 // The size and SHA-256 of a host file, read a block at a time.
 Result<CopiedFile> digest_host_file(const std::string& path);

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/block_copy.h"
 #include "platform/console_terminal.h"
 
 extern char** environ;
@@ -182,7 +183,7 @@ Status copy_current_directory(const Disk& disk, std::string_view dos_dir) {
     std::string target(dos_dir);
     if (!target.empty() && target.back() != '\\' && target.back() != ':') target += '\\';
     for (const auto& name : *names) {
-        Status status = disk.copy(name, target + to_upper_ascii(name));
+        Status status = copy_dos_file(disk, name, target + to_upper_ascii(name));
         if (!status && first.is_ok()) first = status;
     }
     return first;
