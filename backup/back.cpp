@@ -291,8 +291,8 @@ int make_backup(platform::Disk& disk, const platform::Clock& clock, std::ostream
         out << "  " << pad_right(source.name, 12) << pad_left(grouped(copied->size), 12)
             << " bytes  copied and checked\n";
     }
-    Status written = write_text_file(folder + "/" + std::string(kManifestName),
-                                     manifest_text(manifest));
+    Status written =
+        write_text_file(folder + "/" + std::string(kManifestName), manifest_text(manifest));
     if (!written) return fail(written, "CANNOT WRITE THE MANIFEST");
 
     std::int64_t total = 0;
@@ -319,7 +319,8 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
     std::string folder_name;
     if (!chosen.empty()) {
         for (const std::string& name : folders)
-            if (platform::to_upper_ascii(name) == platform::to_upper_ascii(chosen)) folder_name = name;
+            if (platform::to_upper_ascii(name) == platform::to_upper_ascii(chosen))
+                folder_name = name;
         if (folder_name.empty()) {
             out << "THERE IS NO BACKUP " << chosen << " ON DRIVE A: - " << kNothing << "\n";
             out << "The backups on drive A: are:\n";
@@ -379,8 +380,8 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
         return kExitFailed;
     }
 
-    out << "Backup A:\\" << folder_name << ", made " << manifest->made << ", checked: "
-        << manifest->files.size() << " files.\n";
+    out << "Backup A:\\" << folder_name << ", made " << manifest->made
+        << ", checked: " << manifest->files.size() << " files.\n";
     if (confirm) {
         out << "The files in " << data_path
             << " are replaced by those of the backup. Type Y to restore: " << std::flush;

@@ -38,13 +38,16 @@ int main(int argc, char** argv) {
     }
     platform::Disk disk(platform::DriveMap::from_environment());
     const bool on_terminal = ::isatty(0) && ::isatty(1);
+    // The menu's screen is gone (the console was given back): start from a clear one, as the
+    // DOS program found the screen the menu had cleared.
+    if (on_terminal) std::cout << "\x1b[H\x1b[2J" << std::flush;
     int status = 0;
     if (command.empty()) {
         platform::SystemClock clock;
         status = backup::make_backup(disk, clock, std::cout);
     } else {
-        status = backup::restore_backup(disk, argc > 2 ? argv[2] : "", on_terminal, std::cin,
-                                        std::cout);
+        status =
+            backup::restore_backup(disk, argc > 2 ? argv[2] : "", on_terminal, std::cin, std::cout);
     }
     if (on_terminal) wait_for_key();
     return status;

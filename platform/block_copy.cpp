@@ -66,7 +66,8 @@ Result<CopiedFile> copy_host_file(const std::string& from, const std::string& to
     Descriptor target(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (target.fd < 0) return status_from_errno(errno, "cannot create " + temporary);
     // A file passing the size limit must fail as a full disk does, not end the program.
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGXFSZ, &ignore, &previous);
@@ -134,7 +135,8 @@ Result<CopiedFile> digest_host_file(const std::string& path) {
 
 Result<bool> same_bytes(const std::string& a, const std::string& b) {
     Descriptor first(-1), second(-1);
-    struct stat st_a {}, st_b {};
+    struct stat st_a {
+    }, st_b{};
     if (auto opened = open_regular(a, first, st_a); !opened) return opened.status();
     if (auto opened = open_regular(b, second, st_b); !opened) return opened.status();
     if (st_a.st_size != st_b.st_size) return false;
@@ -145,7 +147,8 @@ Result<bool> same_bytes(const std::string& a, const std::string& b) {
         // Fill the same length from the second file (a read may return less).
         ssize_t got = 0;
         while (got < n) {
-            ssize_t m = read_some(second.fd, block_b.data() + got, static_cast<std::size_t>(n - got));
+            ssize_t m =
+                read_some(second.fd, block_b.data() + got, static_cast<std::size_t>(n - got));
             if (m < 0) return status_from_errno(errno, "cannot read " + b);
             if (m == 0) return false;
             got += m;

@@ -349,7 +349,8 @@ void TerminalConsole::present() {
 
 void TerminalConsole::show_small_window_notice(int rows, int columns) {
     std::string text = kWindowTooSmallNotice;
-    std::string size = "(the window is " + std::to_string(columns) + " x " + std::to_string(rows) + ")";
+    std::string size =
+        "(the window is " + std::to_string(columns) + " x " + std::to_string(rows) + ")";
     int row = rows > 1 ? rows / 2 : 1;
     auto column_for = [&](const std::string& line) {
         int free = columns - static_cast<int>(line.size());

@@ -9,7 +9,7 @@
 namespace platform {
 
 class Sha256 {
-public:
+  public:
     Sha256();
     void update(std::string_view bytes);
     // The digest as 64 lowercase hex digits. The object is spent afterwards.
@@ -21,7 +21,7 @@ public:
         return sha.hex_digest();
     }
 
-private:
+  private:
     void compress(const unsigned char* block);
 
     std::array<std::uint32_t, 8> state_;

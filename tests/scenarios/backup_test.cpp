@@ -2,12 +2,11 @@
 // manifest, the failures (no drive A:, a full one), and RESTORE after a damaged file; then
 // "Backup files" of the master menu running the real BACK.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -47,7 +46,8 @@ BackRun run_back(const Machine& machine, const std::vector<std::string>& args,
         ::dup2(pipe_fds[1], 2);
         ::close(pipe_fds[0]);
         if (file_size_limit > 0) {
-            rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+            rlimit limit{static_cast<rlim_t>(file_size_limit),
+                         static_cast<rlim_t>(file_size_limit)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         if (::chdir(cwd.c_str()) != 0) ::_exit(120);
@@ -81,7 +81,7 @@ std::vector<std::string> folders_of(const std::string& host) {
 }
 
 class Back : public ::testing::Test {
-protected:
+  protected:
     Back() : machine("AC") {
         machine.install_standard();
         machine.write("C:\\PAY89\\000001.EMP", employees);
@@ -202,7 +202,7 @@ TEST(BackManifest, RefusesNamesThatWouldLeaveTheCompanyFiles) {
     };
     EXPECT_TRUE(backup::parse_manifest(with("000001.EMP 5 " + digest)).has_value());
     for (std::string name : {"..\\000001.EMP", "000001.EMP\\X", "1989TALY", "000002.EMP",
-                                    "000001.TOOLONG", "C:\\AUTOEXEC.BAT"})
+                             "000001.TOOLONG", "C:\\AUTOEXEC.BAT"})
         EXPECT_FALSE(backup::parse_manifest(with(name + " 5 " + digest)).has_value()) << name;
     EXPECT_FALSE(backup::parse_manifest(with("000001.EMP -5 " + digest)).has_value());
     EXPECT_FALSE(backup::parse_manifest(with("000001.EMP 5 " + digest.substr(1))).has_value());
@@ -221,7 +221,8 @@ TEST_F(Back, TheMasterMenuRunsTheRealBack) {
         << run.error_output;
     EXPECT_EQ(folders_of(machine.host("A:\\")), std::vector<std::string>{"19890615-103000"});
     ASSERT_EQ(run.script_dumps().size(), 1u);
-    EXPECT_TRUE(run.script_dumps()[0].contains("MASTER MENU")) << run.script_dumps()[0].text_block();
+    EXPECT_TRUE(run.script_dumps()[0].contains("MASTER MENU"))
+        << run.script_dumps()[0].text_block();
 }
 
 }  // namespace

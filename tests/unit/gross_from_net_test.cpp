@@ -110,7 +110,9 @@ TEST(GrossFromNet, NetsWhoseCentsAreNotTheirDecimalDouble) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.net << " " << c.status << c.exemptions << c.frequency);
         const double typed = common::basic_val(c.net);
-        const long long cents = std::stoll(std::string(c.net).erase(std::string(c.net).find('.'), 1));
+        std::string digits(c.net);
+        digits.erase(digits.find('.'), 1);
+        const long long cents = std::stoll(digits);
         GrossFromNet r = gross_from_net_search(typed, c.status, c.exemptions, c.frequency);
         EXPECT_EQ(r.net_pay, typed);
         EXPECT_EQ(whole_cents(r.gross) - whole_cents(r.federal_tax) - whole_cents(r.fica) -

@@ -16,14 +16,16 @@ namespace {
 
 using common::whole_cents;
 
-constexpr double f32(float value) { return static_cast<double>(value); }
+constexpr double f32(float value) {
+    return static_cast<double>(value);
+}
 
 struct FederalTable {
     char frequency;
     char status;
     double threshold;
-    std::array<double, 3> limits;     // upper limits of the 15, 28 and 33 % brackets
-    std::array<float, 4> constants;   // c of the 15, 28, 33 and the last 28 % bracket
+    std::array<double, 3> limits;    // upper limits of the 15, 28 and 33 % brackets
+    std::array<float, 4> constants;  // c of the 15, 28, 33 and the last 28 % bracket
 };
 
 // The 1989 percentage-method tables.
@@ -102,11 +104,17 @@ struct StateTable {
 };
 
 const StateTable kState[] = {
-    {'S', 1966, {3818, 9048, 14278, 19822, 25052},
+    {'S',
+     1966,
+     {3818, 9048, 14278, 19822, 25052},
      {0, -38.18f, -219.14f, -504.70f, -901.14f, -1226.816f}},
-    {'M', 1966, {7636, 18096, 28556, 39644, 50104},
+    {'M',
+     1966,
+     {7636, 18096, 28556, 39644, 50104},
      {0, -76.36f, -438.28f, -1009.40f, -1802.28f, -2453.632f}},
-    {'H', 3932, {7636, 18096, 23326, 28870, 34100},
+    {'H',
+     3932,
+     {7636, 18096, 23326, 28870, 34100},
      {0, -76.36f, -438.28f, -904.80f, -1482.20f, -1925.50f}},
 };
 constexpr std::array<float, 6> kStateRates = {0.01f, 0.02f, 0.04f, 0.06f, 0.08f, 0.093f};
@@ -124,9 +132,9 @@ TEST(PayTables, StateBracketsJustInsideEachEnd) {
                 for (double income : {lower * 1.005, upper * 0.995}) {
                     double gross = (income + t.standard_deduction) / periods;
                     double taxed = periods * gross - t.standard_deduction;
-                    double expected = k == 0 ? taxed / periods * f32(kStateRates[0])
-                                             : (f32(kStateRates[k]) * taxed + f32(t.constants[k])) /
-                                                   periods;
+                    double expected =
+                        k == 0 ? taxed / periods * f32(kStateRates[0])
+                               : (f32(kStateRates[k]) * taxed + f32(t.constants[k])) / periods;
                     EXPECT_EQ(taly::state_withholding(gross, t.status, 0, frequency), expected)
                         << "bracket " << k + 1 << " at income " << income;
                 }
