@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "common/counters.h"
 #include "common/emp.h"
@@ -110,6 +111,9 @@ constexpr int kFirstDeductionRow = 18;
 constexpr std::string_view kAddTitle = "    ADD A NEW EMPLOYEE    ";
 constexpr std::string_view kModifyTitle = "    MODIFY AN EMPLOYEE    ";
 constexpr std::string_view kFunctionKeys = "F7: Process Data  F4: Abandon Entry";
+// Employee numbers are four digits.
+constexpr long long kHighestEmployeeNumber = 9999;
+constexpr std::string_view kNoNumberLeft = "EVERY EMPLOYEE NUMBER 0001 TO 9999 IS IN USE";
 
 // A deduction name as the screen shows it: exactly 15 characters.
 std::string deduction_label(const std::string& name) {
@@ -200,18 +204,20 @@ void fill_new_employee_defaults(common::Kit& kit, long long proposed_number) {
     std::string city = default_city(block.company_city);
     if (!city.empty()) kit.set_value(kCityField, city);
     for (const FixedDefault& d : kFixedDefaults) kit.set_value(d.field, d.value);
+    // The last five characters, or the whole text when it is shorter (as RIGHT$ takes them).
     std::string place = common::rtrim(block.company_city);
-    if (place.size() >= 5) {
-        std::string zip = place.substr(place.size() - 5);
-        if (common::basic_val(zip) > 0) kit.set_value(kZipField, zip + "     ");
-    }
+    std::string zip = place.size() >= 5 ? place.substr(place.size() - 5) : place;
+    if (common::basic_val(zip) > 0) kit.set_value(kZipField, zip + "     ");
     std::string area = block.company_phone.substr(0, 3);
     if (common::basic_val(area) > 0) kit.set_value(kAreaCodeField, area);
     platform::DateTime today = kit.clock().now();
     kit.set_value(kHireMonthField, common::zero_pad(today.month, 2));
     kit.set_value(kHireMonthField + 1, common::zero_pad(today.day, 2));
     kit.set_value(kHireMonthField + 2, common::zero_pad(today.year, 4));
-    kit.set_value(kEmployeeNumberField, common::zero_pad(proposed_number, 4));
+    // A number of more than four digits would be cut ("1000" for 10000) and may be in use:
+    // none is proposed then.
+    if (proposed_number >= 1 && proposed_number <= kHighestEmployeeNumber)
+        kit.set_value(kEmployeeNumberField, common::zero_pad(proposed_number, 4));
     for (int i = 1; i <= kEmployeeFormFields; ++i) kit.show_field(i);
 }
 
@@ -304,6 +310,25 @@ void edit_employee(common::Kit& kit, std::int64_t record_number) {
         report_not_saved(kit);
 }
 
+// Past number 9999: the lowest number no record of .EMP holds, 0 when all are taken.
+long long lowest_free_employee_number(common::Kit& kit) {
+    std::vector<bool> used(kHighestEmployeeNumber + 1, false);
+    platform::Result<std::int64_t> length =
+        kit.disk().file_length(common::data_file(kit.block(), common::ext::kEmployees));
+    const std::int64_t records = length ? *length / 281 : 0;
+    for (std::int64_t n = 1; n <= records; ++n) {
+        platform::Result<common::Record> record =
+            common::read_employee(kit.disk(), kit.block(), n, common::ext::kEmployees);
+        if (!record) break;
+        double number = common::basic_val(record->text(common::emp::employee_number));
+        if (number >= 1 && number <= kHighestEmployeeNumber)
+            used[static_cast<std::size_t>(number)] = true;
+    }
+    for (long long n = 1; n <= kHighestEmployeeNumber; ++n)
+        if (!used[static_cast<std::size_t>(n)]) return n;
+    return 0;
+}
+
 }  // namespace
 
 common::Outcome add_employee(common::Kit& kit, MainState&) {
@@ -313,7 +338,10 @@ common::Outcome add_employee(common::Kit& kit, MainState&) {
         common::read_counters(disk, block, common::counters::kEmployees);
     kit.trap(counters.status());
     draw_employee_screen(kit, EmployeeScreenMode::kAdd);
-    fill_new_employee_defaults(kit, counters->second_number() + 1);
+    long long proposed = counters->second_number() + 1;
+    if (proposed > kHighestEmployeeNumber) proposed = lowest_free_employee_number(kit);
+    fill_new_employee_defaults(kit, proposed);
+    if (proposed == 0) kit.show_message(kNoNumberLeft);
 
     auto accepted = [&] {
         // The test is made on the number as it will be stored, so that no two records can

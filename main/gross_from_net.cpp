@@ -25,10 +25,10 @@ bool one_of(std::string_view text, std::string_view letters) {
 GrossFromNet gross_from_net_search(
     double target, char status, double exemptions, char frequency,
     const std::function<void(int iteration, double gross, double net)>& on_iteration) {
-    // The net is compared with the target as the doubles they are. A rounded net (cents ×
-    // 0.01) and the typed decimal can differ in their last bit, so a search may pass a gross
-    // that gives the net; the federal column then takes the difference, as it does when the
-    // separately rounded amounts step over a cent.
+    // The net is compared with the target in whole cents: a rounded net (cents × 0.01) and the
+    // typed decimal can differ in their last bit (8207 × 0.01 is not the double of 82.07), and
+    // as doubles the equality would never hold and the search would pass the gross it wants.
+    const long long target_cents = common::whole_cents(target);
     GrossFromNet trial;
     double low = target;
     double high = 2 * target;
@@ -52,13 +52,24 @@ GrossFromNet gross_from_net_search(
             common::round_cents(trial.sdi));
         if (on_iteration) on_iteration(trial.iterations, trial.gross, trial.net_pay);
 
-        if (trial.net_pay < target) low = trial.gross + kSearchStep;
-        if (trial.net_pay > target) high = trial.gross - kSearchStep;
-        if (trial.net_pay == target) low = high + 1;
+        const long long net_cents = common::whole_cents(trial.net_pay);
+        if (net_cents < target_cents) low = trial.gross + kSearchStep;
+        if (net_cents > target_cents) high = trial.gross - kSearchStep;
+        if (net_cents == target_cents) low = high + 1;
         if (trial.iterations >= kMaximumIterations) low = high + 1;
     }
-    // What the search could not close goes into the federal column.
-    trial.federal_tax += common::round_cents(trial.net_pay) - common::round_cents(target);
+    // What the search could not close (a cent or so where the separately rounded amounts step
+    // over the net) goes into the federal column; where that would show a tax the employee
+    // does not owe (a negative one, or any for an exempt status) it goes into the gross.
+    const long long left_cents = common::whole_cents(trial.net_pay) - target_cents;
+    if (left_cents != 0) {
+        const long long federal_cents = common::whole_cents(trial.federal_tax);
+        if (status == 'E' || federal_cents + left_cents < 0) {
+            trial.gross = static_cast<double>(common::whole_cents(trial.gross) - left_cents) * 0.01;
+        } else {
+            trial.federal_tax = static_cast<double>(federal_cents + left_cents) * 0.01;
+        }
+    }
     trial.net_pay = target;
     return trial;
 }

@@ -11,7 +11,8 @@ namespace taly {
 
 // The figures the search ends with. federal_tax carries the difference the search leaves (a
 // cent or so when no trial gross gives the net exactly), so that the rounded columns satisfy
-// gross − federal − FICA − state − SDI = net. Amounts are as the search holds them (gross and
+// gross − federal − FICA − state − SDI = net; the gross carries it instead where the federal
+// column would go below 0 or the status is exempt. Amounts are as the search holds them (gross and
 // the taxes not rounded); show them through the two-decimal mask.
 struct GrossFromNet {
     double gross = 0;

@@ -38,6 +38,10 @@ public:
     virtual void dump(std::string_view label) { (void)label; }
     // Gives the host terminal back as it was (before a hand-over, a child program, the end).
     virtual void release() = 0;
+    // Gives the tty back for a hand-over (exec of the next program of the system): as
+    // release(), except that the terminal stays on the program's screen and the screen's image
+    // is left in the environment, so the next program goes on from it without a flash.
+    virtual void hand_over_release() { release(); }
     // Gives the terminal back at the end of the program: as release(), and the text of the last
     // screen stays on the terminal (its rows up to the last one that is not blank), as a DOS
     // program left its screen when it ended.

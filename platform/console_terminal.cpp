@@ -194,12 +194,16 @@ public:
     std::optional<std::string> read_key(double timeout_seconds) override;
     void beep() override;
     void release() override;
+    void hand_over_release() override;
     void finish() override;
     void reacquire() override;
     Clock& clock() override { return clock_; }
 
 private:
     void acquire();
+    // After a change of the window size: the notice while it is too small, else a redraw.
+    void window_changed();
+    void show_small_window_notice(int rows, int columns);
     void send(const std::string& bytes) { write_all(kOutput, bytes.data(), bytes.size()); }
     // Reads what the terminal sent into the decoder; false when the terminal is gone.
     bool read_input();
@@ -211,9 +215,15 @@ private:
     KeyDecoder decoder_;
     TerminalControls controls_;
     std::string enter_bytes_;  // alternate screen, keypad mode, auto-margins off
+    std::string enter_kept_bytes_;  // the same without the alternate screen (after a hand-over)
+    std::string clear_bytes_;       // clears the screen, cursor to row 1
+    bool take_handed_screen_ = false;  // the program handing over left its screen on
+    Screen handed_screen_;
+    bool window_small_ = false;  // below 80 × 25 since the start: the notice is up
     std::string leave_bytes_;  // the reverse, with attributes reset and the cursor shown
     std::string bell_;
     std::optional<Screen> shown_;  // what the terminal shows; none: redraw everything
+    TerminalState terminal_state_;  // its colour and cursor place after the last update
     bool taken_ = false;
     std::chrono::steady_clock::time_point last_input_{};  // when bytes last came in
 };
@@ -232,8 +242,10 @@ TerminalConsole::TerminalConsole(std::string program_name, TerminalInfo info)
     std::string sgr0 = capability("sgr0", "\x1b[0m");
     if (sgr0.empty()) sgr0 = "\x1b[0m";
     // Auto-margins off keeps a glyph in the last cell from scrolling the screen.
-    enter_bytes_ = capability("smcup", "\x1b[?1049h") + capability("smkx", "") +
-                   capability("rmam", "\x1b[?7l");
+    enter_kept_bytes_ = capability("smkx", "") + capability("rmam", "\x1b[?7l");
+    enter_bytes_ = capability("smcup", "\x1b[?1049h") + enter_kept_bytes_;
+    clear_bytes_ = capability("clear", "\x1b[H\x1b[2J");
+    if (clear_bytes_.empty()) clear_bytes_ = "\x1b[H\x1b[2J";
     leave_bytes_ = sgr0 + controls_.show_cursor + capability("rmkx", "") +
                    capability("smam", "\x1b[?7h") + capability("rmcup", "\x1b[?1049l");
     if (leave_bytes_.size() > sizeof g_leave_bytes) leave_bytes_.resize(sizeof g_leave_bytes);
@@ -242,6 +254,11 @@ TerminalConsole::TerminalConsole(std::string program_name, TerminalInfo info)
         if (auto bytes = info_.string(key.capability))
             decoder_.add_sequence(
                 *bytes, key.scan != 0 ? keys::extended(key.scan) : std::string(1, key.plain));
+    if (const char* image = std::getenv(kScreenVariable)) {
+        take_handed_screen_ = screen_from_image(image, handed_screen_);
+        ::unsetenv(kScreenVariable);  // not for a child program
+        if (take_handed_screen_) screen_ = handed_screen_;
+    }
     install_handlers_once();
     acquire();
 }
@@ -268,8 +285,16 @@ void TerminalConsole::acquire() {
     taken_ = true;
     // TCSANOW: keys typed ahead (during a hand-over) stay to be read.
     ::tcsetattr(kInput, TCSANOW, &raw);
-    send(enter_bytes_);
-    shown_.reset();
+    terminal_state_ = TerminalState{};
+    if (take_handed_screen_) {
+        // Still on the screen the last program left: only what differs goes out.
+        take_handed_screen_ = false;
+        send(enter_kept_bytes_);
+        shown_ = handed_screen_;
+    } else {
+        send(enter_bytes_);
+        shown_.reset();
+    }
 }
 
 void TerminalConsole::release() {
@@ -279,10 +304,24 @@ void TerminalConsole::release() {
     shown_.reset();
 }
 
+void TerminalConsole::hand_over_release() {
+    if (!taken_) return;
+    present();
+    ::setenv(kScreenVariable, screen_image(shown_ ? *shown_ : screen_).c_str(), 1);
+    taken_ = false;
+    // The tty settings only: no leaving the alternate screen, no redraw by the next program.
+    ::tcsetattr(kInput, TCSANOW, &g_original_termios);
+    g_tty_taken = 0;
+    shown_.reset();
+}
+
 void TerminalConsole::finish() {
     bool was_taken = taken_;
     release();
     if (!was_taken) return;
+    // From row 1, as a DOS program left its screen, on every terminal: one without an
+    // alternate screen would otherwise print it where the cursor was, over the program's.
+    send(clear_bytes_);
     int last = Screen::kRows;
     while (last > 0 && screen_.row_bytes(last).find_first_not_of(' ') == std::string::npos) --last;
     std::string text;
@@ -301,10 +340,42 @@ void TerminalConsole::reacquire() {
 }
 
 void TerminalConsole::present() {
-    if (!taken_) return;
-    std::string bytes = render_screen(shown_ ? &*shown_ : nullptr, screen_, controls_);
+    if (!taken_ || window_small_) return;
+    std::string bytes =
+        render_screen(shown_ ? &*shown_ : nullptr, screen_, controls_, &terminal_state_);
     if (!bytes.empty()) send(bytes);
     shown_ = screen_;
+}
+
+void TerminalConsole::show_small_window_notice(int rows, int columns) {
+    std::string text = kWindowTooSmallNotice;
+    std::string size =
+        "(the window is " + std::to_string(columns) + " x " + std::to_string(rows) + ")";
+    int row = rows > 1 ? rows / 2 : 1;
+    auto column_for = [&](const std::string& line) {
+        int free = columns - static_cast<int>(line.size());
+        return free > 0 ? free / 2 + 1 : 1;
+    };
+    std::string out = "\x1b[0m" + clear_bytes_ + controls_.hide_cursor;
+    out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column_for(text)) + "H" + text;
+    if (row + 1 <= rows)
+        out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column_for(size)) + "H" +
+               size;
+    send(out);
+}
+
+void TerminalConsole::window_changed() {
+    int rows = 0, columns = 0;
+    window_size(info_, rows, columns);
+    bool small = (rows > 0 && rows < Screen::kRows) || (columns > 0 && columns < Screen::kColumns);
+    window_small_ = small;
+    // The terminal may have reflowed or cleared: draw it all again (or the notice).
+    shown_.reset();
+    terminal_state_ = TerminalState{};
+    if (small)
+        show_small_window_notice(rows, columns);
+    else
+        present();
 }
 
 void TerminalConsole::beep() {
@@ -336,7 +407,10 @@ std::optional<std::string> TerminalConsole::read_key(double timeout_seconds) {
     const auto start = std::chrono::steady_clock::now();
     bool looked = false;  // the terminal was asked at least once (so a timeout of 0 reads too)
     for (;;) {
-        if (auto key = decoder_.take_key()) return key;
+        // While the window is too small the keys wait in the decoder, to be read when the
+        // screen is back: none is lost, none acts on a screen the operator cannot see.
+        if (!window_small_)
+            if (auto key = decoder_.take_key()) return key;
         // Held bytes that nothing followed within the Esc wait: a lone Esc, or a fragment.
         if (decoder_.waiting() && seconds_since(last_input_) >= kEscapeWaitSeconds) {
             decoder_.time_out();
@@ -367,9 +441,7 @@ std::optional<std::string> TerminalConsole::read_key(double timeout_seconds) {
             char drain[32];
             while (::read(g_wake_pipe[0], drain, sizeof drain) > 0) {
             }
-            // The terminal may have reflowed or cleared: draw it all again.
-            shown_.reset();
-            present();
+            window_changed();
         }
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
             if (!read_input()) terminal_lost();
@@ -393,6 +465,12 @@ std::unique_ptr<Console> make_terminal_console(std::string program_name) {
     window_size(info, rows, columns);
     // An unknown size (0) is let through: the check is for a terminal known to be small.
     if ((rows > 0 && rows < Screen::kRows) || (columns > 0 && columns < Screen::kColumns)) {
+        // A program handed over to left the terminal on its screen: give the shell's back.
+        if (std::getenv(kScreenVariable) != nullptr) {
+            std::string leave = "\x1b[0m" + info.string("rmcup").value_or(
+                                                  info.loaded() ? "" : "\x1b[?1049l");
+            [[maybe_unused]] ssize_t n = ::write(kOutput, leave.data(), leave.size());
+        }
         std::fprintf(stderr, "%s: the terminal is %d x %d; it must be at least %d x %d\n",
                      program_name.c_str(), columns, rows, Screen::kColumns, Screen::kRows);
         std::exit(kExitNoTerminal);

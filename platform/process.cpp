@@ -10,6 +10,9 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/block_copy.h"
+#include "platform/console_terminal.h"
+
 extern char** environ;
 
 namespace platform {
@@ -86,12 +89,14 @@ Status hand_over(const Disk& disk, Console& console, std::string_view dos_progra
     ::setenv(kBlockVariable, encode_hex(block).c_str(), 1);
     export_clock(console.clock());
     console.dump("hand-over " + name);
-    console.release();
+    // The terminal stays on the program's screen: the next one takes its image.
+    console.hand_over_release();
     std::fflush(nullptr);
     char* argv[] = {name.data(), nullptr};
     ::execv(program.c_str(), argv);
     int saved = errno;
     ::unsetenv(kBlockVariable);
+    ::unsetenv(kScreenVariable);
     console.reacquire();
     return status_from_errno(saved, "cannot start " + std::string(dos_program));
 }
@@ -178,7 +183,7 @@ Status copy_current_directory(const Disk& disk, std::string_view dos_dir) {
     std::string target(dos_dir);
     if (!target.empty() && target.back() != '\\' && target.back() != ':') target += '\\';
     for (const auto& name : *names) {
-        Status status = disk.copy(name, target + to_upper_ascii(name));
+        Status status = copy_dos_file(disk, name, target + to_upper_ascii(name));
         if (!status && first.is_ok()) first = status;
     }
     return first;

@@ -17,7 +17,20 @@ std::optional<std::string> TerminalInfo::string(const char* name) const {
     const char* value = ::tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<const char*>(-1) || *value == '\0')
         return std::nullopt;
-    return std::string(value);
+    // Padding ("$<50>", a delay for slow terminals) is for tputs; written as it stands it
+    // would show on the screen.
+    std::string text(value);
+    for (std::size_t at = text.find("$<"); at != std::string::npos; at = text.find("$<", at)) {
+        std::size_t end = text.find('>', at);
+        if (end == std::string::npos ||
+            text.find_first_not_of("0123456789.*/", at + 2) != end) {
+            at += 2;
+            continue;
+        }
+        text.erase(at, end - at + 1);
+    }
+    if (text.empty()) return std::nullopt;
+    return text;
 }
 
 int TerminalInfo::number(const char* name) const {

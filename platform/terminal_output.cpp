@@ -44,54 +44,123 @@ std::string_view cell_glyph(unsigned char byte) {
 }
 
 std::string render_screen(const Screen* shown, const Screen& wanted,
-                          const TerminalControls& controls) {
+                          const TerminalControls& controls, TerminalState* state) {
     std::string out;
     const bool redraw = shown == nullptr;
-    // What the terminal is known to show as the bytes go out.
+    // What the terminal is known to hold as the bytes go out: the colour selected and the
+    // cursor's place (0: unknown), from the last update when the caller keeps them.
+    TerminalState known;
+    if (state != nullptr && !redraw) {
+        known = *state;
+    } else if (!redraw && shown->cursor_visible()) {
+        known.row = shown->row();
+        known.column = shown->column();
+    }
     bool cursor_visible = !redraw && shown->cursor_visible();
-    bool colour_known = false;
-    Colour colour;
-    int row = 0, column = 0;  // 0: position unknown
-    bool drew = false;
 
+    int changed = 0;
+    if (!redraw) {
+        for (int r = 1; r <= Screen::kRows && changed <= kCellsDrawnUnderTheCursor; ++r)
+            for (int c = 1; c <= Screen::kColumns; ++c)
+                if (!(shown->at(r, c) == wanted.at(r, c))) ++changed;
+    }
     if (redraw) {
         out += "\x1b[0m\x1b[H\x1b[2J";
         out += controls.hide_cursor;
-        row = column = 1;
+        cursor_visible = false;
+        known = TerminalState{};
+        known.row = known.column = 1;
     }
     for (int r = 1; r <= Screen::kRows; ++r) {
         for (int c = 1; c <= Screen::kColumns; ++c) {
             const Cell& cell = wanted.at(r, c);
             if (!redraw && shown->at(r, c) == cell) continue;
-            if (cursor_visible) {  // no flicker of the cursor over the cells being drawn
+            // No flicker of the cursor over many cells being drawn; a few (a typed character)
+            // are drawn under it, as the hide and show would cost more than the cells.
+            if (cursor_visible && changed > kCellsDrawnUnderTheCursor) {
                 out += controls.hide_cursor;
                 cursor_visible = false;
             }
-            if (r != row || c != column) move_to(out, r, c);
-            if (!colour_known || colour != cell.colour) {
+            if (r != known.row || c != known.column) move_to(out, r, c);
+            if (!known.colour_known || known.colour != cell.colour) {
                 out += colour_sequence(cell.colour);
-                colour = cell.colour;
-                colour_known = true;
+                known.colour = cell.colour;
+                known.colour_known = true;
             }
             out += cell_glyph(cell.ch);
-            row = r;
-            column = c < Screen::kColumns ? c + 1 : 0;  // the last column leaves it unknown
-            drew = true;
+            known.row = r;
+            known.column = c < Screen::kColumns ? c + 1 : 0;  // the last column leaves it unknown
         }
     }
 
-    const bool was_visible = !redraw && shown->cursor_visible();
     if (wanted.cursor_visible()) {
-        // Place it whenever the terminal's cursor may be elsewhere: after drawing, after it
-        // was hidden (its position was not kept up then), or when it moved.
-        if (redraw || drew || !was_visible || shown->row() != wanted.row() ||
-            shown->column() != wanted.column())
+        if (known.row != wanted.row() || known.column != wanted.column()) {
             move_to(out, wanted.row(), wanted.column());
+            known.row = wanted.row();
+            known.column = wanted.column();
+        }
         if (!cursor_visible) out += controls.show_cursor;
     } else if (cursor_visible) {
         out += controls.hide_cursor;
     }
+    if (state != nullptr) *state = known;
     return out;
+}
+
+std::string screen_image(const Screen& screen) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    out.reserve(Screen::kRows * Screen::kColumns * 4 + 8);
+    auto put = [&](unsigned value) {
+        out += digits[(value >> 4) & 15];
+        out += digits[value & 15];
+    };
+    for (int r = 1; r <= Screen::kRows; ++r)
+        for (int c = 1; c <= Screen::kColumns; ++c) {
+            const Cell& cell = screen.at(r, c);
+            put(cell.ch);
+            put(cell.colour.fg);
+            put(cell.colour.bg);
+        }
+    put(static_cast<unsigned>(screen.row()));
+    put(static_cast<unsigned>(screen.column()));
+    put(screen.cursor_visible() ? 1 : 0);
+    return out;
+}
+
+bool screen_from_image(std::string_view image, Screen& into) {
+    constexpr std::size_t kCells = Screen::kRows * Screen::kColumns;
+    if (image.size() != (kCells * 3 + 3) * 2) return false;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::size_t at = 0;
+    auto take = [&](int& value) {
+        int hi = digit(image[at]), lo = digit(image[at + 1]);
+        at += 2;
+        value = hi * 16 + lo;
+        return hi >= 0 && lo >= 0;
+    };
+    Screen screen;
+    for (int r = 1; r <= Screen::kRows; ++r)
+        for (int c = 1; c <= Screen::kColumns; ++c) {
+            int ch = 0, fg = 0, bg = 0;
+            if (!take(ch) || !take(fg) || !take(bg) || fg > 31 || bg > 15) return false;
+            screen.set_colour(fg, bg);
+            screen.locate(r, c);
+            screen.print(std::string(1, static_cast<char>(ch)));
+        }
+    int row = 0, column = 0, visible = 0;
+    if (!take(row) || !take(column) || !take(visible)) return false;
+    if (row < 1 || row > Screen::kRows || column < 1 || column > Screen::kColumns || visible > 1)
+        return false;
+    screen.set_colour(7, 0);
+    screen.locate(row, column);
+    screen.set_cursor_visible(visible == 1);
+    into = screen;
+    return true;
 }
 
 }  // namespace platform

@@ -23,6 +23,18 @@ struct TerminalControls {
     std::string show_cursor = "\x1b[?25h";
 };
 
+// What the terminal holds besides its cells, kept from one update to the next so that an
+// update sends no colour or cursor move the terminal already has.
+struct TerminalState {
+    bool colour_known = false;
+    Colour colour;
+    int row = 0, column = 0;  // where the terminal's cursor is; 0: unknown
+};
+
+// Up to this many changed cells are drawn with the cursor left on (a typed character);
+// more, and it is hidden while they are drawn.
+inline constexpr int kCellsDrawnUnderTheCursor = 4;
+
 // The SGR sequence that selects `colour` (it resets every other attribute first).
 std::string colour_sequence(Colour colour);
 
@@ -31,8 +43,16 @@ std::string_view cell_glyph(unsigned char byte);
 
 // The bytes that turn a terminal showing `shown` into `wanted`: the changed cells, then the
 // cursor position and visibility. `shown` null means the terminal's content is unknown: the
-// screen is cleared and every cell drawn. Nothing changed gives an empty string.
+// screen is cleared and every cell drawn. Nothing changed gives an empty string. `state`
+// (may be null) is what the terminal held before and is updated to what it holds after;
+// without it the colour is unknown and the cursor is taken to be where `shown` has it.
 std::string render_screen(const Screen* shown, const Screen& wanted,
-                          const TerminalControls& controls = {});
+                          const TerminalControls& controls = {}, TerminalState* state = nullptr);
+
+// The grid as text for the environment (hex of each cell's byte and colours, then the cursor),
+// and back; false on a text that is not such an image. A hand-over passes the last screen on
+// this way, so the next program sends only what differs from it.
+std::string screen_image(const Screen& screen);
+bool screen_from_image(std::string_view image, Screen& into);
 
 }  // namespace platform

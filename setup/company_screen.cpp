@@ -8,6 +8,7 @@
 #include "common/money.h"
 #include "common/names.h"
 #include "setup/company_block.h"
+#include "platform/block_copy.h"
 #include "setup/set.h"
 
 namespace setup {
@@ -149,10 +150,11 @@ void read_into_form(common::Kit& kit) {
 void fill_block_and_copy(common::Kit& kit) {
     common::CommonBlock& block = kit.block();
     fill_company_part(fields_of_form(kit), block);
-    kit.trap(kit.disk().copy(common::data_file(block, common::ext::kYearToDate),
-                             common::data_file(block, common::ext::kWorkingYearToDate)));
-    kit.trap(kit.disk().copy(common::data_file(block, common::ext::kEmployees),
-                             common::data_file(block, common::ext::kWorkingEmployees)));
+    // A block at a time: at 5,000 employees the files are megabytes.
+    kit.trap(platform::copy_dos_file(kit.disk(), common::data_file(block, common::ext::kYearToDate),
+                                     common::data_file(block, common::ext::kWorkingYearToDate)));
+    kit.trap(platform::copy_dos_file(kit.disk(), common::data_file(block, common::ext::kEmployees),
+                                     common::data_file(block, common::ext::kWorkingEmployees)));
 }
 
 void draw_screen(common::Kit& kit, CompanyMode mode) {

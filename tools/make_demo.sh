@@ -9,7 +9,10 @@
 set -euo pipefail
 bin_dir=$(cd "$1" && pwd)
 machine=$2
-programs=(1989TALY AMENDRUN ROSTERLS SETUP CONVERT BATCHRUN QTRBOOKS)
+# A relative folder is taken from here: the runs below change directory.
+mkdir -p "$machine"
+machine=$(cd "$machine" && pwd)
+programs=(1989TALY AMENDRUN ROSTERLS SETUP CONVERT BATCHRUN QTRBOOKS BACK)
 
 fail() {
   echo "make_demo: $*" >&2

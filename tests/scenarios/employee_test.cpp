@@ -299,6 +299,19 @@ TEST_F(AfterEmployee41, SevenTypedIsStoredAs0007AndKeeps41TheHighest) {
     EXPECT_EQ(machine.read(kKey), counters(2, 41));
 }
 
+// With 9999 the highest number in use, 10000 cannot be proposed (cut to four digits it would
+// read "1000", which may be on file): the lowest free number is, and with none free, none.
+TEST_F(Employees, PastNumber9999TheLowestFreeNumberIsProposed) {
+    std::vector<std::string> records;
+    for (const char* number : {"0001", "0002", "0004", "1000", "9999"})
+        records.push_back(record_bytes(with(defaults(number), {{"last", "TAKEN"}})));
+    write_employees(records, 9999);
+    auto result = run(std::string(kAdd) + "<dump><F4><Ctrl-S>");
+    ASSERT_FALSE(result.script_dumps().empty());
+    EXPECT_EQ(result.script_dumps().at(0).text(5, 27, 4), "0003")
+        << result.script_dumps().at(0).text_block();
+}
+
 struct RefusalCase {
     const char* name;
     std::map<int, std::string> typed;

@@ -2,7 +2,7 @@
 // highlighted and a blinking word and some control-code glyphs, then reads keys and writes the
 // name of each to DIR/keys.txt, one a line, and on screen, until Ctrl+S. Ctrl+R gives the
 // terminal back, writes `stty -g` of the released terminal to DIR/released-stty.txt and takes
-// it again.
+// it again. Ctrl+X hands over (exec) to a new probe, which shows "GENERATION 2" (3, ...).
 //
 //   [PROBE_WAIT=seconds] console_probe DIR
 //
@@ -18,7 +18,9 @@
 
 #include "platform/console.h"
 #include "platform/console_terminal.h"
+#include "platform/files.h"
 #include "platform/keys.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -53,17 +55,25 @@ void draw(platform::Screen& screen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    // A hand-over starts the program without words: the folder comes in PROBE_DIR then.
+    const char* handed_dir = std::getenv("PROBE_DIR");
+    if (argc != 2 && handed_dir == nullptr) {
         std::fprintf(stderr, "usage: console_probe DIR\n");
         return 64;
     }
-    const std::string dir = argv[1];
+    const std::string dir = argc == 2 ? argv[1] : handed_dir;
+    const char* generation_text = std::getenv("PROBE_GENERATION");
+    const int generation = generation_text != nullptr ? std::atoi(generation_text) : 1;
     std::unique_ptr<platform::Console> console = platform::make_terminal_console("PROBE");
     platform::set_active_console(console.get());
     std::ofstream(dir + "/pid.txt") << ::getpid() << "\n";
 
     platform::Screen& screen = console->screen();
     draw(screen);
+    if (generation > 1) {
+        screen.locate(12, 2);
+        screen.print("GENERATION " + std::to_string(generation));
+    }
     const char* wait_text = std::getenv("PROBE_WAIT");
     const double wait = wait_text != nullptr ? std::atof(wait_text) : -1;
     int column = 8;
@@ -87,6 +97,22 @@ int main(int argc, char** argv) {
         screen.print(name);
         column += static_cast<int>(name.size()) + 1;
         if (*key == platform::keys::ctrl('S')) platform::end_program(0);
+        if (*key == platform::keys::ctrl('X')) {
+            char self[4096];
+            ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+            if (n <= 0) continue;
+            std::string path(self, static_cast<std::size_t>(n));
+            std::string folder = path.substr(0, path.rfind('/'));
+            std::string program_name = path.substr(path.rfind('/') + 1);
+            ::setenv("PROBE_DIR", dir.c_str(), 1);
+            ::setenv("PROBE_GENERATION", std::to_string(generation + 1).c_str(), 1);
+            platform::DriveMap map;
+            map.set_drive('C', folder);
+            platform::HostDisk disk(map);
+            platform::Status status =
+                platform::hand_over(disk, *console, "C:\\" + program_name, "");
+            std::ofstream(dir + "/handover-failed.txt") << status.error() << "\n";
+        }
         if (*key == platform::keys::ctrl('R')) {
             console->release();
             int status = std::system(("stty -g > '" + dir + "/released-stty.txt'").c_str());

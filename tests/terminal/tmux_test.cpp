@@ -78,12 +78,14 @@ protected:
     // Starts a shell script in a detached session of the given size that records the tty
     // settings, runs the probe (its key reads with `probe_wait` as the timeout), records its
     // exit status and the settings again, and stays.
-    void start(int columns, int rows, const std::string& probe_wait = "-1") {
+    void start(int columns, int rows, const std::string& probe_wait = "-1",
+               const std::string& term = "") {
         std::ofstream script(dir_ / "run.sh");
         script << "cd '" << dir_.string() << "' || exit 1\n"
                << "stty -g > stty-before.txt\n"
                << "echo BEFORE-PROBE\n"
-               << "PROBE_WAIT=" << probe_wait << " '" << CONSOLE_PROBE_PATH
+               << (term.empty() ? "" : "TERM=" + term + " ") << "PROBE_WAIT=" << probe_wait
+               << " '" << CONSOLE_PROBE_PATH
                << "' . 2> probe-stderr.txt\n"
                << "echo $? > status.tmp && mv status.tmp status.txt\n"
                << "stty -g > stty-after.txt\n"
@@ -212,6 +214,99 @@ TEST_F(TmuxProbe, WindowBelow80By25IsRefusedWithAClearMessage) {
     EXPECT_EQ(read_text(dir_ / "probe-stderr.txt"),
               "PROBE: the terminal is 70 x 20; it must be at least 80 x 25\n");
     EXPECT_EQ(read_text(dir_ / "stty-after.txt"), read_text(dir_ / "stty-before.txt"));
+}
+
+// Without an alternate screen (the Linux console, a vt100) the last screen is printed from
+// row 1, not where the cursor was over the program's screen.
+TEST_F(TmuxProbe, LastScreenIsPrintedFromRow1WithoutAnAlternateScreen) {
+    for (const char* term : {"linux", "vt100"}) {
+        SCOPED_TRACE(term);
+        tmux("kill-server");
+        fs::remove(dir_ / "status.txt");
+        start(80, 25, "-1", term);
+        ASSERT_TRUE(wait_for([&] { return probe_drawn(); })) << capture();
+        for (const char* key : {"F7", "F8", "F9", "a", "b"}) press(key);
+        send("C-s");
+        ASSERT_TRUE(wait_for([&] { return probe_ended(); })) << capture();
+        ASSERT_TRUE(wait_for([&] { return capture().find("AFTER-PROBE") != std::string::npos; }));
+        // The last screen as text, whole and in order from a row of its own (not glued to the
+        // row the cursor was on), 25 rows down to its last one, then the shell's next line.
+        std::string history = capture_history();
+        const std::string top = std::string(30, ' ') + "┌──────────────────┐\n";
+        std::size_t at = history.rfind(top);
+        ASSERT_NE(at, std::string::npos) << history;
+        EXPECT_TRUE(at == 0 || history[at - 1] == '\n') << history;
+        std::string last_screen = history.substr(at);
+        std::vector<std::string> rows;
+        std::istringstream lines(last_screen);
+        for (std::string line; std::getline(lines, line);) rows.push_back(line);
+        ASSERT_GE(rows.size(), 26u) << last_screen;
+        EXPECT_EQ(rows[1], std::string(30, ' ') + "│  TERMINAL PROBE  │") << last_screen;
+        EXPECT_EQ(rows[4], " HIGHLIGHT   BLINK") << last_screen;
+        EXPECT_EQ(rows[9], " KEYS: <F7> <F8> <F9> a b <Ctrl-S>") << last_screen;
+        EXPECT_EQ(rows[24], std::string(29, ' ') + "Ctrl+S: End probe") << last_screen;
+        EXPECT_EQ(rows[25], "AFTER-PROBE") << last_screen;
+    }
+}
+
+// A hand-over keeps the terminal on the program's screen: the next program neither leaves nor
+// enters the alternate screen, nor clears and redraws; it sends what differs (here one line).
+TEST_F(TmuxProbe, AHandOverKeepsTheScreenAndSendsOnlyWhatDiffers) {
+    start(80, 25);
+    ASSERT_TRUE(wait_for([&] { return probe_drawn(); })) << capture();
+    press("F7");
+    const fs::path bytes_file = dir_ / "pane.bytes";
+    tmux("pipe-pane -o -t probe \"cat >> '" + bytes_file.string() + "'\"");
+    press("C-x");
+    ASSERT_TRUE(wait_for([&] { return capture().find("GENERATION 2") != std::string::npos; }))
+        << capture();
+    press("F8");
+    tmux("pipe-pane -t probe");
+    std::string bytes = read_text(bytes_file);
+    EXPECT_EQ(bytes.find("\x1b[?1049l"), std::string::npos) << bytes.size();
+    EXPECT_EQ(bytes.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);
+    EXPECT_LT(bytes.size(), 200u) << "a hand-over should not redraw the screen";
+    EXPECT_FALSE(fs::exists(dir_ / "handover-failed.txt"));
+    send("C-s");
+    ASSERT_TRUE(wait_for([&] { return probe_ended(); })) << capture();
+    EXPECT_EQ(status(), "0\n");
+    EXPECT_EQ(keys_got(), "<F7>\n<Ctrl-X>\n<F8>\n<Ctrl-S>\n");
+    EXPECT_EQ(read_text(dir_ / "stty-after.txt"), read_text(dir_ / "stty-before.txt"));
+}
+
+// A window made smaller than 80 x 25 while the program runs shows a centred notice; a key
+// typed meanwhile is held, not acted on, and comes through once the window is big again and
+// the screen redrawn.
+TEST_F(TmuxProbe, AShrunkWindowShowsANoticeHoldsKeysAndRedrawsWhenGrownBack) {
+    start(80, 25);
+    ASSERT_TRUE(wait_for([&] { return probe_drawn(); })) << capture();
+    tmux("resize-window -t probe -x 60 -y 20");
+    ASSERT_TRUE(wait_for([&] {
+        return capture().find("Please enlarge the window to 80 x 25") != std::string::npos;
+    })) << capture();
+    std::istringstream lines(capture());
+    std::string line;
+    int row = 0, notice_row = 0;
+    while (std::getline(lines, line)) {
+        ++row;
+        if (line.find("Please enlarge") != std::string::npos) {
+            notice_row = row;
+            EXPECT_EQ(line, std::string(12, ' ') + "Please enlarge the window to 80 x 25");
+        }
+    }
+    EXPECT_EQ(notice_row, 10);
+    EXPECT_EQ(capture().find("TERMINAL PROBE"), std::string::npos);
+    send("F7");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(key_count(), 0) << "a key was acted on while the notice was up";
+    tmux("resize-window -t probe -x 80 -y 25");
+    ASSERT_TRUE(wait_for([&] { return probe_drawn(); })) << capture();
+    ASSERT_TRUE(wait_for([&] { return key_count() == 1; }));
+    EXPECT_EQ(keys_got(), "<F7>\n");
+    EXPECT_EQ(capture().find("Please enlarge"), std::string::npos) << capture();
+    send("C-s");
+    ASSERT_TRUE(wait_for([&] { return probe_ended(); })) << capture();
 }
 
 TEST(TerminalConsole, RefusesToRunWithoutATerminal) {

@@ -152,6 +152,27 @@ TEST(CalculatePay, EarningsAndGross) {
          0,
          0,
          88000},
+        // The double-time factors, not the overtime ones: 2 / 80 of the biweekly salary an
+        // hour (1.5 / 80 would give 60.00), and 1733.20 x 0.023078697 twice a month (the
+        // 32-bit factor leaves 39.9999973; the overtime factor would give 30.00).
+        {"biweekly salary with double time",
+         {{emp::pay_rate_1, "1600.00"}, {emp::pay_type_1, "S"}, {emp::employee_frequency, "B"}},
+         {{entry::dt_hours_1, "2"}},
+         160000,
+         0,
+         8000,
+         0,
+         0,
+         168000},
+        {"twice-a-month salary with double time",
+         {{emp::pay_rate_1, "1733.20"}, {emp::pay_type_1, "S"}, {emp::employee_frequency, "S"}},
+         {{entry::dt_hours_1, "1"}},
+         173320,
+         0,
+         4000,
+         0,
+         0,
+         177320},
         {"salary paid daily earns no overtime",
          {{emp::pay_rate_1, "100.00"}, {emp::pay_type_1, "S"}, {emp::employee_frequency, "D"}},
          {{entry::ot_hours_1, "3"}, {entry::dt_hours_1, "3"}},
@@ -526,6 +547,17 @@ TEST(CalculatePay, PreTax401k) {
                            company("   DEDUCTION #3", "401(K)")))
                   .federal,
               20427);
+    for (std::size_t slot : {0u, 1u}) {
+        SCOPED_TRACE(slot + 1);
+        taly::CompanyPaySettings named = company();
+        named.deduction_names[slot] = "      401K PLAN";
+        common::Record first_two = employee({{slot == 0 ? emp::deduction_1 : emp::deduction_2,
+                                              "50.00"}});
+        PayResult untaxed = pay(make_entry({{entry::gross_override, "1000.00"}}), first_two, {},
+                                named);
+        EXPECT_EQ(cents_of(untaxed).federal, 22077);
+        EXPECT_EQ(cents_of(untaxed).state, 6489);
+    }
 
     // Both 401(k) and larger than the gross: taxable gross 0; only the add-on amounts.
     common::Record both = employee({{emp::deduction_3, "300.00"},
@@ -557,6 +589,10 @@ TEST(CalculatePay, TipsAreGrossButNotPaid) {
     EXPECT_EQ(whole_cents(meals.fica), 3004);  // 400.00 x 0.0751
     EXPECT_EQ(whole_cents(meals.futa_wages), 40000);
     EXPECT_EQ(whole_cents(meals.sui_wages), 44000);
+    // Gross 440.00: federal 0.28 x (440 - 38.46) - 52.29 = 60.14; state (0.08 x (440 x 52 -
+    // 1966) - 901.14) / 52 - 1 = 13.85; SDI 3.96. Net 440 - 40 meals - 60.14 - 30.04 - 13.85
+    // - 3.96 = 292.01.
+    EXPECT_EQ(cents_of(meals), (Cents{44000, 6014, 1385, 3004, 396, 29201}));
 }
 
 struct OverrideCase {

@@ -96,7 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
                                    "          ", "   "},
                       DefaultsCase{"OAKLAND, CA", "", "OAKLAND             ", "          ", "   "},
                       DefaultsCase{"A VERY LONG CITY NAME INDEED, CA 90001", "213 555-1000",
-                                   "A VERY LONG CITY NAM", "90001     ", "213"}));
+                                   "A VERY LONG CITY NAM", "90001     ", "213"},
+                      // Shorter than five characters: all of it, as RIGHT$ takes it.
+                      DefaultsCase{"9581   ", "", "                    ", "9581      ", "   "}));
+
+// No proposal past 9999: zero_pad would cut 10000 to "1000".
+TEST(NewEmployeeDefaults, NoNumberOfMoreThanFourDigitsIsProposed) {
+    Rig rig;
+    taly::draw_employee_screen(rig.kit, taly::EmployeeScreenMode::kAdd);
+    taly::fill_new_employee_defaults(rig.kit, 10000);
+    EXPECT_EQ(rig.kit.value(55), "    ");
+}
 
 struct ValidationCase {
     const char* name;

@@ -62,40 +62,6 @@ TEST(FederalWithholding, AllowancesAreSinglePrecision) {
     EXPECT_EQ(taly::federal_allowance('Z'), 0.0);
 }
 
-// Every table is continuous to within a fraction of a cent: at each bracket limit the formulas
-// on either side agree, and just over the threshold almost nothing is withheld. (The constants
-// are the 32-bit values of the 1989 tables; they leave gaps of up to 0.4 cent, the largest at
-// 176.90 in the single daily table.) A mistyped rate, limit or constant breaks this.
-TEST(FederalWithholding, TablesAreContinuousAtEveryLimit) {
-    struct Limits {
-        char frequency;
-        char status;
-        std::array<double, 4> limits;  // threshold, then the 15 %, 28 % and 33 % upper limits
-    };
-    const Limits tables[] = {
-        {'D', 'S', {4.20, 75.60, 176.90, 405.50}}, {'D', 'M', {12.30, 131.30, 300.20, 738.90}},
-        {'W', 'S', {21, 378, 885, 2028}},          {'W', 'M', {62, 657, 1501, 3695}},
-        {'B', 'S', {42, 756, 1769, 4055}},         {'B', 'M', {123, 1313, 3002, 7389}},
-        {'S', 'S', {46, 819, 1917, 4393}},         {'S', 'M', {133, 1423, 3252, 8005}},
-        {'M', 'S', {92, 1638, 3833, 8786}},        {'M', 'M', {267, 2846, 6504, 16010}},
-        {'A', 'S', {1100, 19650, 46000, 105430}},  {'A', 'M', {3200, 34150, 78050, 192120}},
-    };
-    constexpr double kStep = 0.0001;  // each side of a limit; the slope adds under 0.0001
-    for (const Limits& table : tables) {
-        SCOPED_TRACE(testing::Message() << table.frequency << table.status);
-        auto federal = [&](double wages) {
-            return federal_withholding(wages, table.status, 0, table.frequency);
-        };
-        EXPECT_EQ(federal(table.limits[0] - 0.01), 0.0);
-        EXPECT_NEAR(federal(table.limits[0] + kStep), 0.0, 0.0001);
-        for (std::size_t i = 1; i < 4; ++i) {
-            EXPECT_GT(federal(table.limits[i]), 0.0);
-            EXPECT_NEAR(federal(table.limits[i] + kStep), federal(table.limits[i] - kStep), 0.005)
-                << "limit " << table.limits[i];
-        }
-    }
-}
-
 // Where the gap decides a cent: single daily wages of 176.91 are taxed at 33 % with the constant
 // -19.307 (39.0733), where the 28 % formula continued would give 39.0768. And the 32-bit limit
 // 176.9 lies just under 176.90, so wages of exactly 176.90 already take the 33 % formula.

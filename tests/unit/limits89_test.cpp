@@ -35,6 +35,21 @@ TEST(FicaAndSdi, RatesAreSinglePrecision) {
     EXPECT_LT(taly::kFicaRate, 0.0751);
 }
 
+// Each of the four constants is the 32-bit value, checked through what it computes, one at a
+// time (a single one held as 64 bits changes its result in the last bits).
+TEST(FicaAndSdi, EachRateAndMaximumIsItsSinglePrecisionValue) {
+    const double fica_rate = static_cast<double>(0.0751f);
+    const double sdi_rate = static_cast<double>(0.009f);
+    const double fica_maximum = static_cast<double>(3604.80f);
+    const double sdi_maximum = static_cast<double>(197.10f);
+    EXPECT_EQ(taly::fica_of_check(1234.56, 34.56, 'Y', false, 0), 1200.00 * fica_rate);
+    EXPECT_EQ(taly::sdi_of_check(1234.56, 'Y', false, 0), 1234.56 * sdi_rate);
+    taly::LimitedAmounts limited =
+        apply_limits({1000, 0, 75.10, 9.00, 'Y', 'Y', ' '}, {3600.00, 190.00, 0, 0, 0});
+    EXPECT_EQ(limited.fica, 75.10 - ((3600.00 + 75.10) - fica_maximum));
+    EXPECT_EQ(limited.sdi, 9.00 - ((190.00 + 9.00) - sdi_maximum));
+}
+
 TEST(FicaAndSdi, FlagsAndOverrides) {
     EXPECT_EQ(taly::fica_of_check(1000, 0, 'N', false, 0), 0.0);
     EXPECT_EQ(taly::fica_of_check(1000, 0, ' ', false, 0), 0.0);  // only "Y" withholds

@@ -61,34 +61,6 @@ TEST(StateWithholding, PayPeriods) {
     for (auto [frequency, count] : periods) EXPECT_EQ(taly::pay_periods_per_year(frequency), count);
 }
 
-// Annual pay, no exemption: the annual amount itself (married with no exemption takes the
-// smaller deduction). At each limit the formulas on either side agree (the tables are
-// continuous), and the first bracket is 1 % of the whole income.
-TEST(StateWithholding, TablesAreContinuousAtEveryLimit) {
-    struct Limits {
-        char status;
-        double standard_deduction;
-        std::array<double, 5> limits;
-    };
-    const Limits tables[] = {
-        {'S', 1966, {3818, 9048, 14278, 19822, 25052}},
-        {'M', 1966, {7636, 18096, 28556, 39644, 50104}},
-        {'H', 3932, {7636, 18096, 23326, 28870, 34100}},
-    };
-    for (const Limits& table : tables) {
-        SCOPED_TRACE(testing::Message() << table.status);
-        EXPECT_NEAR(state_withholding(table.standard_deduction + 1000, table.status, 0, 'A'), 10.0,
-                    1e-6);
-        for (double limit : table.limits) {
-            double gross = table.standard_deduction + limit;
-            double at = state_withholding(gross, table.status, 0, 'A');
-            double over = state_withholding(gross + 0.01, table.status, 0, 'A');
-            EXPECT_GT(at, 0.0);
-            EXPECT_NEAR(over, at, 0.002) << "limit " << limit;
-        }
-    }
-}
-
 common::Record employee_with(std::string_view fixed_state, std::string_view to_add) {
     common::Record employee(common::emp::layout());
     employee.set_text(common::emp::exemption_status, "S");

@@ -153,11 +153,46 @@ TEST(TerminalOutput, CursorPositionAndVisibility) {
     // Shown again: placed, since the terminal's cursor was not kept where the grid's was.
     EXPECT_EQ(render_screen(&hidden, shown, controls), "\x1b[2;3H<show>");
 
-    // Drawing hides the cursor meanwhile and puts it back where the grid has it.
+    // A typed character is drawn under the cursor, which then stands where the grid has it:
+    // no hide, no show, no move.
     Screen typed = shown;
     typed.print("Z");
-    EXPECT_EQ(render_screen(&shown, typed, controls),
-              "<hide>\x1b[2;3H\x1b[0;37;40mZ\x1b[2;4H<show>");
+    EXPECT_EQ(render_screen(&shown, typed, controls), "\x1b[0;37;40mZ");
+
+    // Many cells are drawn with the cursor hidden, and it is put back where the grid has it.
+    Screen line = shown;
+    line.locate(9, 1);
+    line.print("0123456789");
+    line.locate(2, 3);
+    EXPECT_EQ(render_screen(&shown, line, controls),
+              "<hide>\x1b[9;1H\x1b[0;37;40m0123456789\x1b[2;3H<show>");
+}
+
+// Kept from one update to the next, the terminal's colour and cursor place are not sent again:
+// typing a field costs one byte a character after the first.
+TEST(TerminalOutput, TheTerminalStateCarriesOverBetweenUpdates) {
+    Screen shown;
+    shown.set_colour(0, 11);
+    shown.locate(7, 27);
+    platform::TerminalState state;
+    render_screen(nullptr, shown, {}, &state);
+    Screen wanted = shown;
+    wanted.print("A");
+    EXPECT_EQ(render_screen(&shown, wanted, {}, &state), "\x1b[0;30;106mA");
+    shown = wanted;
+    wanted.print("B");
+    EXPECT_EQ(render_screen(&shown, wanted, {}, &state), "B");
+    shown = wanted;
+    // A cell elsewhere in another colour: a move and the colour there, then back.
+    wanted.set_colour(14, 1);
+    wanted.locate(1, 70);
+    wanted.print("X");
+    wanted.locate(7, 29);
+    EXPECT_EQ(render_screen(&shown, wanted, {}, &state),
+              "\x1b[1;70H\x1b[0;93;44mX\x1b[7;29H");
+    // A full redraw forgets what was known.
+    std::string again = render_screen(nullptr, wanted, {}, &state);
+    EXPECT_EQ(again.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
 }
 
 TEST(TerminalOutput, FullRedrawClearsAndDrawsEveryCell) {

@@ -1,0 +1,228 @@
+// BACK, the backup program: backups to drive A: in folders of their own, checked copies and a
+// manifest, the failures (no drive A:, a full one), and RESTORE after a damaged file; then
+// "Backup files" of the master menu running the real BACK.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "backup/back.h"
+#include "tests/scenarios/harness.h"
+
+namespace {
+
+using scenario::Machine;
+
+struct BackRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the built BACK in C:\PAY89 of the machine with `args`, standard input empty, output
+// captured; `file_size_limit` > 0 caps the size of any file it writes (a disk that fills).
+BackRun run_back(const Machine& machine, const std::vector<std::string>& args,
+                 const std::vector<std::string>& extra_env = {}, long file_size_limit = 0) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return {};
+    std::vector<std::string> environment = {"PATH=/usr/bin:/bin",
+                                            "KORVALDEN_MACHINE=" + machine.root(),
+                                            "KORVALDEN_DATE=06-15-1989", "KORVALDEN_TIME=10:30:00"};
+    for (const auto& e : extra_env) environment.push_back(e);
+    std::string program = std::string(KORVALDEN_BIN_DIR) + "/BACK";
+    std::string cwd = machine.host("C:\\PAY89");
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::clearenv();
+        for (auto& e : environment) ::putenv(e.data());
+        int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 0);
+        ::dup2(pipe_fds[1], 1);
+        ::dup2(pipe_fds[1], 2);
+        ::close(pipe_fds[0]);
+        if (file_size_limit > 0) {
+            rlimit limit{static_cast<rlim_t>(file_size_limit),
+                         static_cast<rlim_t>(file_size_limit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (::chdir(cwd.c_str()) != 0) ::_exit(120);
+        std::vector<std::string> words = {"BACK"};
+        for (const auto& a : args) words.push_back(a);
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(121);
+    }
+    ::close(pipe_fds[1]);
+    BackRun run;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0)
+        run.output.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe_fds[0]);
+    int wstatus = 0;
+    ::waitpid(child, &wstatus, 0);
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    return run;
+}
+
+std::vector<std::string> folders_of(const std::string& host) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(host))
+        if (entry.is_directory()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class Back : public ::testing::Test {
+  protected:
+    Back() : machine("AC") {
+        machine.install_standard();
+        machine.write("C:\\PAY89\\000001.EMP", employees);
+        machine.write("C:\\PAY89\\000001.KEY", " 1     1     ");
+        machine.write("C:\\PAY89\\000001.SET", std::string(308, 'S'));
+        machine.write("C:\\PAY89\\NOTES.TXT", "not a data file");
+    }
+    Machine machine;
+    // 70 KB, so a copy takes more than one block.
+    const std::string employees = [] {
+        std::string bytes;
+        for (int i = 0; i < 70000; ++i) bytes += static_cast<char>('A' + (i * 7919) % 26);
+        return bytes;
+    }();
+};
+
+TEST_F(Back, TwoBackupsAreKeptEachCheckedWithItsManifest) {
+    BackRun first = run_back(machine, {});
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_NE(first.output.find("BACKUP COMPLETE: 4 FILES"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("A:\\19890615-103000"), std::string::npos) << first.output;
+    BackRun second = run_back(machine, {});
+    ASSERT_EQ(second.status, 0) << second.output;
+
+    std::vector<std::string> folders = folders_of(machine.host("A:\\"));
+    ASSERT_EQ(folders, (std::vector<std::string>{"19890615-103000", "19890615-103000-2"}));
+    for (const std::string& folder : folders) {
+        const std::string dir = "A:\\" + folder + "\\";
+        EXPECT_EQ(machine.read(dir + "000001.EMP"), employees);
+        EXPECT_EQ(machine.read(dir + "000001.SET"), std::string(308, 'S'));
+        EXPECT_EQ(machine.read(dir + "DRIVE.FL"), machine.read("C:\\PAY89\\DRIVE.FL"));
+        EXPECT_FALSE(machine.exists(dir + "NOTES.TXT"));
+        EXPECT_FALSE(machine.exists(dir + "1989TALY"));
+        std::string manifest = machine.read(dir + "MANIFEST.TXT");
+        EXPECT_NE(manifest.find("000001.SET 308 "), std::string::npos) << manifest;
+        EXPECT_NE(manifest.find("000001.KEY 13 "), std::string::npos) << manifest;
+        EXPECT_NE(manifest.find("000001.EMP 70000 "), std::string::npos) << manifest;
+        EXPECT_NE(manifest.find("MADE 06-15-1989 10:30:00\r\n"), std::string::npos) << manifest;
+        EXPECT_NE(manifest.find("\r\nEND 4\r\n"), std::string::npos) << manifest;
+        auto parsed = backup::parse_manifest(manifest);
+        ASSERT_TRUE(parsed.has_value()) << manifest;
+        EXPECT_EQ(parsed->files.size(), 4u);
+    }
+}
+
+TEST_F(Back, DriveAMissingIsAClearFailure) {
+    std::filesystem::remove_all(machine.host("A:\\"));
+    BackRun run = run_back(machine, {});
+    EXPECT_EQ(run.status, backup::kExitNoDrive);
+    EXPECT_NE(run.output.find("DRIVE A: IS NOT READY - NO BACKUP MADE"), std::string::npos)
+        << run.output;
+    run = run_back(machine, {"RESTORE"});
+    EXPECT_EQ(run.status, backup::kExitNoDrive);
+    EXPECT_NE(run.output.find("DRIVE A: IS NOT READY - NOTHING RESTORED"), std::string::npos)
+        << run.output;
+}
+
+TEST_F(Back, DriveAFullLeavesNoHalfBackup) {
+    BackRun run = run_back(machine, {}, {}, 50000);  // the 70 KB employee file does not fit
+    EXPECT_EQ(run.status, backup::kExitDriveFull) << run.output;
+    EXPECT_NE(run.output.find("DRIVE A: IS FULL"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("NO BACKUP MADE"), std::string::npos) << run.output;
+    EXPECT_TRUE(folders_of(machine.host("A:\\")).empty());
+}
+
+TEST_F(Back, NoCompanyFilesIsNoBackup) {
+    for (const char* f : {"000001.EMP", "000001.KEY", "000001.SET"})
+        std::filesystem::remove(machine.host(std::string("C:\\PAY89\\") + f));
+    BackRun run = run_back(machine, {});
+    EXPECT_EQ(run.status, backup::kExitFailed);
+    EXPECT_NE(run.output.find("THERE ARE NO DATA FILES OF THE COMPANY"), std::string::npos)
+        << run.output;
+}
+
+TEST_F(Back, RestoreBringsBackADamagedEmployeeFile) {
+    ASSERT_EQ(run_back(machine, {}).status, 0);
+    machine.write("C:\\PAY89\\000001.EMP", employees.substr(0, 1000) + "garbage");
+    std::filesystem::remove(machine.host("C:\\PAY89\\000001.SET"));
+    BackRun run = run_back(machine, {"restore", "19890615-103000"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("RESTORE COMPLETE: 4 FILES"), std::string::npos) << run.output;
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.EMP"), employees);
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.SET"), std::string(308, 'S'));
+}
+
+TEST_F(Back, ADamagedBackupIsNotRestored) {
+    ASSERT_EQ(run_back(machine, {}).status, 0);
+    const std::string copy = "A:\\19890615-103000\\000001.EMP";
+    std::string bad = employees;
+    bad[40000] ^= 1;  // one bit, same size
+    machine.write(copy, bad);
+    machine.write("C:\\PAY89\\000001.EMP", "today's file");
+    BackRun run = run_back(machine, {"RESTORE", "19890615-103000"});
+    EXPECT_EQ(run.status, backup::kExitFailed);
+    EXPECT_NE(run.output.find("000001.EMP IS NOT AS IT WAS BACKED UP - NOTHING RESTORED"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.EMP"), "today's file");
+
+    // A manifest cut short is no manifest; an unknown backup name is refused.
+    std::string manifest = machine.read("A:\\19890615-103000\\MANIFEST.TXT");
+    machine.write(copy, employees);
+    machine.write("A:\\19890615-103000\\MANIFEST.TXT", manifest.substr(0, manifest.size() - 7));
+    run = run_back(machine, {"RESTORE", "19890615-103000"});
+    EXPECT_EQ(run.status, backup::kExitFailed);
+    EXPECT_NE(run.output.find("ITS MANIFEST IS NOT COMPLETE"), std::string::npos) << run.output;
+    run = run_back(machine, {"RESTORE", "19890101-000000"});
+    EXPECT_EQ(run.status, backup::kExitFailed);
+    EXPECT_NE(run.output.find("THERE IS NO BACKUP 19890101-000000"), std::string::npos)
+        << run.output;
+}
+
+TEST(BackManifest, RefusesNamesThatWouldLeaveTheCompanyFiles) {
+    const std::string digest(64, 'a');
+    auto with = [&](const std::string& line) {
+        return "KORVALDEN PAYROLL BACKUP\r\nMADE x\r\nFROM C:\\PAY89\\\r\n" + line +
+               "\r\nEND 1\r\n";
+    };
+    EXPECT_TRUE(backup::parse_manifest(with("000001.EMP 5 " + digest)).has_value());
+    for (std::string name : {"..\\000001.EMP", "000001.EMP\\X", "1989TALY", "000002.EMP",
+                             "000001.TOOLONG", "C:\\AUTOEXEC.BAT"})
+        EXPECT_FALSE(backup::parse_manifest(with(name + " 5 " + digest)).has_value()) << name;
+    EXPECT_FALSE(backup::parse_manifest(with("000001.EMP -5 " + digest)).has_value());
+    EXPECT_FALSE(backup::parse_manifest(with("000001.EMP 5 " + digest.substr(1))).has_value());
+}
+
+// "Backup files" of the master menu with the real BACK installed: the backup is made and the
+// menu comes back.
+TEST_F(Back, TheMasterMenuRunsTheRealBack) {
+    ASSERT_EQ(::symlink((std::string(KORVALDEN_BIN_DIR) + "/BACK").c_str(),
+                        (machine.host("C:\\PAY89") + "/BACK").c_str()),
+              0);
+    machine.give_block(scenario::loaded_block());
+    auto run = machine.run("C:\\PAY89\\1989TALY", "<Right><Down><Enter>x<dump><Ctrl-S>");
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    EXPECT_NE(run.error_output.find("BACKUP COMPLETE: 4 FILES"), std::string::npos)
+        << run.error_output;
+    EXPECT_EQ(folders_of(machine.host("A:\\")), std::vector<std::string>{"19890615-103000"});
+    ASSERT_EQ(run.script_dumps().size(), 1u);
+    EXPECT_TRUE(run.script_dumps()[0].contains("MASTER MENU"))
+        << run.script_dumps()[0].text_block();
+}
+
+}  // namespace
