@@ -229,6 +229,23 @@ std::string line_of(std::initializer_list<std::pair<int, std::string>> parts) {
     return cols(parts);
 }
 
+std::vector<std::string> kSmithLinesFull() {
+    std::vector<std::string> smith = kSmithLines;
+    smith[1] = line_of({{1, "12 MAIN ST" + std::string(15, ' ')},
+                        {37, "01"},
+                        {57, "UNION  12.75"},
+                        {71, "CLERK" + std::string(10, ' ')},
+                        {88, "03/15/1950"},
+                        {106, " 10.00              0.00"}});
+    smith[2] = line_of({{1, "LOS ANGELES, CA 90001     "},
+                        {37, "123-45-6789"},
+                        {57, "BI-WEEKLY   "},
+                        {71, "MARRIED- 2"},
+                        {88, "  /  /    "},
+                        {106, "  5.50             20.00"}});
+    return smith;
+}
+
 TEST(EmployeeList, PrintsHeadingAndThreeLinesAndAnEmptyOnePerEmployeeInNameOrder) {
     Rig rig;
     // A last name that begins with a blank sorts first; 15 + 10 characters print whole; a zero
@@ -289,22 +306,250 @@ TEST(EmployeeList, PrintsHeadingAndThreeLinesAndAnEmptyOnePerEmployeeInNameOrder
                  {88, blank_date},
                  {106, "  0.00              0.00"}}),
         ""};
-    std::vector<std::string> smith = kSmithLines;
-    smith[1] = line_of({{1, "12 MAIN ST" + std::string(15, ' ')},
-                        {37, "01"},
-                        {57, "UNION  12.75"},
-                        {71, "CLERK" + std::string(10, ' ')},
-                        {88, "03/15/1950"},
-                        {106, " 10.00              0.00"}});
-    smith[2] = line_of({{1, "LOS ANGELES, CA 90001     "},
-                        {37, "123-45-6789"},
-                        {57, "BI-WEEKLY   "},
-                        {71, "MARRIED- 2"},
-                        {88, blank_date},
-                        {106, "  5.50             20.00"}});
+    std::vector<std::string> smith = kSmithLinesFull();
     for (auto* block : {&adams, &long_names, &smith})
         lines.insert(lines.end(), block->begin(), block->end());
     EXPECT_EQ(rig.sink.text, kCondensed + crlf(lines) + kNormal + "\f");
+}
+
+}  // namespace
+
+namespace {
+
+// Employees with only a number and a name: their three lines are the blank ones of the list.
+std::vector<std::string> plain_lines(const std::string& name, const std::string& number) {
+    const std::string blank_date = "  /  /    ";
+    return {cols({{1, name},
+                  {37, number},
+                  {57, "NONE        "},
+                  {71, "NO "},
+                  {88, blank_date},
+                  {108, "----"},
+                  {118, "(   )    -    "}}),
+            cols({{1, std::string(25, ' ')},
+                  {37, "  "},
+                  {57, "NONE        "},
+                  {71, std::string(15, ' ')},
+                  {88, blank_date},
+                  {106, "  0.00              0.00"}}),
+            cols({{1, ",    " + std::string(10, ' ')},
+                  {37, "   -  -    "},
+                  {57, "WEEKLY      "},
+                  {71, " -  "},
+                  {88, blank_date},
+                  {106, "  0.00              0.00"}}),
+            ""};
+}
+
+std::vector<Employee> numbered(int count) {
+    std::vector<Employee> list;
+    for (int i = 1; i <= count; ++i) {
+        std::string n = common::employee_number_text(i);
+        list.push_back({n, "NAME" + n, "A", " ", {}});
+    }
+    return list;
+}
+
+TEST(EmployeeList, TwelveFillOnePageAndTheThirteenthOpensPageTwo) {
+    for (int count : {12, 13}) {
+        Rig rig;
+        rig.employees(numbered(count));
+        rig.run(1);
+        std::string expected = kCondensed + crlf(employee_heading(1));
+        for (int i = 1; i <= count; ++i) {
+            std::string n = common::employee_number_text(i);
+            if (i == 13) expected += "\f\r\n" + crlf(employee_heading(2));
+            expected += crlf(plain_lines("NAME" + n + ", A ", n));
+        }
+        expected += kNormal + "\f";
+        EXPECT_EQ(rig.sink.text, expected) << count;
+        EXPECT_EQ(rig.sink.pages, 2 + (count == 13 ? 1 : 0) - 1) << count;
+    }
+}
+
+TEST(EmployeeList, ACompanyWithoutEmployeesSendsOnlyTheModeStringsAndAFormFeed) {
+    Rig rig;
+    common::Outcome outcome = rig.run(1);
+    EXPECT_EQ(rig.sink.text, kCondensed + kNormal + "\f");
+    EXPECT_EQ(outcome.function_code(), 0);
+}
+
+TEST(EmployeeList, EveryEmployeeIsListedBeyondFiveHundredAndNoneBeyondTheFile) {
+    Rig rig;
+    rig.employees(numbered(501));
+    // A count above the records in the file lists the records there are.
+    ASSERT_TRUE(common::write_count(rig.d.disk, rig.d.block, common::counters::kEmployees, 900));
+    rig.run(1);
+    std::size_t listed = 0, at = 0;
+    while ((at = rig.sink.text.find("NONE        ", at)) != std::string::npos) ++listed, ++at;
+    EXPECT_EQ(listed, 2u * 501u);
+    EXPECT_NE(rig.sink.text.find("NAME0501, A"), std::string::npos);
+}
+
+// A printer sink that is off for its first `failures` writes.
+class OffPrinter : public platform::PrinterSink {
+public:
+    OffPrinter(std::string* into, int failures) : into_(into), failures_(failures) {}
+    platform::Status write(std::string_view bytes) override {
+        if (failures_ > 0) {
+            --failures_;
+            return platform::Status(platform::dos_error::kOutOfPaper, "out of paper");
+        }
+        into_->append(bytes);
+        return platform::Status::ok();
+    }
+
+private:
+    std::string* into_;
+    int failures_;
+};
+
+TEST(EmployeeList, APrinterOffAtTheStartShowsTheOffLinePromptAndTheListStartsAgain) {
+    Rig rig;
+    rig.employees({kSmith});
+    rig.script = "x";  // the operator's key after correcting the printer
+    std::string printed;
+    platform::PrinterChannel channel(std::make_unique<OffPrinter>(&printed, 1), 140);
+    common::PrinterReportSink printer(rig.kit, channel);
+    rig.d.block.function_code = 1;
+    rosterls::run_on(rig.kit, printer);
+    EXPECT_EQ(rig.console.beeps(), 1);
+    EXPECT_EQ(printed, kCondensed + crlf(employee_heading(1)) + crlf(kSmithLinesFull()) + kNormal +
+                           "\f");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> month_heading(bool birthdays, int page) {
+    std::vector<std::string> lines = {
+        "",
+        "",
+        cols({{1, "JANE AND JOHN OWNER"}, {51, "DATE:  12-15-1989"}}),
+        cols({{1, "ACME WIDGETS"}, {51, "PAGE:  " + std::to_string(page) + " "}}),
+        ""};
+    if (birthdays) {
+        lines.push_back(std::string(16, ' ') + "BIRTHDAY LISTING FOR THE MONTH OF DECEMBER ");
+        lines.insert(lines.end(),
+                     {"", "NAME", "STREET ADDRESS",
+                      "CITY, STATE, ZIP                           POSITION         BIRTH DATE",
+                      std::string(74, '-'), ""});
+    } else {
+        lines.push_back(std::string(15, ' ') + "ANNIVERSARY LISTING FOR THE MONTH OF DECEMBER ");
+        lines.insert(lines.end(),
+                     {"", "NAME & [SPOUSE]",
+                      "STREET ADDRESS                             JOB          ANNIVERSARY",
+                      "CITY                STATE   ZIP           TITLE             DATE",
+                      std::string(69, '-'), ""});
+    }
+    return lines;
+}
+
+std::vector<std::pair<emp::Field, std::string>> address(std::string_view city) {
+    return {{emp::street, "1 ELM ST"},
+            {emp::city, std::string(city)},
+            {emp::state, "CA"},
+            {emp::zip_code, "90001"},
+            {emp::job_title, "CLERK"}};
+}
+
+Employee with(Employee e, std::vector<std::pair<emp::Field, std::string>> fields) {
+    e.more.insert(e.more.end(), fields.begin(), fields.end());
+    return e;
+}
+
+Employee dated(Employee e, emp::Field month, std::string_view m, std::string_view d,
+               std::string_view y) {
+    return with(std::move(e), {{month, std::string(m)},
+                               {static_cast<emp::Field>(month + 1), std::string(d)},
+                               {static_cast<emp::Field>(month + 2), std::string(y)}});
+}
+
+const std::string kStreet = "1 ELM ST" + std::string(17, ' ');
+
+TEST(AnniversaryList, PrintsTheMonthsAnniversariesWithTheSpouseInNameOrder) {
+    Rig rig;
+    Employee doe = dated({"0001", "DOE", "JOHN", " ", address("LOS ANGELES")},
+                         emp::anniversary_month, "12", "24", "1975");
+    doe = with(doe, {{emp::spouse_first_name, "MARY"}});
+    Employee ash = dated({"0002", "ASH", "BARBARA", " ", address("SAN FRANCISCO")},
+                         emp::anniversary_month, "12", "01", "1980");
+    // November and a month typed as a digit and a blank never match.
+    Employee roe = dated({"0003", "ROE", "SUE", " ", address("FRESNO")}, emp::anniversary_month,
+                         "11", "24", "1975");
+    Employee poe = dated({"0004", "POE", "ED", " ", address("FRESNO")}, emp::anniversary_month,
+                         "1 ", "24", "1975");
+    rig.employees({doe, ash, roe, poe});
+    common::Outcome outcome = rig.run(2);
+    EXPECT_EQ(outcome.function_code(), 0);
+    std::vector<std::string> lines = month_heading(false, 1);
+    lines.insert(lines.end(),
+                 {"BARBARA  & [  ]   ASH            ", kStreet,
+                  "SAN FRANCISCO        CA    90001        CLERK            12/01/1980", "",
+                  "JOHN  & [ MARY ]   DOE            ", kStreet,
+                  "LOS ANGELES          CA    90001        CLERK            12/24/1975", ""});
+    EXPECT_EQ(rig.sink.text, kNormal + crlf(lines) + "\f");
+}
+
+TEST(BirthdayList, OwnAndSpouseBirthdaysWithDotsToColumnSixty) {
+    Rig rig;
+    Employee doe = dated({"0001", "DOE", "JOHN", "Q", address("LOS ANGELES")}, emp::birth_month,
+                         "12", "03", "1960");
+    doe = dated(with(doe, {{emp::spouse_first_name, "MARY"}}), emp::spouse_birth_month, "12",
+                "10", "1962");
+    Employee roe = dated({"0002", "ROE", "SUE", " ", address("FRESNO")}, emp::birth_month, "05",
+                         "01", "1970");
+    roe = dated(with(roe, {{emp::spouse_first_name, "BOB"}}), emp::spouse_birth_month, "12", "01",
+                "1969");
+    Employee long_names = dated({"0003", "ABCDEFGHIJKLMNO", "ABCDEFGHIJ", "Z",
+                                 address("ABCDEFGHIJKLMNOPQRST")},
+                                emp::birth_month, "12", "31", "1959");
+    rig.employees({doe, roe, long_names});
+    rig.run(3);
+    auto dots = [](std::string text, const std::string& date) {
+        text.resize(60, '.');
+        return text + date;
+    };
+    std::vector<std::string> lines = month_heading(true, 1);
+    lines.insert(lines.end(),
+                 {dots("ABCDEFGHIJ Z ABCDEFGHIJKLMNO", "12/31/1959"), kStreet,
+                  cols({{1, "ABCDEFGHIJKLMNOPQRST, CA  90001     "}, {44, "CLERK          "}}), "",
+                  dots("JOHN Q DOE ", "12/03/1960"), dots("  MARY (SPOUSE) ", "12/10/1962"),
+                  kStreet, cols({{1, "LOS ANGELES , CA  90001     "}, {44, "CLERK          "}}),
+                  "", "SUE ROE ", dots("  BOB (SPOUSE) ", "12/01/1969"), kStreet,
+                  cols({{1, "FRESNO , CA  90001     "}, {44, "CLERK          "}}), ""});
+    EXPECT_EQ(rig.sink.text, kNormal + crlf(lines) + "\f");
+}
+
+TEST(MonthLists, AMonthWithoutAnyoneIsOnePageWithItsHeading) {
+    Rig rig;
+    rig.employees(numbered(3));
+    rig.run(2);
+    EXPECT_EQ(rig.sink.text, kNormal + crlf(month_heading(false, 1)) + "\f");
+    Rig empty;
+    empty.run(3);
+    EXPECT_EQ(empty.sink.text, kNormal + "\f");
+}
+
+TEST(MonthLists, TwelveQualifyingThenOthersLeaveALastPageOfOnlyAHeading) {
+    Rig rig;
+    std::vector<Employee> list = numbered(14);
+    for (int i = 0; i < 12; ++i)
+        list[static_cast<std::size_t>(i)] =
+            dated(list[static_cast<std::size_t>(i)], emp::anniversary_month, "12", "01", "1980");
+    rig.employees(list);
+    rig.run(2);
+    std::string expected = kNormal + crlf(month_heading(false, 1));
+    for (int i = 1; i <= 12; ++i) {
+        std::string n = common::employee_number_text(i);
+        expected += crlf({"A  & [  ]   NAME" + n + "       ", std::string(25, ' '),
+                          std::string(20, ' ') + " " + "  " + "    " + std::string(10, ' ') +
+                              "   " + std::string(15, ' ') + "  12/01/1980",
+                          ""});
+    }
+    expected += "\f\r\n" + crlf(month_heading(false, 2)) + "\f";
+    EXPECT_EQ(rig.sink.text, expected);
 }
 
 }  // namespace
