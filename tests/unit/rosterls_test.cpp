@@ -12,6 +12,7 @@
 
 #include "common/emp.h"
 #include "common/emp_layout.h"
+#include "common/money.h"
 #include "common/names.h"
 #include "common/payroll_records.h"
 #include "common/report_writer.h"
@@ -60,7 +61,9 @@ Record employee_record(const Employee& e) {
 }
 
 struct Check {
-    std::string date, number, employee, wc = "8810";
+    Check(std::string d, std::string n, std::string e, std::string w = "8810")
+        : date(std::move(d)), number(std::move(n)), employee(std::move(e)), wc(std::move(w)) {}
+    std::string date, number, employee, wc;
     double gross = 0, federal = 0, fica = 0, state = 0, sdi = 0, tips = 0, meals = 0;
     std::array<double, 4> deductions{};
     double net = 0;
@@ -550,6 +553,273 @@ TEST(MonthLists, TwelveQualifyingThenOthersLeaveALastPageOfOnlyAHeading) {
     }
     expected += "\f\r\n" + crlf(month_heading(false, 2)) + "\f";
     EXPECT_EQ(rig.sink.text, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A number as a "#...#.##" field of `width` prints it: two decimals, right-aligned.
+std::string num(double x, int width) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%*.2f", width, x);
+    return text;
+}
+
+std::string pad(std::string_view text, std::size_t width) {
+    std::string out(text.substr(0, std::min(width, text.size())));
+    out.resize(width, ' ');
+    return out;
+}
+
+const Employee kAsh{"0002", "ASH", "BARBARA", " ", {{emp::pay_type_2, "H"}}};
+
+// December: two checks inside, one voided, one of an employee without a record; 01-02-90 and
+// 11-30-89 outside.
+std::vector<Check> december_checks() {
+    Check a{"12-01-89", "00102", "0001"};
+    a.gross = 500, a.federal = 50, a.fica = 37.55, a.state = 10, a.sdi = 5, a.tips = 3,
+    a.meals = 2, a.deductions = {10, 0, 0, 20}, a.net = 367.45, a.reg = 400, a.ot = 100,
+    a.reg_hours = 40, a.ot_hours = 5;
+    Check b{"01-02-90", "00103", "0001"};
+    b.gross = 999;
+    Check c{"12-15-89", "00101", "0002"};
+    c.gross = 100, c.federal = 10, c.fica = 7.51, c.net = 82.49, c.voided = true, c.meals = 40;
+    Check d{"12-20-89", "00104", "0009", "8742"};
+    d.gross = 200, d.net = 200, d.meals = 7, d.bonus = 25;
+    Check e{"11-30-89", "00100", "0001"};
+    e.gross = 999;
+    return {a, b, c, d, e};
+}
+
+std::vector<std::string> register_heading(std::string_view title, int width,
+                                          std::vector<std::string> heads, int page) {
+    const std::string text = std::string(title) + "12-01-89 TO 12-31-89";
+    const auto blanks = static_cast<std::size_t>((width - static_cast<int>(text.size())) / 2.0 + 0.5);
+    return {"",
+            "",
+            cols({{1, "JANE AND JOHN OWNER"}, {110, "DATE:  12-15-1989"}}),
+            cols({{1, "ACME WIDGETS"}, {110, "PAGE:  " + std::to_string(page) + " "}}),
+            "",
+            std::string(blanks, ' ') + text,
+            "",
+            heads[0],
+            heads[1],
+            std::string(static_cast<std::size_t>(width), '-'),
+            ""};
+}
+
+std::vector<std::string> totals_page_top(std::string register_line) {
+    return {"",
+            "",
+            cols({{1, "     JANE AND JOHN OWNER"}, {60, "DATE: 12-15-1989"}}),
+            cols({{1, "     ACME WIDGETS"}, {60, "PAGE:   2"}}),
+            "",
+            "",
+            register_line,
+            "",
+            "",
+            "",
+            "                         * * * GRAND TOTALS PAGE * * *",
+            "",
+            "",
+            "",
+            "",
+            ""};
+}
+
+std::string line4(std::string_view name, std::string_view date, std::string_view number,
+                  double gross, double federal, double fica, double state, double sdi,
+                  double tips_meals, double deductions, double net, std::string_view void_text) {
+    return " " + pad(name, 19) + " " + pad(date, 8) + " " + pad(number, 5) + " " + num(gross, 11) +
+           " " + num(federal, 10) + " " + num(fica, 9) + " " + num(state, 9) + " " +
+           num(sdi, 9) + " " + num(tips_meals, 9) + " " + num(deductions, 11) + "   " +
+           num(net, 11) + "   " + pad(void_text, 4);
+}
+
+TEST(CheckRegister, DecemberPrintsByCheckNumberWithVoidShownAndNeverCounted) {
+    Rig rig;
+    rig.employees({kSmith, kAsh});
+    rig.checks(december_checks());
+    common::Outcome outcome = rig.run(4, "12-01-89", "12-31-89");
+    EXPECT_EQ(outcome.program(), common::program::kMain);
+    EXPECT_EQ(outcome.function_code(), 10);
+    EXPECT_FALSE(rig.d.exists(common::ext::kSort));
+
+    std::vector<std::string> lines = register_heading(
+        "CHECK REGISTER FROM ", 131,
+        {"                                                                                       "
+         "     TIPS &       DED'S",
+         " NAME                  DATE   CHK #       GROSS        FWT      FICA       SWT       SDI"
+         "    MEALS         1-4            NET   VOID"},
+        1);
+    lines.push_back(line4("ASH, B  ", "12-15-89", "00101", 100, 10, 7.51, 0, 0, 40, 0, 82.49,
+                          "VOID"));
+    lines.push_back(line4("SMITH, J Q", "12-01-89", "00102", 500, 50, 37.55, 10, 5, 5, 30,
+                          367.45, ""));
+    lines.push_back(line4("", "12-20-89", "00104", 200, 0, 0, 0, 0, 7, 0, 200, ""));
+    lines.push_back("                                    ----------- ---------- --------- "
+                    "--------- --------- --------- -----------   -----------");
+    lines.push_back(std::string(22, ' ') + "SUB-TOTALS    " + num(700, 11) + " " + num(50, 10) +
+                    " " + num(37.55, 9) + " " + num(10, 9) + " " + num(5, 9) + " " + num(12, 9) +
+                    " " + num(30, 11) + "   " + num(567.45, 11));
+    lines.push_back("");
+    std::vector<std::string> totals = totals_page_top(
+        std::string(18, ' ') + "CHECK REGISTER FROM 12-01-89 TO 12-31-89" + std::string(15, ' '));
+    const std::string box = std::string(23, ' ') + "|-------------------------------|";
+    auto money = [](std::string_view label, double x, std::string_view after = "") {
+        return std::string(label) + num(x, 12) + std::string(after);
+    };
+    totals.insert(totals.end(),
+                  {"                        NUMBER OF CHECKS:            2", "",
+                   money("                             GROSS WAGES: ", 700), "",
+                   "                           |---------------------------|",
+                   money("                           | FEDERAL TAX: ", 50, " |"),
+                   money("                           |        FICA: ", 37.55, " |"),
+                   money("                           |   STATE TAX: ", 10, " |"),
+                   money("                           |         SDI: ", 5, " |"),
+                   "                           |---------------------------|", "",
+                   "                                 |---------------------|",
+                   money("                                 |  TIPS: ", 3, " |"),
+                   money("                                 | MEALS: ", 9, " |"),
+                   "                                 |---------------------|", "", box,
+                   money(std::string(23, ' ') + "|    CREDIT UNION: ", 10, " |"),
+                   money(std::string(23, ' ') + "|            LOAN: ", 0, " |"),
+                   money(std::string(23, ' ') + "|                : ", 0, " |"),
+                   money(std::string(23, ' ') + "|      UNION DUES: ", 20, " |"), box, "",
+                   "                                         -------------",
+                   money("                           TOTAL NET PAY: ", 567.45)});
+    EXPECT_EQ(rig.sink.text,
+              kCondensed + "\f" + crlf(lines) + "\f" + kNormal + crlf(totals) + "\f");
+}
+
+std::size_t count_of(const std::string& text, std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+         from = at + 2, at = text.find("\r\n", from))
+        lines.push_back(text.substr(from, at - from));
+    return lines;
+}
+
+TEST(IndividualPayRecord, GroupsByEmployeeWithTheUnionColumnAndTheVoidedLine) {
+    Rig rig;
+    rig.employees({kSmith, kAsh});
+    rig.checks(december_checks());
+    rig.run(5, "12-01-89", "12-31-89");
+    std::vector<std::string> lines = lines_of(rig.sink.text);
+    ASSERT_GT(lines.size(), 30u);
+    // The heading's title on a width of 132, the detail lines from line 12 of page 1.
+    EXPECT_EQ(lines[5], std::string(43, ' ') + "INDIVIDUAL PAY RECORD FROM 12-01-89 TO 12-31-89");
+    const std::string smith1 = "0001  " + pad("SMITH, J Q", 19) + " 12-01-89 00102   " +
+                               num(40, 7) + "   " + num(5, 7) + "   " + num(0, 7) + " " +
+                               num(500, 10) + " " + num(0, 11) + " " + num(20, 8) + " " +
+                               num(3, 8) + " " + num(2, 8) + std::string(12, ' ');
+    const std::string smith2 = std::string(6, ' ') + std::string(30, ' ') + "    " +
+                               num(400, 10) + " " + num(100, 9) + " " + num(0, 9) + " " +
+                               num(50, 10) + " " + num(37.55, 11) + " " + num(10, 8) + " " +
+                               num(5, 8) + " " + num(30, 8) + " " + num(367.45, 11);
+    EXPECT_EQ(lines[11], smith1);
+    EXPECT_EQ(lines[12], smith2);
+    // Employee 0001's subtotals: the rule, hours and the figures of line 1, the earnings line.
+    EXPECT_EQ(lines[14], "                                           " + num(40, 7) + "   " +
+                             num(5, 7) + "   " + num(0, 7) + " " + num(500, 10) + " " +
+                             num(0, 11) + " " + num(20, 8) + " " + num(3, 8) + " " + num(2, 8) +
+                             std::string(12, ' '));
+    EXPECT_EQ(lines[15].substr(0, 40), "                 SUB-TOTALS             ");
+    // ASH's check is voided: its second line says so, and its subtotals are zero.
+    EXPECT_EQ(lines[17].substr(0, 40), "0002  " + pad("ASH, B", 19) + " 12-15-89 00101");
+    EXPECT_EQ(lines[18].substr(0, 40), "      (THIS CHECK HAS BEEN VOIDED       ");
+    EXPECT_EQ(lines[21], "                 SUB-TOTALS             " + num(0, 10) + " " +
+                             num(0, 9) + " " + num(0, 9) + " " + num(0, 10) + " " + num(0, 11) +
+                             " " + num(0, 8) + " " + num(0, 8) + " " + num(0, 8) + " " +
+                             num(0, 11));
+    // The employee without a record: a blank name and no union dues.
+    EXPECT_EQ(lines[23], "0009  " + std::string(19, ' ') + " 12-20-89 00104   " + num(0, 7) +
+                             "   " + num(0, 7) + "   " + num(0, 7) + " " + num(200, 10) + " " +
+                             num(25, 11) + " " + num(0, 8) + " " + num(0, 8) + " " + num(7, 8) +
+                             std::string(12, ' '));
+    EXPECT_EQ(count_of(rig.sink.text, "SUB-TOTALS"), 3u);
+    EXPECT_NE(rig.sink.text.find(std::string(25, ' ') + "| UNION: " + num(20, 12) + " |"),
+              std::string::npos);
+    EXPECT_NE(rig.sink.text.find("      NUMBER OF CHECKS:            2"), std::string::npos);
+}
+
+TEST(WorkersCompRegister, TwoCodesGiveTwoGroupsEachWithItsOwnMeals) {
+    Rig rig;
+    rig.employees({kSmith, kAsh});
+    rig.checks(december_checks());
+    rig.run(6, "12-01-89", "12-31-89");
+    std::vector<std::string> lines = lines_of(rig.sink.text);
+    ASSERT_GT(lines.size(), 30u);
+    // 8742 first: the check of the employee without a record, then its subtotals.
+    EXPECT_EQ(lines[11], "8742  0009  " + std::string(24, ' ') + "00104  12-20-89   " +
+                             num(200, 11) + " " + num(0, 11) + " " + num(0, 11) + " " +
+                             num(0, 11) + " " + num(0, 10) + " " + num(25, 10) + "   " + "    ");
+    EXPECT_EQ(lines[12], std::string(102, ' ') + num(7, 10) + " " + num(0, 10));
+    EXPECT_EQ(lines[15], std::string(102, ' ') + num(7, 10) + " " + num(0, 10));
+    // 8810: SMITH (union dues 20) and the voided check of ASH, whose 40.00 meals are not added.
+    EXPECT_EQ(lines[17].substr(0, 34), "8810  0001  SMITH, J Q            ");
+    EXPECT_EQ(lines[18], std::string(102, ' ') + num(2, 10) + " " + num(20, 10));
+    EXPECT_EQ(lines[19].substr(0, 34), "8810  0002  ASH, B                ");
+    EXPECT_EQ(lines[19].substr(lines[19].size() - 4), "VOID");
+    EXPECT_EQ(lines[23], std::string(102, ' ') + num(2, 10) + " " + num(20, 10));
+    EXPECT_EQ(count_of(rig.sink.text, "SUB-TOTALS"), 2u);
+    EXPECT_NE(rig.sink.text.find("                                 | MEALS: " + num(9, 12) + " |"),
+              std::string::npos);
+}
+
+TEST(CheckRegister, AlternatingMonthsPrintASubtotalAfterEveryCheck) {
+    Rig rig;
+    rig.employees({kSmith});
+    rig.checks({{"11-03-89", "00201", "0001"}, {"12-01-89", "00202", "0001"},
+                {"11-10-89", "00203", "0001"}});
+    rig.run(4, "11-01-89", "12-31-89");
+    EXPECT_EQ(count_of(rig.sink.text, "SUB-TOTALS"), 3u);
+}
+
+TEST(CheckRegister, FortyFourChecksFillTheFirstPage) {
+    Rig rig;
+    rig.employees({kSmith});
+    std::vector<Check> checks;
+    for (int i = 1; i <= 45; ++i) checks.push_back({"12-04-89", common::zero_pad(i, 5), "0001"});
+    rig.checks(checks);
+    rig.run(4, "12-01-89", "12-31-89");
+    const std::string& text = rig.sink.text;
+    const std::size_t page2 = text.find("PAGE:  2 ");
+    ASSERT_NE(page2, std::string::npos);
+    EXPECT_EQ(count_of(text.substr(0, page2), "12-04-89"), 44u);
+    // The form feed of page 2 follows the 44th check's line at once.
+    const std::size_t feed = text.rfind('\f', page2);
+    EXPECT_EQ(text.rfind("00044", feed), text.rfind("\r\n", feed - 3) + 2 + 30);
+    EXPECT_NE(text.find("00045", page2), std::string::npos);
+}
+
+TEST(Registers, APeriodWithoutChecksShowsTheTwoLinesAndPrintsNothing) {
+    Rig rig;
+    rig.employees({kSmith});
+    rig.checks(december_checks());
+    rig.script = "x";
+    common::Outcome outcome = rig.run(5, "06-01-89", "06-30-89");
+    EXPECT_EQ(rig.sink.text, "");
+    EXPECT_EQ(outcome.function_code(), 10);
+    EXPECT_FALSE(rig.d.exists(common::ext::kSort));
+    EXPECT_EQ(rig.pos, 1u);  // the key was awaited
+    const platform::Screen& screen = rig.kit.screen();
+    std::string row12, row13;
+    for (int c = 1; c <= 80; ++c) {
+        row12 += static_cast<char>(screen.at(12, c).ch);
+        row13 += static_cast<char>(screen.at(13, c).ch);
+    }
+    EXPECT_EQ(row12, pad(std::string(24, ' ') + "THERE IS NO DATA FOR THIS PERIOD", 80));
+    EXPECT_EQ(row13, pad(std::string(26, ' ') + "PRESS ANY KEY TO CONTINUE...", 80));
 }
 
 }  // namespace
