@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,42 @@ TEST(DateKey, IsYearMonthDayOfATwoDigitYearDate) {
     EXPECT_EQ(rosterls::date_key("12-31-89"), "891231");
     EXPECT_EQ(rosterls::date_key("01-02-90"), "900102");
     EXPECT_LT(rosterls::date_key("12-31-89"), rosterls::date_key("01-02-90"));
+}
+
+}  // namespace
+
+namespace {
+
+// The sort of the work file walks back by moving records rather than exchanging them; over
+// keys with many equal ones and bytes above 127 it must leave exactly the order of the
+// exchanges, payload included.
+TEST(SortEntries, TheWorkFileSortGivesTheOrderOfTheExchangesExactly) {
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int n : {0, 1, 2, 3, 7, 64, 100, 1000, 1023}) {
+        std::string records;
+        for (int r = 0; r < n; ++r) {
+            std::string key(19, ' ');
+            key[3] = static_cast<char>('A' + next() % 3);
+            key[10] = static_cast<char>(next() % 2 ? '\xe9' : 'z');
+            key[18] = static_cast<char>('0' + next() % 2);
+            records += key + std::to_string(100000 + r).substr(0, 4) + "\r\n";
+        }
+        std::vector<std::string> by_exchanges;
+        for (int r = 0; r < n; ++r) by_exchanges.push_back(records.substr(25 * r, 25));
+        common::sort_entries(
+            n,
+            [&](std::int64_t i, std::int64_t k) {
+                auto a = reinterpret_cast<const unsigned char*>(by_exchanges[i - 1].data());
+                auto b = reinterpret_cast<const unsigned char*>(by_exchanges[k - 1].data());
+                return std::lexicographical_compare(b, b + 19, a, a + 19);
+            },
+            [&](std::int64_t i, std::int64_t k) { std::swap(by_exchanges[i - 1], by_exchanges[k - 1]); });
+        common::sort_records(records, 25, 19);
+        std::string expected;
+        for (const auto& r : by_exchanges) expected += r;
+        EXPECT_EQ(records, expected) << n;
+    }
 }
 
 }  // namespace
