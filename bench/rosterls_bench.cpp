@@ -111,7 +111,8 @@ struct Data {
         register_bytes.reserve(static_cast<std::size_t>(checks) * chk::layout().length());
         for (int r = 1; r <= checks; ++r) register_bytes += check(r).bytes();
         write("000001.CHK", register_bytes);
-        if (!common::write_count(*disk, block, common::counters::kEmployees, kEmployees)) std::abort();
+        if (!common::write_count(*disk, block, common::counters::kEmployees, kEmployees))
+            std::abort();
         // The counters file holds at most 99,999 (six characters): the register benchmark
         // hands the count to the report itself.
         count = checks;
@@ -140,8 +141,10 @@ std::string sort_key(int code, const common::Record& c) {
     };
     const std::string date(c.text(chk::check_date));
     switch (code) {
-        case 4: return std::string(c.text(chk::check_number));
-        case 5: return std::string(c.text(chk::employee_number)) + key(date);
+        case 4:
+            return std::string(c.text(chk::check_number));
+        case 5:
+            return std::string(c.text(chk::employee_number)) + key(date);
         default:
             return std::string(c.text(chk::wc_code)) + std::string(c.text(chk::employee_number)) +
                    key(date) + std::string(c.text(chk::check_number));
@@ -169,9 +172,10 @@ void BM_SortWorkFile(benchmark::State& state) {
 }
 
 class CountingSink : public common::ReportSink {
-public:
+  public:
     bool send(const common::ReportPage& page, std::size_t first) override {
-        for (std::size_t i = first; i < page.statements.size(); ++i) bytes += page.statements[i].size();
+        for (std::size_t i = first; i < page.statements.size(); ++i)
+            bytes += page.statements[i].size();
         return true;
     }
     std::size_t bytes = 0;

@@ -39,7 +39,9 @@ void ReportWriter::line(std::string_view text) {
     page_.statements.push_back(std::move(statement));
 }
 
-void ReportWriter::text(std::string_view text) { page_.statements.emplace_back(text); }
+void ReportWriter::text(std::string_view text) {
+    page_.statements.emplace_back(text);
+}
 
 void ReportWriter::form_feed(bool line_end) {
     page_.statements.emplace_back(line_end ? "\f\r\n" : "\f");
@@ -93,10 +95,12 @@ void put_at(std::string& line, int column, std::string_view text) {
     line.append(text);
 }
 
-std::string page_number_text(int page) { return basic_str(page) + " "; }
+std::string page_number_text(int page) {
+    return basic_str(page) + " ";
+}
 
-std::array<std::string, 2> company_lines(const CommonBlock& block, std::string_view date,
-                                         int page, int label_column) {
+std::array<std::string, 2> company_lines(const CommonBlock& block, std::string_view date, int page,
+                                         int label_column) {
     const std::size_t before = label_column > 1 ? static_cast<std::size_t>(label_column - 1) : 0;
     std::string first = padded(block.owners, before);
     first += "DATE:  ";

@@ -29,10 +29,10 @@ class Kit;
 
 // The device a report is printed on.
 struct ReportFormat {
-    int width = 140;           // characters a printed line holds (140 registers, 90 checks)
-    int lines_per_page = 66;   // the form's length in lines (66 for paper, 21 for check forms)
-    std::string condensed;     // the block's condensed_print
-    std::string normal;        // the block's normal_print
+    int width = 140;          // characters a printed line holds (140 registers, 90 checks)
+    int lines_per_page = 66;  // the form's length in lines (66 for paper, 21 for check forms)
+    std::string condensed;    // the block's condensed_print
+    std::string normal;       // the block's normal_print
 
     // The register printer of a block: 140 columns, 66 lines, the block's mode strings.
     static ReportFormat register_printer(const CommonBlock& block);
@@ -50,7 +50,7 @@ struct ReportPage {
 };
 
 class ReportSink {
-public:
+  public:
     virtual ~ReportSink() = default;
     // Statements `first` to the end of the page are new: print them. False when any was lost
     // (a printer failure the operator has answered).
@@ -62,19 +62,18 @@ public:
 
 // A printer channel through the kit's error trap.
 class PrinterReportSink : public ReportSink {
-public:
-    PrinterReportSink(Kit& kit, platform::PrinterChannel& channel)
-        : kit_(kit), channel_(channel) {}
+  public:
+    PrinterReportSink(Kit& kit, platform::PrinterChannel& channel) : kit_(kit), channel_(channel) {}
     bool send(const ReportPage& page, std::size_t first) override;
 
-private:
+  private:
     Kit& kit_;
     platform::PrinterChannel& channel_;
 };
 
 // Everything in one string (tests, benchmarks).
 class StringReportSink : public ReportSink {
-public:
+  public:
     bool send(const ReportPage& page, std::size_t first) override;
     void page_done(const ReportPage& /*page*/) override { ++pages; }
     std::string text;
@@ -82,7 +81,7 @@ public:
 };
 
 class ReportWriter {
-public:
+  public:
     explicit ReportWriter(ReportFormat format) : format_(std::move(format)) {}
     // Sinks are not owned; they outlive the writer.
     void add_sink(ReportSink& sink) { sinks_.push_back(&sink); }
@@ -111,7 +110,7 @@ public:
     // The bytes of the current page so far (sent or not).
     const ReportPage& page() const { return page_; }
 
-private:
+  private:
     ReportFormat format_;
     std::vector<ReportSink*> sinks_;
     ReportPage page_;
@@ -131,7 +130,7 @@ void put_at(std::string& line, int column, std::string_view text);
 std::string page_number_text(int page);
 // The two company lines of a heading: `owners` with "DATE:  " and the date, `company_name` with
 // "PAGE: " and the page number, both labels at `label_column`.
-std::array<std::string, 2> company_lines(const CommonBlock& block, std::string_view date,
-                                         int page, int label_column);
+std::array<std::string, 2> company_lines(const CommonBlock& block, std::string_view date, int page,
+                                         int label_column);
 
 }  // namespace common

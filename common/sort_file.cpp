@@ -9,7 +9,9 @@ namespace common {
 
 namespace {
 
-void swap_any(char* a, char* b, std::size_t length) { std::swap_ranges(a, a + length, b); }
+void swap_any(char* a, char* b, std::size_t length) {
+    std::swap_ranges(a, a + length, b);
+}
 
 std::uint64_t big_endian_64(const char* p) {
     std::uint64_t v;
@@ -73,8 +75,7 @@ void sort_records(std::span<char> bytes, std::size_t record_length, std::size_t 
 }
 
 platform::Result<SortWorkFile> SortWorkFile::create(const platform::Disk& disk,
-                                                    std::string_view dos_path,
-                                                    std::int64_t count) {
+                                                    std::string_view dos_path, std::int64_t count) {
     if (count < 0) return platform::Status(platform::dos_error::kBadRecordNumber, "negative count");
     auto map = platform::MappedFile::open_write(
         disk, dos_path, count * static_cast<std::int64_t>(srt::kRecordLength));
@@ -95,14 +96,20 @@ void SortWorkFile::set(std::int64_t p, std::string_view key, std::int64_t regist
     r[24] = '\n';
 }
 
-void SortWorkFile::sort() { sort_records(map_.bytes(), srt::kRecordLength, srt::kKeyLength); }
+void SortWorkFile::sort() {
+    sort_records(map_.bytes(), srt::kRecordLength, srt::kKeyLength);
+}
 
-std::string_view SortWorkFile::key(std::int64_t p) const { return {at(p), srt::kKeyLength}; }
+std::string_view SortWorkFile::key(std::int64_t p) const {
+    return {at(p), srt::kKeyLength};
+}
 
 std::int64_t SortWorkFile::register_record(std::int64_t p) const {
     return whole_number(mbf_decode(std::string_view(at(p) + srt::kKeyLength, 4)));
 }
 
-std::string_view SortWorkFile::record(std::int64_t p) const { return {at(p), srt::kRecordLength}; }
+std::string_view SortWorkFile::record(std::int64_t p) const {
+    return {at(p), srt::kRecordLength};
+}
 
 }  // namespace common

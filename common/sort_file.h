@@ -47,7 +47,7 @@ inline constexpr std::size_t kKeyLength = 19;
 // The sort work file of one register: `create` sizes it for the selected count and maps it,
 // `set` fills record p (1..count), `sort` orders it, `key`/`register_record` read it back.
 class SortWorkFile {
-public:
+  public:
     SortWorkFile() = default;
     // Opens (creating) the file, exactly `count` records long.
     static platform::Result<SortWorkFile> create(const platform::Disk& disk,
@@ -65,7 +65,7 @@ public:
 
     platform::Status close() { return map_.close(); }
 
-private:
+  private:
     char* at(std::int64_t p) {
         return map_.bytes().data() + static_cast<std::size_t>(p - 1) * srt::kRecordLength;
     }

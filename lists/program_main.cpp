@@ -2,4 +2,6 @@
 #include "common/program_frame.h"
 #include "lists/rosterls.h"
 
-int main() { common::run_program("ROSTERLS", common::KitVariant::lists(), rosterls::run); }
+int main() {
+    common::run_program("ROSTERLS", common::KitVariant::lists(), rosterls::run);
+}

@@ -35,36 +35,50 @@ struct RegisterKind {
 };
 
 const RegisterKind kKinds[] = {
-    {4, "PRINTING CHECK REGISTER, PLEASE WAIT...", "CHECK REGISTER FROM ", 131,
+    {4,
+     "PRINTING CHECK REGISTER, PLEASE WAIT...",
+     "CHECK REGISTER FROM ",
+     131,
      {"                                                                                       "
       "     TIPS &       DED'S",
       " NAME                  DATE   CHK #       GROSS        FWT      FICA       SWT       SDI"
       "    MEALS         1-4            NET   VOID"},
-     "CHECK REGISTER FROM ", 18, 15},
-    {5, "PRINTING INDIVIDUAL PAY REGISTER, PLEASE WAIT...", "INDIVIDUAL PAY RECORD FROM ", 132,
+     "CHECK REGISTER FROM ",
+     18,
+     15},
+    {5,
+     "PRINTING INDIVIDUAL PAY REGISTER, PLEASE WAIT...",
+     "INDIVIDUAL PAY RECORD FROM ",
+     132,
      {"EMP#  NAME                  DATE   CHK #      -- HOURS / EARN ---           GROSS       "
       "BONUS    UNION     TIPS    MEALS",
       "                                            REG       OT        DT            FWT        "
       "FICA      SWT      SDI  DED 1-4         NET"},
-     "INDIVIDUAL PAY REGISTER FROM ", 15, 15},
-    {6, "PRINTING WORKERS COMPENSATION REGISTER, PLEASE WAIT...",
-     "WORKERS COMPENSATION REGISTER FROM ", 131,
+     "INDIVIDUAL PAY REGISTER FROM ",
+     15,
+     15},
+    {6,
+     "PRINTING WORKERS COMPENSATION REGISTER, PLEASE WAIT...",
+     "WORKERS COMPENSATION REGISTER FROM ",
+     131,
      {"W/C   EMP.                          CHK.    CHK.                       REGULAR     OVERTIM"
       "E   DOUBLE TIME   TIPS      BONUS       ",
       "CODE  NO.   NAME                    NO.     DATE            GROSS       WAGES       WAGES "
       "      WAGES       MEALS     UNION   VOID"},
-     "WORKERS COMPENSATION REGISTER FROM ", 12, 0},
+     "WORKERS COMPENSATION REGISTER FROM ",
+     12,
+     0},
 };
 
 // What the registers take from an employee record, looked up by employee number.
 struct EmployeeInfo {
-    std::string name;  // last name without trailing blanks, ", ", first initial, " ", M.I.
+    std::string name;           // last name without trailing blanks, ", ", first initial, " ", M.I.
     bool union_member = false;  // second pay type "U"
 };
 
 // The employee index: the first record of each employee number, records 1 to the count.
 class EmployeeIndex {
-public:
+  public:
     EmployeeIndex(common::Kit& kit, long long count) {
         platform::RecordFile file = kit.open_random(
             common::data_file(kit.block(), common::ext::kEmployees), emp::layout().length());
@@ -88,14 +102,14 @@ public:
         return it == by_number_.end() ? none_ : it->second;
     }
 
-private:
+  private:
     std::unordered_map<std::string, EmployeeInfo> by_number_;  // emplace keeps the first record
     EmployeeInfo none_;
 };
 
 // The check register through a read-only mapping: record r, blank past the end of the file.
 class CheckRegister {
-public:
+  public:
     explicit CheckRegister(common::Kit& kit) {
         auto map = platform::MappedFile::open_read(
             kit.disk(), common::data_file(kit.block(), common::ext::kChecks));
@@ -120,7 +134,7 @@ public:
         return {map_.bytes().data() + from, width};
     }
 
-private:
+  private:
     platform::MappedFile map_;
 };
 
@@ -230,13 +244,13 @@ constexpr std::string_view kDetail6b =
     "          #######.## #######.##";
 
 class Register {
-public:
+  public:
     Register(Lists& lists, const RegisterKind& kind)
         : lists_(lists), out_(lists.report), kind_(kind), block_(lists.kit.block()) {}
 
     void heading() {
-        const std::string title = std::string(kind_.title) + block_.period_from + " TO " +
-                                  block_.period_to;
+        const std::string title =
+            std::string(kind_.title) + block_.period_from + " TO " + block_.period_to;
         out_.line();
         out_.line();
         auto company = common::company_lines(block_, lists_.kit.clock().now().date_text(),
@@ -259,9 +273,9 @@ public:
         switch (kind_.code) {
             case 4:
                 out_.line(common::print_using(
-                    kDetail4, {employee.name, check_date, check_number, f.gross, f.federal, f.fica,
-                               f.state, f.sdi, f.tips + f.meals, f.deductions, f.net,
-                               is_void ? "VOID" : "    "}));
+                    kDetail4,
+                    {employee.name, check_date, check_number, f.gross, f.federal, f.fica, f.state,
+                     f.sdi, f.tips + f.meals, f.deductions, f.net, is_void ? "VOID" : "    "}));
                 break;
             case 5:
                 out_.line(common::print_using(
@@ -269,17 +283,17 @@ public:
                                 check_date, check_number, f.reg_hours, f.ot_hours, f.dt_hours,
                                 f.gross, f.bonus, f.union_dues, f.tips, f.meals}));
                 out_.line(common::print_using(
-                    kDetail5b, {is_void ? "(THIS CHECK HAS BEEN VOIDED" : "", f.reg_earnings,
-                                f.ot_earnings, f.dt_earnings, f.federal, f.fica, f.state, f.sdi,
-                                f.deductions, f.net}));
+                    kDetail5b,
+                    {is_void ? "(THIS CHECK HAS BEEN VOIDED" : "", f.reg_earnings, f.ot_earnings,
+                     f.dt_earnings, f.federal, f.fica, f.state, f.sdi, f.deductions, f.net}));
                 break;
             default:
                 out_.line(common::print_using(
-                    kDetail6a, {std::string(c.text(chk::wc_code)),
-                                std::string(c.text(chk::employee_number)),
-                                employee.name.substr(0, std::min<std::size_t>(19, employee.name.size())),
-                                check_number, check_date, f.gross, f.reg_earnings, f.ot_earnings,
-                                f.dt_earnings, f.tips, f.bonus, is_void ? "VOID" : "    "}));
+                    kDetail6a,
+                    {std::string(c.text(chk::wc_code)), std::string(c.text(chk::employee_number)),
+                     employee.name.substr(0, std::min<std::size_t>(19, employee.name.size())),
+                     check_number, check_date, f.gross, f.reg_earnings, f.ot_earnings,
+                     f.dt_earnings, f.tips, f.bonus, is_void ? "VOID" : "    "}));
                 out_.line(common::print_using(kDetail6b, {f.meals, f.union_dues}));
                 break;
         }
@@ -290,19 +304,22 @@ public:
         const Totals& g = t;
         switch (kind_.code) {
             case 4:
-                out_.line("                                    ----------- ---------- --------- "
-                          "--------- --------- --------- -----------   -----------");
-                out_.line(common::print_using(
-                    "                      SUB-TOTALS    ########.## #######.## ######.## ######.## "
-                    "######.## ######.## ########.##   ########.##",
-                    {g.gross, g.federal, g.fica, g.state, g.sdi, g.meals + g.tips, g.deductions,
-                     g.net}));
+                out_.line(
+                    "                                    ----------- ---------- --------- "
+                    "--------- --------- --------- -----------   -----------");
+                out_.line(
+                    common::print_using("                      SUB-TOTALS    ########.## "
+                                        "#######.## ######.## ######.## "
+                                        "######.## ######.## ########.##   ########.##",
+                                        {g.gross, g.federal, g.fica, g.state, g.sdi,
+                                         g.meals + g.tips, g.deductions, g.net}));
                 out_.line();
                 out_.line_count += 3;
                 break;
             case 5:
-                out_.line("                                        ---------- --------- --------- "
-                          "---------- ----------- -------- -------- -------- -----------");
+                out_.line(
+                    "                                        ---------- --------- --------- "
+                    "---------- ----------- -------- -------- -------- -----------");
                 out_.line(common::print_using(
                     "                                           ####.##   ####.##   ####.## "
                     "#######.## ########.## #####.## #####.## #####.##            ",
@@ -317,8 +334,9 @@ public:
                 out_.line_count += 4;
                 break;
             default:
-                out_.line("                                                      ----------- "
-                          "----------- ----------- ----------- ---------- ----------");
+                out_.line(
+                    "                                                      ----------- "
+                    "----------- ----------- ----------- ---------- ----------");
                 out_.line(common::print_using(
                     "                                        SUB-TOTALS    ########.## ########.## "
                     "########.## ########.## #######.## #######.##",
@@ -345,8 +363,7 @@ public:
         out_.line();
         out_.line();
         out_.line(std::string(static_cast<std::size_t>(kind_.totals_indent), ' ') +
-                  std::string(kind_.totals_title) + block_.period_from + " TO " +
-                  block_.period_to +
+                  std::string(kind_.totals_title) + block_.period_from + " TO " + block_.period_to +
                   std::string(static_cast<std::size_t>(kind_.totals_trailing), ' '));
         for (int i = 0; i < 3; ++i) out_.line();
         out_.line("                         * * * GRAND TOTALS PAGE * * *");
@@ -428,7 +445,7 @@ public:
         }
     }
 
-private:
+  private:
     void deduction_box(const Totals& t, std::size_t indent) {
         const std::string border = std::string(indent, ' ') + "|-------------------------------|";
         out_.line(border);
@@ -472,8 +489,10 @@ Outcome print_register(Lists& lists, int code) {
     const std::string sort_path = common::data_file(block, common::ext::kSort);
     common::SortWorkFile sorted;
     auto created = common::SortWorkFile::create(kit.disk(), sort_path, n);
-    if (!kit.trap(created.status())) n = 0;
-    else sorted = std::move(*created);
+    if (!kit.trap(created.status()))
+        n = 0;
+    else
+        sorted = std::move(*created);
     for (std::int64_t r = 1, p = 0; r <= records && p < n; ++r)
         if (in_period(r)) sorted.set(++p, sort_key(code, checks.record(r)), r);
     sorted.sort();

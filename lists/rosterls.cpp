@@ -36,7 +36,8 @@ std::string date_key(std::string_view date) {
     auto mid = [&](std::size_t from, std::size_t count) {
         return from < date.size() ? std::string(date.substr(from, count)) : std::string();
     };
-    std::string last = date.size() >= 2 ? std::string(date.substr(date.size() - 2)) : std::string(date);
+    std::string last =
+        date.size() >= 2 ? std::string(date.substr(date.size() - 2)) : std::string(date);
     return last + mid(0, 2) + mid(3, 2);
 }
 
@@ -44,7 +45,7 @@ namespace {
 
 // The employee master opened for one report, read through the error trap.
 class EmployeeFile {
-public:
+  public:
     explicit EmployeeFile(common::Kit& kit)
         : kit_(kit),
           file_(kit.open_random(common::data_file(kit.block(), common::ext::kEmployees),
@@ -62,12 +63,14 @@ public:
         return common::Record(emp::layout(), bytes);
     }
 
-private:
+  private:
     common::Kit& kit_;
     platform::RecordFile file_;
 };
 
-std::string system_date(common::Kit& kit) { return kit.clock().now().date_text(); }
+std::string system_date(common::Kit& kit) {
+    return kit.clock().now().date_text();
+}
 
 // A letter outside a table prints as itself, blank-filled to the table's width.
 std::string table_text(std::string_view letter,
@@ -92,20 +95,23 @@ void employee_heading(Lists& lists) {
     common::ReportWriter& out = lists.report;
     out.line();
     out.line();
-    auto company = common::company_lines(lists.kit.block(), system_date(lists.kit),
-                                         out.page_number, 111);
+    auto company =
+        common::company_lines(lists.kit.block(), system_date(lists.kit), out.page_number, 111);
     out.line(company[0]);
     out.line(company[1]);
     out.line();
     out.line(common::centred_text("EMPLOYEE LISTING BY LAST NAME", 132));
     out.line();
     out.line();
-    out.line("LASTNAME, FIRSTNAME M.I.            EMP. NO.            PAY RATE #1   1099     "
-             "        HIRE DATE         W/C CODE       PHONE NUMBER");
-    out.line("STREET ADDRESS                      DEPT. NO.           PAY RATE #2   JOB TITLE"
-             "        BIRTH DATE        DEDUCTION #1   DEDUCTION #3");
-    out.line("CITY, STATE  ZIP CODE               SOCIAL SECURITY #   PAY FREQ.     STATUS   "
-             "        LAST RAISE DATE   DEDUCTION #2   DEDUCTION #4");
+    out.line(
+        "LASTNAME, FIRSTNAME M.I.            EMP. NO.            PAY RATE #1   1099     "
+        "        HIRE DATE         W/C CODE       PHONE NUMBER");
+    out.line(
+        "STREET ADDRESS                      DEPT. NO.           PAY RATE #2   JOB TITLE"
+        "        BIRTH DATE        DEDUCTION #1   DEDUCTION #3");
+    out.line(
+        "CITY, STATE  ZIP CODE               SOCIAL SECURITY #   PAY FREQ.     STATUS   "
+        "        LAST RAISE DATE   DEDUCTION #2   DEDUCTION #4");
     out.line(std::string(132, '-'));
 }
 
@@ -121,9 +127,8 @@ void employee_lines(Lists& lists, const common::Record& r) {
                                         {'A', "ANNUAL      "}},
                                        12);
     std::string status_letter(r.text(emp::exemption_status));
-    std::string status =
-        table_text(status_letter,
-                   {{'S', "SINGLE-"}, {'M', "MARRIED-"}, {'H', "HEAD-"}, {'E', "EXEMPT-"}}, 1);
+    std::string status = table_text(
+        status_letter, {{'S', "SINGLE-"}, {'M', "MARRIED-"}, {'H', "HEAD-"}, {'E', "EXEMPT-"}}, 1);
     if (status == status_letter) status += "-";
     status += r.text(emp::exemptions);
     std::string initial(r.text(emp::middle_initial));
@@ -154,8 +159,9 @@ void employee_lines(Lists& lists, const common::Record& r) {
     line2 += r.text(emp::pay_rate_2);
     common::put_at(line2, 71, r.text(emp::job_title));
     common::put_at(line2, 88, date_text(r, emp::birth_month));
-    common::put_at(line2, 106, common::print_using(deductions, {r.number(emp::deduction_1),
-                                                                r.number(emp::deduction_3)}));
+    common::put_at(
+        line2, 106,
+        common::print_using(deductions, {r.number(emp::deduction_1), r.number(emp::deduction_3)}));
 
     std::string line3 = short_form(r.text(emp::city)) + ", " + std::string(r.text(emp::state)) +
                         " " + std::string(r.text(emp::zip_code));
@@ -163,8 +169,9 @@ void employee_lines(Lists& lists, const common::Record& r) {
     common::put_at(line3, 57, frequency);
     common::put_at(line3, 71, status);
     common::put_at(line3, 88, date_text(r, emp::last_raise_month));
-    common::put_at(line3, 106, common::print_using(deductions, {r.number(emp::deduction_2),
-                                                                r.number(emp::deduction_4)}));
+    common::put_at(
+        line3, 106,
+        common::print_using(deductions, {r.number(emp::deduction_2), r.number(emp::deduction_4)}));
 
     lists.report.line(line1);
     lists.report.line(line2);
@@ -209,9 +216,9 @@ std::vector<NameEntry> sorted_name_table(const Lists& lists) {
     table.reserve(static_cast<std::size_t>(n));
     for (std::int64_t r = 1; r <= n; ++r) {
         common::Record record = file.read(r);
-        table.push_back(NameEntry{std::string(record.text(emp::last_name)) +
-                                      std::string(record.text(emp::first_name)),
-                                  r});
+        table.push_back(NameEntry{
+            std::string(record.text(emp::last_name)) + std::string(record.text(emp::first_name)),
+            r});
     }
     sort_name_table(table);
     return table;
@@ -249,8 +256,8 @@ void month_heading(Lists& lists, bool birthdays, std::string_view month_name) {
     common::ReportWriter& out = lists.report;
     out.line();
     out.line();
-    auto company = common::company_lines(lists.kit.block(), system_date(lists.kit),
-                                         out.page_number, 51);
+    auto company =
+        common::company_lines(lists.kit.block(), system_date(lists.kit), out.page_number, 51);
     out.line(company[0]);
     out.line(company[1]);
     out.line();
@@ -386,6 +393,11 @@ Outcome run_on(common::Kit& kit, common::ReportSink& sink) {
 }
 
 Outcome run(common::Kit& kit) {
+    // Started without a report to print (from the command line): back to the main program.
+    const int code = kit.block().code();
+    if (code < common::code::lists::kEmployeeList ||
+        code > common::code::lists::kWorkersCompRegister)
+        return Outcome::hand_over(common::program::kMain, 0);
     // The report channel on the register printer: a serial port without handshake and with a
     // line feed after each carriage return, a parallel port at 140 columns, or a file.
     std::string device = kit.block().register_printer;

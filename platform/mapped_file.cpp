@@ -37,7 +37,9 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     return *this;
 }
 
-MappedFile::~MappedFile() { static_cast<void>(close()); }
+MappedFile::~MappedFile() {
+    static_cast<void>(close());
+}
 
 Result<MappedFile> MappedFile::open_read(const Disk& disk, std::string_view dos_path) {
     Result<std::string> host = disk.host_path(dos_path);
@@ -104,7 +106,8 @@ Result<MappedFile> MappedFile::open_write(const Disk& disk, std::string_view dos
         file.data_ = static_cast<char*>(at);
         // Bytes beyond the old end read as zeros; a random file's unwritten records are blank.
         if (length > st.st_size)
-            std::memset(file.data_ + st.st_size, ' ', static_cast<std::size_t>(length - st.st_size));
+            std::memset(file.data_ + st.st_size, ' ',
+                        static_cast<std::size_t>(length - st.st_size));
     }
     return file;
 }

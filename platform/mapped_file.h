@@ -14,7 +14,7 @@
 namespace platform {
 
 class MappedFile {
-public:
+  public:
     MappedFile() = default;
     MappedFile(MappedFile&& other) noexcept;
     MappedFile& operator=(MappedFile&& other) noexcept;
@@ -37,7 +37,7 @@ public:
     // Unmaps the file (what was written is in it) and closes it.
     Status close();
 
-private:
+  private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     int fd_ = -1;

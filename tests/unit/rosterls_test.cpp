@@ -155,77 +155,60 @@ struct Rig {
 namespace {
 
 std::vector<std::string> employee_heading(int page) {
-    return {"",
-            "",
-            cols({{1, "JANE AND JOHN OWNER"}, {111, "DATE:  12-15-1989"}}),
-            cols({{1, "ACME WIDGETS"}, {111, "PAGE:  " + std::to_string(page) + " "}}),
-            "",
-            std::string(52, ' ') + "EMPLOYEE LISTING BY LAST NAME",
-            "",
-            "",
-            "LASTNAME, FIRSTNAME M.I.            EMP. NO.            PAY RATE #1   1099             "
-            "HIRE DATE         W/C CODE       PHONE NUMBER",
-            "STREET ADDRESS                      DEPT. NO.           PAY RATE #2   JOB TITLE        "
-            "BIRTH DATE        DEDUCTION #1   DEDUCTION #3",
-            "CITY, STATE  ZIP CODE               SOCIAL SECURITY #   PAY FREQ.     STATUS           "
-            "LAST RAISE DATE   DEDUCTION #2   DEDUCTION #4",
-            std::string(132, '-')};
+    return {
+        "",
+        "",
+        cols({{1, "JANE AND JOHN OWNER"}, {111, "DATE:  12-15-1989"}}),
+        cols({{1, "ACME WIDGETS"}, {111, "PAGE:  " + std::to_string(page) + " "}}),
+        "",
+        std::string(52, ' ') + "EMPLOYEE LISTING BY LAST NAME",
+        "",
+        "",
+        "LASTNAME, FIRSTNAME M.I.            EMP. NO.            PAY RATE #1   1099             "
+        "HIRE DATE         W/C CODE       PHONE NUMBER",
+        "STREET ADDRESS                      DEPT. NO.           PAY RATE #2   JOB TITLE        "
+        "BIRTH DATE        DEDUCTION #1   DEDUCTION #3",
+        "CITY, STATE  ZIP CODE               SOCIAL SECURITY #   PAY FREQ.     STATUS           "
+        "LAST RAISE DATE   DEDUCTION #2   DEDUCTION #4",
+        std::string(132, '-')};
 }
 
-const Employee kSmith{"0001",
-                      "SMITH",
-                      "JOHN",
-                      "Q",
-                      {{emp::department, "01"},
-                       {emp::street, "12 MAIN ST"},
-                       {emp::city, "LOS ANGELES"},
-                       {emp::state, "CA"},
-                       {emp::zip_code, "90001"},
-                       {emp::ssn, "123456789"},
-                       {emp::exemption_status, "M"},
-                       {emp::exemptions, " 2"},
-                       {emp::pay_rate_1, "   8.50"},
-                       {emp::pay_type_1, "H"},
-                       {emp::pay_rate_2, "  12.75"},
-                       {emp::pay_type_2, "U"},
-                       {emp::wc_code, "8810"},
-                       {emp::deduction_1, "  10.00"},
-                       {emp::deduction_2, "    5.5"},
-                       {emp::deduction_4, "  20.00"},
-                       {emp::employee_frequency, "B"},
-                       {emp::phone_area, "213"},
-                       {emp::phone_exchange, "555"},
-                       {emp::phone_line, "1234"},
-                       {emp::job_title, "CLERK"},
-                       {emp::form_1099, "1"},
-                       {emp::birth_month, "03"},
-                       {emp::birth_day, "15"},
-                       {emp::birth_year, "1950"},
-                       {emp::hire_month, "06"},
-                       {emp::hire_day, "01"},
-                       {emp::hire_year, "1985"}}};
+const Employee kSmith{
+    "0001", "SMITH", "JOHN", "Q", {{emp::department, "01"},        {emp::street, "12 MAIN ST"},
+                                   {emp::city, "LOS ANGELES"},     {emp::state, "CA"},
+                                   {emp::zip_code, "90001"},       {emp::ssn, "123456789"},
+                                   {emp::exemption_status, "M"},   {emp::exemptions, " 2"},
+                                   {emp::pay_rate_1, "   8.50"},   {emp::pay_type_1, "H"},
+                                   {emp::pay_rate_2, "  12.75"},   {emp::pay_type_2, "U"},
+                                   {emp::wc_code, "8810"},         {emp::deduction_1, "  10.00"},
+                                   {emp::deduction_2, "    5.5"},  {emp::deduction_4, "  20.00"},
+                                   {emp::employee_frequency, "B"}, {emp::phone_area, "213"},
+                                   {emp::phone_exchange, "555"},   {emp::phone_line, "1234"},
+                                   {emp::job_title, "CLERK"},      {emp::form_1099, "1"},
+                                   {emp::birth_month, "03"},       {emp::birth_day, "15"},
+                                   {emp::birth_year, "1950"},      {emp::hire_month, "06"},
+                                   {emp::hire_day, "01"},          {emp::hire_year, "1985"}}};
 
-const std::vector<std::string> kSmithLines = {
-    cols({{1, "SMITH, JOHN Q"},
-          {37, "0001"},
-          {57, "HR.     8.50"},
-          {71, "YES"},
-          {88, "06/01/1985"},
-          {108, "8810"},
-          {118, "(213) 555-1234"}}),
-    cols({{1, "12 MAIN ST"},
-          {37, "01"},
-          {57, "UNION  12.75"},
-          {71, "CLERK"},
-          {88, "03/15/1950"},
-          {106, " 10.00              0.00"}}),
-    cols({{1, "LOS ANGELES, CA 90001"},
-          {37, "123-45-6789"},
-          {57, "BI-WEEKLY"},
-          {71, "MARRIED- 2"},
-          {88, "  /  /"},
-          {106, "  5.50             20.00"}}),
-    ""};
+const std::vector<std::string> kSmithLines = {cols({{1, "SMITH, JOHN Q"},
+                                                    {37, "0001"},
+                                                    {57, "HR.     8.50"},
+                                                    {71, "YES"},
+                                                    {88, "06/01/1985"},
+                                                    {108, "8810"},
+                                                    {118, "(213) 555-1234"}}),
+                                              cols({{1, "12 MAIN ST"},
+                                                    {37, "01"},
+                                                    {57, "UNION  12.75"},
+                                                    {71, "CLERK"},
+                                                    {88, "03/15/1950"},
+                                                    {106, " 10.00              0.00"}}),
+                                              cols({{1, "LOS ANGELES, CA 90001"},
+                                                    {37, "123-45-6789"},
+                                                    {57, "BI-WEEKLY"},
+                                                    {71, "MARRIED- 2"},
+                                                    {88, "  /  /"},
+                                                    {106, "  5.50             20.00"}}),
+                                              ""};
 
 // Pads a line of `cols` to the place where the next text starts: the fields print whole.
 std::string line_of(std::initializer_list<std::pair<int, std::string>> parts) {
@@ -272,43 +255,41 @@ TEST(EmployeeList, PrintsHeadingAndThreeLinesAndAnEmptyOnePerEmployeeInNameOrder
 
     const std::string blank_date = "  /  /    ";
     std::vector<std::string> lines = employee_heading(1);
-    std::vector<std::string> adams = {
-        line_of({{1, " ADAMS, AL "},
-                 {37, "0002"},
-                 {57, "NONE        "},
-                 {71, "NO "},
-                 {88, blank_date},
-                 {108, "----"},
-                 {118, "(   )    -    "}}),
-        line_of({{1, std::string(25, ' ')},
-                 {37, "  "},
-                 {57, "NONE        "},
-                 {71, std::string(15, ' ')},
-                 {88, blank_date},
-                 {106, "  0.00              0.00"}}),
-        line_of({{1, ",    " + std::string(10, ' ')},
-                 {37, "   -  -    "},
-                 {57, "WEEKLY      "},
-                 {71, " -  "},
-                 {88, blank_date},
-                 {106, "  0.00              0.00"}}),
-        ""};
-    std::vector<std::string> long_names = {
-        line_of({{1, "ABCDEFGHIJKLMNO, ABCDEFGHIJ Z"},
-                 {37, "0003"},
-                 {57, "SAL.   15.00"},
-                 {71, "NO "},
-                 {88, blank_date},
-                 {108, "----"},
-                 {118, "(   )    -    "}}),
-        adams[1],
-        line_of({{1, ",    " + std::string(10, ' ')},
-                 {37, "   -  -    "},
-                 {57, "D           "},
-                 {71, "X-10"},
-                 {88, blank_date},
-                 {106, "  0.00              0.00"}}),
-        ""};
+    std::vector<std::string> adams = {line_of({{1, " ADAMS, AL "},
+                                               {37, "0002"},
+                                               {57, "NONE        "},
+                                               {71, "NO "},
+                                               {88, blank_date},
+                                               {108, "----"},
+                                               {118, "(   )    -    "}}),
+                                      line_of({{1, std::string(25, ' ')},
+                                               {37, "  "},
+                                               {57, "NONE        "},
+                                               {71, std::string(15, ' ')},
+                                               {88, blank_date},
+                                               {106, "  0.00              0.00"}}),
+                                      line_of({{1, ",    " + std::string(10, ' ')},
+                                               {37, "   -  -    "},
+                                               {57, "WEEKLY      "},
+                                               {71, " -  "},
+                                               {88, blank_date},
+                                               {106, "  0.00              0.00"}}),
+                                      ""};
+    std::vector<std::string> long_names = {line_of({{1, "ABCDEFGHIJKLMNO, ABCDEFGHIJ Z"},
+                                                    {37, "0003"},
+                                                    {57, "SAL.   15.00"},
+                                                    {71, "NO "},
+                                                    {88, blank_date},
+                                                    {108, "----"},
+                                                    {118, "(   )    -    "}}),
+                                           adams[1],
+                                           line_of({{1, ",    " + std::string(10, ' ')},
+                                                    {37, "   -  -    "},
+                                                    {57, "D           "},
+                                                    {71, "X-10"},
+                                                    {88, blank_date},
+                                                    {106, "  0.00              0.00"}}),
+                                           ""};
     std::vector<std::string> smith = kSmithLinesFull();
     for (auto* block : {&adams, &long_names, &smith})
         lines.insert(lines.end(), block->begin(), block->end());
@@ -391,7 +372,7 @@ TEST(EmployeeList, EveryEmployeeIsListedBeyondFiveHundredAndNoneBeyondTheFile) {
 
 // A printer sink that is off for its first `failures` writes.
 class OffPrinter : public platform::PrinterSink {
-public:
+  public:
     OffPrinter(std::string* into, int failures) : into_(into), failures_(failures) {}
     platform::Status write(std::string_view bytes) override {
         if (failures_ > 0) {
@@ -402,7 +383,7 @@ public:
         return platform::Status::ok();
     }
 
-private:
+  private:
     std::string* into_;
     int failures_;
 };
@@ -417,8 +398,8 @@ TEST(EmployeeList, APrinterOffAtTheStartShowsTheOffLinePromptAndTheListStartsAga
     rig.d.block.function_code = 1;
     rosterls::run_on(rig.kit, printer);
     EXPECT_EQ(rig.console.beeps(), 1);
-    EXPECT_EQ(printed, kCondensed + crlf(employee_heading(1)) + crlf(kSmithLinesFull()) + kNormal +
-                           "\f");
+    EXPECT_EQ(printed,
+              kCondensed + crlf(employee_heading(1)) + crlf(kSmithLinesFull()) + kNormal + "\f");
 }
 
 }  // namespace
@@ -427,11 +408,8 @@ namespace {
 
 std::vector<std::string> month_heading(bool birthdays, int page) {
     std::vector<std::string> lines = {
-        "",
-        "",
-        cols({{1, "JANE AND JOHN OWNER"}, {51, "DATE:  12-15-1989"}}),
-        cols({{1, "ACME WIDGETS"}, {51, "PAGE:  " + std::to_string(page) + " "}}),
-        ""};
+        "", "", cols({{1, "JANE AND JOHN OWNER"}, {51, "DATE:  12-15-1989"}}),
+        cols({{1, "ACME WIDGETS"}, {51, "PAGE:  " + std::to_string(page) + " "}}), ""};
     if (birthdays) {
         lines.push_back(std::string(16, ' ') + "BIRTHDAY LISTING FOR THE MONTH OF DECEMBER ");
         lines.insert(lines.end(),
@@ -499,15 +477,15 @@ TEST(BirthdayList, OwnAndSpouseBirthdaysWithDotsToColumnSixty) {
     Rig rig;
     Employee doe = dated({"0001", "DOE", "JOHN", "Q", address("LOS ANGELES")}, emp::birth_month,
                          "12", "03", "1960");
-    doe = dated(with(doe, {{emp::spouse_first_name, "MARY"}}), emp::spouse_birth_month, "12",
-                "10", "1962");
-    Employee roe = dated({"0002", "ROE", "SUE", " ", address("FRESNO")}, emp::birth_month, "05",
-                         "01", "1970");
+    doe = dated(with(doe, {{emp::spouse_first_name, "MARY"}}), emp::spouse_birth_month, "12", "10",
+                "1962");
+    Employee roe =
+        dated({"0002", "ROE", "SUE", " ", address("FRESNO")}, emp::birth_month, "05", "01", "1970");
     roe = dated(with(roe, {{emp::spouse_first_name, "BOB"}}), emp::spouse_birth_month, "12", "01",
                 "1969");
-    Employee long_names = dated({"0003", "ABCDEFGHIJKLMNO", "ABCDEFGHIJ", "Z",
-                                 address("ABCDEFGHIJKLMNOPQRST")},
-                                emp::birth_month, "12", "31", "1959");
+    Employee long_names =
+        dated({"0003", "ABCDEFGHIJKLMNO", "ABCDEFGHIJ", "Z", address("ABCDEFGHIJKLMNOPQRST")},
+              emp::birth_month, "12", "31", "1959");
     rig.employees({doe, roe, long_names});
     rig.run(3);
     auto dots = [](std::string text, const std::string& date) {
@@ -519,8 +497,8 @@ TEST(BirthdayList, OwnAndSpouseBirthdaysWithDotsToColumnSixty) {
                  {dots("ABCDEFGHIJ Z ABCDEFGHIJKLMNO", "12/31/1959"), kStreet,
                   cols({{1, "ABCDEFGHIJKLMNOPQRST, CA  90001     "}, {44, "CLERK          "}}), "",
                   dots("JOHN Q DOE ", "12/03/1960"), dots("  MARY (SPOUSE) ", "12/10/1962"),
-                  kStreet, cols({{1, "LOS ANGELES , CA  90001     "}, {44, "CLERK          "}}),
-                  "", "SUE ROE ", dots("  BOB (SPOUSE) ", "12/01/1969"), kStreet,
+                  kStreet, cols({{1, "LOS ANGELES , CA  90001     "}, {44, "CLERK          "}}), "",
+                  "SUE ROE ", dots("  BOB (SPOUSE) ", "12/01/1969"), kStreet,
                   cols({{1, "FRESNO , CA  90001     "}, {44, "CLERK          "}}), ""});
     EXPECT_EQ(rig.sink.text, kNormal + crlf(lines) + "\f");
 }
@@ -578,9 +556,9 @@ const Employee kAsh{"0002", "ASH", "BARBARA", " ", {{emp::pay_type_2, "H"}}};
 // 11-30-89 outside.
 std::vector<Check> december_checks() {
     Check a{"12-01-89", "00102", "0001"};
-    a.gross = 500, a.federal = 50, a.fica = 37.55, a.state = 10, a.sdi = 5, a.tips = 3,
-    a.meals = 2, a.deductions = {10, 0, 0, 20}, a.net = 367.45, a.reg = 400, a.ot = 100,
-    a.reg_hours = 40, a.ot_hours = 5;
+    a.gross = 500, a.federal = 50, a.fica = 37.55, a.state = 10, a.sdi = 5, a.tips = 3, a.meals = 2,
+    a.deductions = {10, 0, 0, 20}, a.net = 367.45, a.reg = 400, a.ot = 100, a.reg_hours = 40,
+    a.ot_hours = 5;
     Check b{"01-02-90", "00103", "0001"};
     b.gross = 999;
     Check c{"12-15-89", "00101", "0002"};
@@ -595,7 +573,8 @@ std::vector<Check> december_checks() {
 std::vector<std::string> register_heading(std::string_view title, int width,
                                           std::vector<std::string> heads, int page) {
     const std::string text = std::string(title) + "12-01-89 TO 12-31-89";
-    const auto blanks = static_cast<std::size_t>((width - static_cast<int>(text.size())) / 2.0 + 0.5);
+    const auto blanks =
+        static_cast<std::size_t>((width - static_cast<int>(text.size())) / 2.0 + 0.5);
     return {"",
             "",
             cols({{1, "JANE AND JOHN OWNER"}, {110, "DATE:  12-15-1989"}}),
@@ -632,9 +611,9 @@ std::string line4(std::string_view name, std::string_view date, std::string_view
                   double gross, double federal, double fica, double state, double sdi,
                   double tips_meals, double deductions, double net, std::string_view void_text) {
     return " " + pad(name, 19) + " " + pad(date, 8) + " " + pad(number, 5) + " " + num(gross, 11) +
-           " " + num(federal, 10) + " " + num(fica, 9) + " " + num(state, 9) + " " +
-           num(sdi, 9) + " " + num(tips_meals, 9) + " " + num(deductions, 11) + "   " +
-           num(net, 11) + "   " + pad(void_text, 4);
+           " " + num(federal, 10) + " " + num(fica, 9) + " " + num(state, 9) + " " + num(sdi, 9) +
+           " " + num(tips_meals, 9) + " " + num(deductions, 11) + "   " + num(net, 11) + "   " +
+           pad(void_text, 4);
 }
 
 TEST(CheckRegister, DecemberPrintsByCheckNumberWithVoidShownAndNeverCounted) {
@@ -653,13 +632,14 @@ TEST(CheckRegister, DecemberPrintsByCheckNumberWithVoidShownAndNeverCounted) {
          " NAME                  DATE   CHK #       GROSS        FWT      FICA       SWT       SDI"
          "    MEALS         1-4            NET   VOID"},
         1);
-    lines.push_back(line4("ASH, B  ", "12-15-89", "00101", 100, 10, 7.51, 0, 0, 40, 0, 82.49,
-                          "VOID"));
-    lines.push_back(line4("SMITH, J Q", "12-01-89", "00102", 500, 50, 37.55, 10, 5, 5, 30,
-                          367.45, ""));
+    lines.push_back(
+        line4("ASH, B  ", "12-15-89", "00101", 100, 10, 7.51, 0, 0, 40, 0, 82.49, "VOID"));
+    lines.push_back(
+        line4("SMITH, J Q", "12-01-89", "00102", 500, 50, 37.55, 10, 5, 5, 30, 367.45, ""));
     lines.push_back(line4("", "12-20-89", "00104", 200, 0, 0, 0, 0, 7, 0, 200, ""));
-    lines.push_back("                                    ----------- ---------- --------- "
-                    "--------- --------- --------- -----------   -----------");
+    lines.push_back(
+        "                                    ----------- ---------- --------- "
+        "--------- --------- --------- -----------   -----------");
     lines.push_back(std::string(22, ' ') + "SUB-TOTALS    " + num(700, 11) + " " + num(50, 10) +
                     " " + num(37.55, 9) + " " + num(10, 9) + " " + num(5, 9) + " " + num(12, 9) +
                     " " + num(30, 11) + "   " + num(567.45, 11));
@@ -670,25 +650,31 @@ TEST(CheckRegister, DecemberPrintsByCheckNumberWithVoidShownAndNeverCounted) {
     auto money = [](std::string_view label, double x, std::string_view after = "") {
         return std::string(label) + num(x, 12) + std::string(after);
     };
-    totals.insert(totals.end(),
-                  {"                        NUMBER OF CHECKS:            2", "",
-                   money("                             GROSS WAGES: ", 700), "",
-                   "                           |---------------------------|",
-                   money("                           | FEDERAL TAX: ", 50, " |"),
-                   money("                           |        FICA: ", 37.55, " |"),
-                   money("                           |   STATE TAX: ", 10, " |"),
-                   money("                           |         SDI: ", 5, " |"),
-                   "                           |---------------------------|", "",
-                   "                                 |---------------------|",
-                   money("                                 |  TIPS: ", 3, " |"),
-                   money("                                 | MEALS: ", 9, " |"),
-                   "                                 |---------------------|", "", box,
-                   money(std::string(23, ' ') + "|    CREDIT UNION: ", 10, " |"),
-                   money(std::string(23, ' ') + "|            LOAN: ", 0, " |"),
-                   money(std::string(23, ' ') + "|                : ", 0, " |"),
-                   money(std::string(23, ' ') + "|      UNION DUES: ", 20, " |"), box, "",
-                   "                                         -------------",
-                   money("                           TOTAL NET PAY: ", 567.45)});
+    totals.insert(totals.end(), {"                        NUMBER OF CHECKS:            2",
+                                 "",
+                                 money("                             GROSS WAGES: ", 700),
+                                 "",
+                                 "                           |---------------------------|",
+                                 money("                           | FEDERAL TAX: ", 50, " |"),
+                                 money("                           |        FICA: ", 37.55, " |"),
+                                 money("                           |   STATE TAX: ", 10, " |"),
+                                 money("                           |         SDI: ", 5, " |"),
+                                 "                           |---------------------------|",
+                                 "",
+                                 "                                 |---------------------|",
+                                 money("                                 |  TIPS: ", 3, " |"),
+                                 money("                                 | MEALS: ", 9, " |"),
+                                 "                                 |---------------------|",
+                                 "",
+                                 box,
+                                 money(std::string(23, ' ') + "|    CREDIT UNION: ", 10, " |"),
+                                 money(std::string(23, ' ') + "|            LOAN: ", 0, " |"),
+                                 money(std::string(23, ' ') + "|                : ", 0, " |"),
+                                 money(std::string(23, ' ') + "|      UNION DUES: ", 20, " |"),
+                                 box,
+                                 "",
+                                 "                                         -------------",
+                                 money("                           TOTAL NET PAY: ", 567.45)});
     EXPECT_EQ(rig.sink.text,
               kCondensed + "\f" + crlf(lines) + "\f" + kNormal + crlf(totals) + "\f");
 }
@@ -722,25 +708,24 @@ TEST(IndividualPayRecord, GroupsByEmployeeWithTheUnionColumnAndTheVoidedLine) {
                                num(40, 7) + "   " + num(5, 7) + "   " + num(0, 7) + " " +
                                num(500, 10) + " " + num(0, 11) + " " + num(20, 8) + " " +
                                num(3, 8) + " " + num(2, 8) + std::string(12, ' ');
-    const std::string smith2 = std::string(6, ' ') + std::string(30, ' ') + "    " +
-                               num(400, 10) + " " + num(100, 9) + " " + num(0, 9) + " " +
-                               num(50, 10) + " " + num(37.55, 11) + " " + num(10, 8) + " " +
-                               num(5, 8) + " " + num(30, 8) + " " + num(367.45, 11);
+    const std::string smith2 = std::string(6, ' ') + std::string(30, ' ') + "    " + num(400, 10) +
+                               " " + num(100, 9) + " " + num(0, 9) + " " + num(50, 10) + " " +
+                               num(37.55, 11) + " " + num(10, 8) + " " + num(5, 8) + " " +
+                               num(30, 8) + " " + num(367.45, 11);
     EXPECT_EQ(lines[11], smith1);
     EXPECT_EQ(lines[12], smith2);
     // Employee 0001's subtotals: the rule, hours and the figures of line 1, the earnings line.
     EXPECT_EQ(lines[14], "                                           " + num(40, 7) + "   " +
-                             num(5, 7) + "   " + num(0, 7) + " " + num(500, 10) + " " +
-                             num(0, 11) + " " + num(20, 8) + " " + num(3, 8) + " " + num(2, 8) +
+                             num(5, 7) + "   " + num(0, 7) + " " + num(500, 10) + " " + num(0, 11) +
+                             " " + num(20, 8) + " " + num(3, 8) + " " + num(2, 8) +
                              std::string(12, ' '));
     EXPECT_EQ(lines[15].substr(0, 40), "                 SUB-TOTALS             ");
     // ASH's check is voided: its second line says so, and its subtotals are zero.
     EXPECT_EQ(lines[17].substr(0, 40), "0002  " + pad("ASH, B", 19) + " 12-15-89 00101");
     EXPECT_EQ(lines[18].substr(0, 40), "      (THIS CHECK HAS BEEN VOIDED       ");
-    EXPECT_EQ(lines[21], "                 SUB-TOTALS             " + num(0, 10) + " " +
-                             num(0, 9) + " " + num(0, 9) + " " + num(0, 10) + " " + num(0, 11) +
-                             " " + num(0, 8) + " " + num(0, 8) + " " + num(0, 8) + " " +
-                             num(0, 11));
+    EXPECT_EQ(lines[21], "                 SUB-TOTALS             " + num(0, 10) + " " + num(0, 9) +
+                             " " + num(0, 9) + " " + num(0, 10) + " " + num(0, 11) + " " +
+                             num(0, 8) + " " + num(0, 8) + " " + num(0, 8) + " " + num(0, 11));
     // The employee without a record: a blank name and no union dues.
     EXPECT_EQ(lines[23], "0009  " + std::string(19, ' ') + " 12-20-89 00104   " + num(0, 7) +
                              "   " + num(0, 7) + "   " + num(0, 7) + " " + num(200, 10) + " " +
@@ -761,8 +746,8 @@ TEST(WorkersCompRegister, TwoCodesGiveTwoGroupsEachWithItsOwnMeals) {
     ASSERT_GT(lines.size(), 30u);
     // 8742 first: the check of the employee without a record, then its subtotals.
     EXPECT_EQ(lines[11], "8742  0009  " + std::string(24, ' ') + "00104  12-20-89   " +
-                             num(200, 11) + " " + num(0, 11) + " " + num(0, 11) + " " +
-                             num(0, 11) + " " + num(0, 10) + " " + num(25, 10) + "   " + "    ");
+                             num(200, 11) + " " + num(0, 11) + " " + num(0, 11) + " " + num(0, 11) +
+                             " " + num(0, 10) + " " + num(25, 10) + "   " + "    ");
     EXPECT_EQ(lines[12], std::string(102, ' ') + num(7, 10) + " " + num(0, 10));
     EXPECT_EQ(lines[15], std::string(102, ' ') + num(7, 10) + " " + num(0, 10));
     // 8810: SMITH (union dues 20) and the voided check of ASH, whose 40.00 meals are not added.
@@ -779,7 +764,8 @@ TEST(WorkersCompRegister, TwoCodesGiveTwoGroupsEachWithItsOwnMeals) {
 TEST(CheckRegister, AlternatingMonthsPrintASubtotalAfterEveryCheck) {
     Rig rig;
     rig.employees({kSmith});
-    rig.checks({{"11-03-89", "00201", "0001"}, {"12-01-89", "00202", "0001"},
+    rig.checks({{"11-03-89", "00201", "0001"},
+                {"12-01-89", "00202", "0001"},
                 {"11-10-89", "00203", "0001"}});
     rig.run(4, "11-01-89", "12-31-89");
     EXPECT_EQ(count_of(rig.sink.text, "SUB-TOTALS"), 3u);

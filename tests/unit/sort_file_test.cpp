@@ -26,10 +26,11 @@ TEST(SortEntries, HalvingGapsLeaveEqualKeysInTheOrderTheAlgorithmGives) {
 }
 
 TEST(SortEntries, KeysCompareByCharacterCodeBlankFirst) {
-    std::vector<rosterls::NameEntry> table = {
-        {"SMITH          JOHN      ", 1}, {"SMITH          ANN       ", 2},
-        {" ZED           A         ", 3}, {"9LIVES         A         ", 4},
-        {"Smith          A         ", 5}};
+    std::vector<rosterls::NameEntry> table = {{"SMITH          JOHN      ", 1},
+                                              {"SMITH          ANN       ", 2},
+                                              {" ZED           A         ", 3},
+                                              {"9LIVES         A         ", 4},
+                                              {"Smith          A         ", 5}};
     rosterls::sort_name_table(table);
     std::vector<std::int64_t> order;
     for (const auto& e : table) order.push_back(e.record);
@@ -54,10 +55,9 @@ TEST(SortWorkFile, RecordsAreKeyRecordNumberAsASingleAndCrLfSortedInTheFile) {
         return std::string(1, key) + std::string(18, ' ') + single + "\r\n";
     };
     using namespace std::string_literals;
-    EXPECT_EQ(d.file(common::ext::kSort), record('A', "\0\0\x40\x82"s) +
-                                              record('A', "\0\0\0\x82"s) +
-                                              record('B', "\0\0\0\x83"s) +
-                                              record('C', "\0\0\0\x81"s));
+    EXPECT_EQ(d.file(common::ext::kSort),
+              record('A', "\0\0\x40\x82"s) + record('A', "\0\0\0\x82"s) +
+                  record('B', "\0\0\0\x83"s) + record('C', "\0\0\0\x81"s));
 }
 
 TEST(SortWorkFile, IsMadeExactlyAsLongAsTheSelectionOverAnOlderLongerFile) {
@@ -80,7 +80,7 @@ TEST(SortWorkFile, IsMadeExactlyAsLongAsTheSelectionOverAnOlderLongerFile) {
 
 // A sink that loses every statement it is sent (a printer that stays off).
 class LosingSink : public common::ReportSink {
-public:
+  public:
     bool send(const common::ReportPage& page, std::size_t first) override {
         sent += page.statements.size() - first;
         return false;
@@ -162,7 +162,9 @@ TEST(SortEntries, TheWorkFileSortGivesTheOrderOfTheExchangesExactly) {
                 auto b = reinterpret_cast<const unsigned char*>(by_exchanges[k - 1].data());
                 return std::lexicographical_compare(b, b + 19, a, a + 19);
             },
-            [&](std::int64_t i, std::int64_t k) { std::swap(by_exchanges[i - 1], by_exchanges[k - 1]); });
+            [&](std::int64_t i, std::int64_t k) {
+                std::swap(by_exchanges[i - 1], by_exchanges[k - 1]);
+            });
         common::sort_records(records, 25, 19);
         std::string expected;
         for (const auto& r : by_exchanges) expected += r;
