@@ -349,7 +349,7 @@ class Register {
     }
 
     void grand_totals(const Totals& t) {
-        out_.text("\f");
+        out_.form_feed(false);
         out_.normal();
         ++out_.page_number;
         out_.line();
@@ -544,7 +544,7 @@ Outcome print_register(Lists& lists, int code) {
     }
     report.subtotals(group);
     report.grand_totals(grand);
-    out.text("\f");
+    out.form_feed(false);
     out.finish();
     return hand_back();
 }

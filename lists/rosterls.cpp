@@ -246,7 +246,7 @@ Outcome print_employee_list(Lists& lists) {
         }
     }
     out.normal();
-    out.text("\f");
+    out.form_feed(false);
     return list_done(lists);
 }
 
@@ -357,7 +357,7 @@ Outcome print_month_list(Lists& lists, bool birthdays) {
             ++out.page_number;
         }
     }
-    out.text("\f");
+    out.form_feed(false);
     return list_done(lists);
 }
 
