@@ -15,6 +15,7 @@
 #include "common/money.h"
 #include "common/names.h"
 #include "common/payroll_records.h"
+#include "common/program_frame.h"
 #include "common/report_writer.h"
 #include "platform/console_headless.h"
 #include "tests/unit/data_drive.h"
@@ -806,6 +807,36 @@ TEST(Registers, APeriodWithoutChecksShowsTheTwoLinesAndPrintsNothing) {
     }
     EXPECT_EQ(row12, pad(std::string(24, ' ') + "THERE IS NO DATA FOR THIS PERIOD", 80));
     EXPECT_EQ(row13, pad(std::string(26, ' ') + "PRESS ANY KEY TO CONTINUE...", 80));
+}
+
+}  // namespace
+
+namespace {
+
+std::string row_text(common::Kit& kit, int row) {
+    std::string text;
+    for (int c = 1; c <= 80; ++c) text += static_cast<char>(kit.screen().at(row, c).ch);
+    return common::rtrim(text);
+}
+
+TEST(ListsErrorTrap, TheFatalMessageGoesOnTheStatusRowOrOnRowFourAfterAPrinterMessage) {
+    const std::string message = "*** FATAL ERROR 61 OCCURRED - CALL SUPPORT ***";
+    const std::string centred = std::string(41 - message.size() / 2 - 1, ' ') + message;
+    Rig quiet;
+    common::run_body(quiet.kit, [](common::Kit& kit) -> common::Outcome {
+        kit.fatal(platform::Status(platform::dos_error::kDiskFull, ""));
+    });
+    EXPECT_EQ(row_text(quiet.kit, 12), centred);
+    EXPECT_EQ(quiet.pos, 0u);  // no key awaited
+
+    Rig after_printer;
+    after_printer.script = "x";
+    common::run_body(after_printer.kit, [](common::Kit& kit) -> common::Outcome {
+        kit.trap(platform::Status(platform::dos_error::kOutOfPaper, "printer"));
+        kit.fatal(platform::Status(platform::dos_error::kDiskFull, ""));
+    });
+    EXPECT_EQ(row_text(after_printer.kit, 4), centred);
+    EXPECT_EQ(row_text(after_printer.kit, 12), "");
 }
 
 }  // namespace
