@@ -33,6 +33,7 @@ bool Kit::trap(const platform::Status& status) {
         wait_key();
         colour(roles.normal_fg, roles.normal_bg);
         print_centred(4, std::string(78, ' '));
+        if (variant_.fatal_on_message_row) fatal_row_ = 4;
         screen().set_colour(saved_colour);
         locate(saved_row, saved_column);
         return false;
@@ -54,13 +55,13 @@ platform::RecordFile Kit::open_random(std::string_view dos_path, std::size_t rec
 void Kit::fatal(const platform::Status& status) { throw FatalError{status}; }
 
 void Kit::show_fatal(const platform::Status& status) {
-    print_centred(2, "*** FATAL ERROR" + basic_str(status.error()) +
-                         " OCCURRED - CALL SUPPORT ***");
+    print_centred(fatal_row_,
+                  "*** FATAL ERROR" + basic_str(status.error()) + " OCCURRED - CALL SUPPORT ***");
     if (!status.context().empty()) {
         // The reason, so that the operator can tell support more than a number.
         std::string reason = status.context().substr(0, 78);
         normal();
-        print_centred(4, reason);
+        print_centred(fatal_row_ + 2, reason);
     }
     if (!variant_.fatal_waits_for_key) {
         print_line();

@@ -24,6 +24,7 @@ KitVariant KitVariant::maintenance() {
 KitVariant KitVariant::lists() {
     KitVariant v;
     v.fatal_waits_for_key = false;
+    v.fatal_on_message_row = true;
     return v;
 }
 
@@ -37,7 +38,11 @@ KitVariant KitVariant::setup() {
 }
 
 Kit::Kit(platform::Console& console, platform::Disk& disk, CommonBlock& block, KitVariant variant)
-    : console_(console), disk_(disk), block_(block), variant_(variant) {
+    : fatal_row_(variant.fatal_on_message_row ? 12 : 2),
+      console_(console),
+      disk_(disk),
+      block_(block),
+      variant_(variant) {
     for (auto& f : field) f = FormField{};
 }
 

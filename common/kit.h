@@ -27,6 +27,9 @@ struct KitVariant {
     bool editing_extras = true;       // Home, End, Tab and Esc in edit_form
     bool trap_records_only = false;   // SETUP: every error recorded, the program goes on
     bool fatal_waits_for_key = true;  // ROSTERLS ends at once after an empty line
+    // ROSTERLS: the fatal message goes on the row last used for a message, its status row 12,
+    // or row 4 once the printer message has been shown; the others use row 2.
+    bool fatal_on_message_row = false;
 
     static KitVariant main_program();  // 1989TALY
     static KitVariant maintenance();   // AMENDRUN
@@ -247,8 +250,9 @@ class Kit {
     // The fatal ending for an error nothing can go on after: unwinds to the program frame
     // (common/program_frame.h), which shows the message and ends the program.
     [[noreturn]] void fatal(const platform::Status& status);
-    // The fatal message: "*** FATAL ERROR n OCCURRED - CALL SUPPORT ***" on row 2 (with the
-    // reason below it), then a key unless the variant ends at once (ROSTERLS: an empty line).
+    // The fatal message: "*** FATAL ERROR n OCCURRED - CALL SUPPORT ***" on row 2 (ROSTERLS:
+    // its message row), the reason two rows below, then a key unless the variant ends at once
+    // (ROSTERLS: an empty line).
     void show_fatal(const platform::Status& status);
 
   private:
@@ -258,6 +262,7 @@ class Kit {
     bool character_accepted(char& c) const;
 
     Form form_;
+    int fatal_row_ = 2;
     platform::Console& console_;
     platform::Disk& disk_;
     CommonBlock& block_;

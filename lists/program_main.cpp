@@ -1,19 +1,7 @@
-// ROSTERLS placeholder until the program's own functions land: it says what it was asked and
-// hands back to the main program.
-#include "common/money.h"
-#include "common/names.h"
+// ROSTERLS: the lists and registers of the register printer.
 #include "common/program_frame.h"
+#include "lists/rosterls.h"
 
 int main() {
-    common::run_program("ROSTERLS", common::KitVariant::lists(), [](common::Kit& kit) {
-        kit.title();
-        kit.cls();
-        kit.title_box("  ROSTERLS  ");
-        kit.normal();
-        kit.print_centred(10, "Function code" + common::basic_str(kit.block().function_code));
-        kit.print_centred(12, "This function of ROSTERLS is not built yet.");
-        kit.print_centred(14, "Press any key to return to the main program...");
-        kit.wait_key();
-        return common::Outcome::hand_over(common::program::kMain, 0);
-    });
+    common::run_program("ROSTERLS", common::KitVariant::lists(), rosterls::run);
 }

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "common/common_block.h"
+#include "common/emp_layout.h"
+#include "common/layout.h"
+#include "common/payroll_records.h"
 #include "platform/process.h"
 #include "tests/scenarios/harness.h"
 
@@ -366,7 +370,6 @@ TEST_F(MasterMenu, HandOversComeBackToTheMenu) {
         // No payroll entries: the review's header and RETURN TO MAIN MENU at once.
         {down_to(6) + "<Enter>", "AMENDRUN", "\xb3   REVIEW PAYROLL INPUT   \xb3", "<Enter>"},
         {down_to(10) + "<Enter>", "QTRBOOKS", "Function code: 1", "<F4>"},
-        {down_to(20) + "<Enter>", "ROSTERLS", "Function code 1", "<F4>"},
     };
     for (const RoundTrip& trip : trips) {
         auto run = run_menu(trip.keys + "<dump>" + trip.leave + "<dump><Ctrl-S>");
@@ -377,6 +380,48 @@ TEST_F(MasterMenu, HandOversComeBackToTheMenu) {
         EXPECT_TRUE(dumps[0].contains(trip.code_text)) << dumps[0].text_block();
         EXPECT_TRUE(is_master_menu(dumps[1])) << dumps[1].text_block();
         EXPECT_TRUE(highlighted(dumps[1], 7, 10));
+    }
+}
+
+// ROSTERLS prints without a key and hands back: its last screen is the list's status line, the
+// list is on the register printer and the master menu is back.
+TEST_F(MasterMenu, TheListItemsPrintThroughRosterlsAndComeBackToTheMenu) {
+    common::Record employee(common::emp::layout());
+    employee.set_text(common::emp::employee_number, "0001");
+    employee.set_text(common::emp::last_name, "DOE");
+    employee.set_text(common::emp::first_name, "JOHN");
+    employee.set_text(common::emp::anniversary_month, "06");  // the month of the run
+    machine.write("C:\\PAY89\\000001.EMP", employee.bytes());
+    machine.write("C:\\PAY89\\000001.KEY", " 1     1    " + std::string(36, ' '));
+    common::CommonBlock block = started_block();
+    block.condensed_print = "<C>";
+    block.normal_print = "<N>";
+    struct Trip {
+        int item;
+        const char* status;
+        const char* printed;  // a line of the printout
+    };
+    const Trip trips[] = {
+        {20, "PRINTING EMPLOYEE LIST BY LAST NAME, PLEASE WAIT...", "DOE, JOHN "},
+        {18, "PRINTING ANNIVERSARY LIST, PLEASE WAIT...", "JOHN  & [  ]   DOE"},
+        {19, "PRINTING BIRTHDAY LIST, PLEASE WAIT...", "BIRTHDAY LISTING FOR THE MONTH OF"},
+    };
+    for (const Trip& trip : trips) {
+        std::remove((machine.root() + "/PRINTER/LPT1").c_str());
+        auto run = run_menu(down_to(trip.item) + "<Enter><dump><Ctrl-S>", block);
+        ASSERT_EQ(run.exit_status, 0) << trip.item << run.error_output;
+        const ScreenDump* last = run.find("ROSTERLS", "hand-over 1989TALY");
+        ASSERT_NE(last, nullptr) << trip.item;
+        EXPECT_EQ(last->trimmed(12), std::string(41 - std::string(trip.status).size() / 2 - 1, ' ') +
+                                         trip.status)
+            << last->text_block();
+        auto dumps = run.script_dumps();
+        ASSERT_EQ(dumps.size(), 1u);
+        EXPECT_TRUE(is_master_menu(dumps[0])) << dumps[0].text_block();
+        const std::string printed = machine.printer("LPT1");
+        EXPECT_NE(printed.find(trip.printed), std::string::npos) << trip.item << printed;
+        EXPECT_EQ(printed.substr(printed.size() - 1), "\f") << trip.item;
+        EXPECT_EQ(printed.substr(0, 3), trip.item == 20 ? "<C>" : "<N>") << trip.item;
     }
 }
 
@@ -444,6 +489,45 @@ TEST_F(MasterMenu, MiscReportsMenuIsALightbarWithTheCursorOnTheItem) {
     EXPECT_EQ(dumps[2].cursor_row, 23);
     EXPECT_EQ(dumps[2].cursor_column, 28);
     EXPECT_TRUE(is_master_menu(dumps[3]));
+}
+
+// A period register through the real ROSTERLS: printed, the sort work file gone, and the misc
+// reports menu back at once (code 10); an empty period shows its two lines and waits for a key.
+TEST_F(MasterMenu, PeriodRegistersPrintThroughRosterlsAndReopenTheMiscReportsMenu) {
+    common::Record check(common::chk::layout());
+    check.set_text(common::chk::check_date, "06-30-89");
+    check.set_single(common::chk::gross, 123.45);
+    check.set_single(common::chk::net_pay, 100);
+    check.set_text(common::chk::void_flag, "N");
+    check.set_text(common::chk::employee_number, "0001");
+    check.set_text(common::chk::check_number, "00101");
+    machine.write("C:\\PAY89\\000001.CHK", check.bytes());
+    machine.write("C:\\PAY89\\000001.KEY", std::string(36, ' ') + " 1    00101 ");
+    auto run = run_menu(down_to(17) + "<Enter><Enter><F7><dump><Up><Enter><Ctrl-S>");
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    auto dumps = run.script_dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0].text(2, 26, 30), "\xb3 MISCELLANEOUS REPORTS MENU \xb3")
+        << dumps[0].text_block();
+    const std::string printed = machine.printer("LPT1");
+    EXPECT_NE(printed.find("CHECK REGISTER FROM 01-01-89 TO 12-31-89"), std::string::npos);
+    EXPECT_NE(printed.find("     123.45"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("NUMBER OF CHECKS:            1"), std::string::npos);
+    EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.SRT"));
+
+    // 01-01-1990 onwards: no check.
+    std::remove((machine.root() + "/PRINTER/LPT1").c_str());
+    run = run_menu(down_to(17) + "<Enter><Down><Enter><Down><Down>1990<F7><dump>x<dump><Up><Enter>"
+                   "<Ctrl-S>");
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    dumps = run.script_dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0].program, "ROSTERLS");
+    EXPECT_EQ(dumps[0].trimmed(12), std::string(24, ' ') + "THERE IS NO DATA FOR THIS PERIOD");
+    EXPECT_EQ(dumps[0].trimmed(13), std::string(26, ' ') + "PRESS ANY KEY TO CONTINUE...");
+    EXPECT_EQ(dumps[1].text(2, 26, 30), "\xb3 MISCELLANEOUS REPORTS MENU \xb3");
+    EXPECT_EQ(machine.printer("LPT1"), "");
+    EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.SRT"));
 }
 
 TEST_F(MasterMenu, PeriodSelectionAcceptedUnchangedHandsTheYearToRosterls) {

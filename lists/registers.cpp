@@ -1,0 +1,552 @@
+// The three period registers from the check register: the check register (code 4), the
+// individual pay record (5) and the workers' compensation register (6). The checks of the
+// period are selected into the sort work file, sorted there and printed in its order with
+// subtotals per group and a grand totals page.
+#include <unordered_map>
+
+#include "common/emp.h"
+#include "common/emp_layout.h"
+#include "common/money.h"
+#include "common/names.h"
+#include "common/payroll_records.h"
+#include "common/print_mask.h"
+#include "common/sort_file.h"
+#include "lists/rosterls.h"
+#include "platform/mapped_file.h"
+
+namespace rosterls {
+
+namespace {
+
+namespace chk = common::chk;
+namespace emp = common::emp;
+using common::Outcome;
+
+// One of the three registers: its sort key, its group and its texts.
+struct RegisterKind {
+    int code;
+    std::string_view status_message;
+    std::string_view title;  // followed by period_from, " TO ", period_to
+    int width;               // of the title's centring and the rule under the column heads
+    std::string_view heads[2];
+    std::string_view totals_title;  // the register line of the grand totals page
+    int totals_indent;
+    int totals_trailing;
+};
+
+const RegisterKind kKinds[] = {
+    {4,
+     "PRINTING CHECK REGISTER, PLEASE WAIT...",
+     "CHECK REGISTER FROM ",
+     131,
+     {"                                                                                       "
+      "     TIPS &       DED'S",
+      " NAME                  DATE   CHK #       GROSS        FWT      FICA       SWT       SDI"
+      "    MEALS         1-4            NET   VOID"},
+     "CHECK REGISTER FROM ",
+     18,
+     15},
+    {5,
+     "PRINTING INDIVIDUAL PAY REGISTER, PLEASE WAIT...",
+     "INDIVIDUAL PAY RECORD FROM ",
+     132,
+     {"EMP#  NAME                  DATE   CHK #      -- HOURS / EARN ---           GROSS       "
+      "BONUS    UNION     TIPS    MEALS",
+      "                                            REG       OT        DT            FWT        "
+      "FICA      SWT      SDI  DED 1-4         NET"},
+     "INDIVIDUAL PAY REGISTER FROM ",
+     15,
+     15},
+    {6,
+     "PRINTING WORKERS COMPENSATION REGISTER, PLEASE WAIT...",
+     "WORKERS COMPENSATION REGISTER FROM ",
+     131,
+     {"W/C   EMP.                          CHK.    CHK.                       REGULAR     OVERTIM"
+      "E   DOUBLE TIME   TIPS      BONUS       ",
+      "CODE  NO.   NAME                    NO.     DATE            GROSS       WAGES       WAGES "
+      "      WAGES       MEALS     UNION   VOID"},
+     "WORKERS COMPENSATION REGISTER FROM ",
+     12,
+     0},
+};
+
+// What the registers take from an employee record, looked up by employee number.
+struct EmployeeInfo {
+    std::string name;           // last name without trailing blanks, ", ", first initial, " ", M.I.
+    bool union_member = false;  // second pay type "U"
+};
+
+// The employee index: the first record of each employee number, records 1 to the count.
+class EmployeeIndex {
+  public:
+    EmployeeIndex(common::Kit& kit, long long count) {
+        platform::RecordFile file = kit.open_random(
+            common::data_file(kit.block(), common::ext::kEmployees), emp::layout().length());
+        if (!file.is_open() || count <= 0) return;
+        const std::int64_t n = std::min<std::int64_t>(count, file.record_count());
+        for (std::int64_t r = 1; r <= n; ++r) {
+            std::string bytes;
+            if (!kit.trap(file.read(r, bytes))) continue;
+            common::Record record(emp::layout(), bytes);
+            EmployeeInfo info;
+            info.name = common::rtrim(record.text(emp::last_name)) + ", " +
+                        std::string(record.text(emp::first_name).substr(0, 1)) + " " +
+                        std::string(record.text(emp::middle_initial));
+            info.union_member = record.text(emp::pay_type_2) == "U";
+            by_number_.emplace(std::string(record.text(emp::employee_number)), std::move(info));
+        }
+    }
+    // The employee of a check; a blank name and pay type when no record holds the number.
+    const EmployeeInfo& find(std::string_view number) const {
+        auto it = by_number_.find(std::string(number));
+        return it == by_number_.end() ? none_ : it->second;
+    }
+
+  private:
+    std::unordered_map<std::string, EmployeeInfo> by_number_;  // emplace keeps the first record
+    EmployeeInfo none_;
+};
+
+// The check register through a read-only mapping: record r, blank past the end of the file.
+class CheckRegister {
+  public:
+    explicit CheckRegister(common::Kit& kit) {
+        auto map = platform::MappedFile::open_read(
+            kit.disk(), common::data_file(kit.block(), common::ext::kChecks));
+        if (kit.trap(map.status())) map_ = std::move(*map);
+    }
+    std::int64_t records(long long count) const {
+        const auto length = static_cast<std::int64_t>(chk::layout().length());
+        const auto in_file = (static_cast<std::int64_t>(map_.size()) + length - 1) / length;
+        return count <= 0 ? 0 : std::min<std::int64_t>(count, in_file);
+    }
+    common::Record record(std::int64_t r) const {
+        const std::size_t length = chk::layout().length();
+        const std::size_t from = static_cast<std::size_t>(r - 1) * length;
+        if (r < 1 || from >= map_.size()) return common::Record(chk::layout());
+        const std::size_t have = std::min(length, map_.size() - from);
+        return common::Record(chk::layout(), std::string_view(map_.bytes().data() + from, have));
+    }
+    std::string_view date(std::int64_t r) const {
+        const std::size_t from = static_cast<std::size_t>(r - 1) * chk::layout().length();
+        const std::size_t width = chk::layout().width(chk::check_date);
+        if (from + width > map_.size()) return "        ";
+        return {map_.bytes().data() + from, width};
+    }
+
+  private:
+    platform::MappedFile map_;
+};
+
+std::string sort_key(int code, const common::Record& check) {
+    std::string key;
+    switch (code) {
+        case 4:
+            key = check.text(chk::check_number);
+            break;
+        case 5:
+            key = std::string(check.text(chk::employee_number)) +
+                  date_key(check.text(chk::check_date));
+            break;
+        default:
+            key = std::string(check.text(chk::wc_code)) +
+                  std::string(check.text(chk::employee_number)) +
+                  date_key(check.text(chk::check_date)) +
+                  std::string(check.text(chk::check_number));
+            break;
+    }
+    return key;
+}
+
+std::string group_of(int code, const common::Record& check) {
+    switch (code) {
+        case 4:
+            return std::string(check.text(chk::check_date).substr(0, 2));
+        case 5:
+            return std::string(check.text(chk::employee_number));
+        default:
+            return std::string(check.text(chk::wc_code));
+    }
+}
+
+struct Totals {
+    double checks = 0, gross = 0, federal = 0, fica = 0, state = 0, sdi = 0, tips = 0, meals = 0,
+           bonus = 0, union_dues = 0, net = 0, deductions = 0;
+    double reg_hours = 0, ot_hours = 0, dt_hours = 0;
+    double reg_earnings = 0, ot_earnings = 0, dt_earnings = 0;
+    std::array<double, 4> deduction{};  // the grand set only
+};
+
+// The figures of one check as the registers print and add them.
+struct CheckFigures {
+    double gross, federal, fica, state, sdi, tips, meals, bonus, union_dues, net, deductions;
+    double reg_hours, ot_hours, dt_hours, reg_earnings, ot_earnings, dt_earnings;
+    std::array<double, 4> deduction;
+};
+
+CheckFigures figures(const common::Record& c, const EmployeeInfo& employee) {
+    CheckFigures f{};
+    f.gross = c.single(chk::gross);
+    f.federal = c.single(chk::federal_tax);
+    f.fica = c.single(chk::fica);
+    f.state = c.single(chk::state_tax);
+    f.sdi = c.single(chk::sdi);
+    f.tips = c.single(chk::tips);
+    f.meals = c.single(chk::meals);
+    f.bonus = c.single(chk::bonus_amount);
+    f.net = c.single(chk::net_pay);
+    f.deduction = {c.single(chk::deduction_1), c.single(chk::deduction_2),
+                   c.single(chk::deduction_3), c.single(chk::deduction_4)};
+    f.deductions = f.deduction[0] + f.deduction[1] + f.deduction[2] + f.deduction[3];
+    f.union_dues = employee.union_member ? f.deduction[3] : 0;
+    f.reg_hours = c.int16(chk::reg_hours);
+    f.ot_hours = c.int16(chk::ot_hours);
+    f.dt_hours = c.int16(chk::dt_hours);
+    f.reg_earnings = c.single(chk::reg_earnings);
+    f.ot_earnings = c.single(chk::ot_earnings);
+    f.dt_earnings = c.single(chk::dt_earnings);
+    return f;
+}
+
+void add(Totals& t, const CheckFigures& f, bool single_deductions) {
+    t.checks += 1;
+    t.gross += f.gross;
+    t.federal += f.federal;
+    t.fica += f.fica;
+    t.state += f.state;
+    t.sdi += f.sdi;
+    t.tips += f.tips;
+    t.meals += f.meals;
+    t.bonus += f.bonus;
+    t.union_dues += f.union_dues;
+    t.net += f.net;
+    t.deductions += f.deductions;
+    t.reg_hours += f.reg_hours;
+    t.ot_hours += f.ot_hours;
+    t.dt_hours += f.dt_hours;
+    t.reg_earnings += f.reg_earnings;
+    t.ot_earnings += f.ot_earnings;
+    t.dt_earnings += f.dt_earnings;
+    if (single_deductions)
+        for (std::size_t i = 0; i < 4; ++i) t.deduction[i] += f.deduction[i];
+}
+
+constexpr std::string_view kDetail4 =
+    R"( \                 \ \      \ \   \ ########.## #######.## ######.## ######.## ######.## ######.## ########.##   ########.##   \  \)";
+constexpr std::string_view kDetail5a =
+    R"(\  \  \                 \ \      \ \   \   ####.##   ####.##   ####.## #######.## ########.## #####.## #####.## #####.##            )";
+constexpr std::string_view kDetail5b =
+    R"(      \                            \    #######.## ######.## ######.## #######.## ########.## #####.## #####.## #####.## ########.##)";
+constexpr std::string_view kDetail6a =
+    R"(\  \  \  \  \                    \  \   \  \      \   ########.## ########.## ########.## ########.## #######.## #######.##   \  \)";
+constexpr std::string_view kDetail6b =
+    "                                                                                            "
+    "          #######.## #######.##";
+
+class Register {
+  public:
+    Register(Lists& lists, const RegisterKind& kind)
+        : lists_(lists), out_(lists.report), kind_(kind), block_(lists.kit.block()) {}
+
+    void heading() {
+        const std::string title =
+            std::string(kind_.title) + block_.period_from + " TO " + block_.period_to;
+        out_.line();
+        out_.line();
+        auto company = common::company_lines(block_, lists_.kit.clock().now().date_text(),
+                                             out_.page_number, 110);
+        out_.line(company[0]);
+        out_.line(company[1]);
+        out_.line();
+        out_.line(common::centred_text(title, kind_.width));
+        out_.line();
+        out_.line(kind_.heads[0]);
+        out_.line(kind_.heads[1]);
+        out_.line(std::string(static_cast<std::size_t>(kind_.width), '-'));
+        out_.line();
+    }
+
+    void detail(const common::Record& c, const EmployeeInfo& employee, const CheckFigures& f) {
+        const bool is_void = c.text(chk::void_flag) == "Y";
+        const std::string check_date(c.text(chk::check_date));
+        const std::string check_number(c.text(chk::check_number));
+        switch (kind_.code) {
+            case 4:
+                out_.line(common::print_using(
+                    kDetail4,
+                    {employee.name, check_date, check_number, f.gross, f.federal, f.fica, f.state,
+                     f.sdi, f.tips + f.meals, f.deductions, f.net, is_void ? "VOID" : "    "}));
+                break;
+            case 5:
+                out_.line(common::print_using(
+                    kDetail5a, {std::string(c.text(chk::employee_number)), employee.name,
+                                check_date, check_number, f.reg_hours, f.ot_hours, f.dt_hours,
+                                f.gross, f.bonus, f.union_dues, f.tips, f.meals}));
+                out_.line(common::print_using(
+                    kDetail5b,
+                    {is_void ? "(THIS CHECK HAS BEEN VOIDED" : "", f.reg_earnings, f.ot_earnings,
+                     f.dt_earnings, f.federal, f.fica, f.state, f.sdi, f.deductions, f.net}));
+                break;
+            default:
+                out_.line(common::print_using(
+                    kDetail6a,
+                    {std::string(c.text(chk::wc_code)), std::string(c.text(chk::employee_number)),
+                     employee.name.substr(0, std::min<std::size_t>(19, employee.name.size())),
+                     check_number, check_date, f.gross, f.reg_earnings, f.ot_earnings,
+                     f.dt_earnings, f.tips, f.bonus, is_void ? "VOID" : "    "}));
+                out_.line(common::print_using(kDetail6b, {f.meals, f.union_dues}));
+                break;
+        }
+        out_.line_count += kind_.code == 4 ? 1 : 2;
+    }
+
+    void subtotals(const Totals& t) {
+        const Totals& g = t;
+        switch (kind_.code) {
+            case 4:
+                out_.line(
+                    "                                    ----------- ---------- --------- "
+                    "--------- --------- --------- -----------   -----------");
+                out_.line(
+                    common::print_using("                      SUB-TOTALS    ########.## "
+                                        "#######.## ######.## ######.## "
+                                        "######.## ######.## ########.##   ########.##",
+                                        {g.gross, g.federal, g.fica, g.state, g.sdi,
+                                         g.meals + g.tips, g.deductions, g.net}));
+                out_.line();
+                out_.line_count += 3;
+                break;
+            case 5:
+                out_.line(
+                    "                                        ---------- --------- --------- "
+                    "---------- ----------- -------- -------- -------- -----------");
+                out_.line(common::print_using(
+                    "                                           ####.##   ####.##   ####.## "
+                    "#######.## ########.## #####.## #####.## #####.##            ",
+                    {g.reg_hours, g.ot_hours, g.dt_hours, g.gross, g.bonus, g.union_dues, g.tips,
+                     g.meals}));
+                out_.line(common::print_using(
+                    "                 SUB-TOTALS             #######.## ######.## ######.## "
+                    "#######.## ########.## #####.## #####.## #####.## ########.##",
+                    {g.reg_earnings, g.ot_earnings, g.dt_earnings, g.federal, g.fica, g.state,
+                     g.sdi, g.deductions, g.net}));
+                out_.line();
+                out_.line_count += 4;
+                break;
+            default:
+                out_.line(
+                    "                                                      ----------- "
+                    "----------- ----------- ----------- ---------- ----------");
+                out_.line(common::print_using(
+                    "                                        SUB-TOTALS    ########.## ########.## "
+                    "########.## ########.## #######.## #######.##",
+                    {g.gross, g.reg_earnings, g.ot_earnings, g.dt_earnings, g.tips, g.bonus}));
+                out_.line(common::print_using(kDetail6b, {g.meals, g.union_dues}));
+                out_.line();
+                out_.line_count += 4;
+                break;
+        }
+    }
+
+    void grand_totals(const Totals& t) {
+        out_.form_feed(false);
+        out_.normal();
+        ++out_.page_number;
+        out_.line();
+        out_.line();
+        std::string owners = "     " + block_.owners;
+        common::put_at(owners, 60, "DATE: " + lists_.kit.clock().now().date_text());
+        out_.line(owners);
+        std::string company = "     " + block_.company_name;
+        common::put_at(company, 60, common::print_using("PAGE: ###", {out_.page_number}));
+        out_.line(company);
+        out_.line();
+        out_.line();
+        out_.line(std::string(static_cast<std::size_t>(kind_.totals_indent), ' ') +
+                  std::string(kind_.totals_title) + block_.period_from + " TO " + block_.period_to +
+                  std::string(static_cast<std::size_t>(kind_.totals_trailing), ' '));
+        for (int i = 0; i < 3; ++i) out_.line();
+        out_.line("                         * * * GRAND TOTALS PAGE * * *");
+        for (int i = 0; i < 5; ++i) out_.line();
+        auto put = [&](std::string_view mask, std::initializer_list<common::MaskValue> values) {
+            out_.line(common::print_using(mask, values));
+        };
+        switch (kind_.code) {
+            case 4:
+                put("                        NUMBER OF CHECKS:        #####", {t.checks});
+                out_.line();
+                put("                             GROSS WAGES: #########.##", {t.gross});
+                out_.line();
+                out_.line("                           |---------------------------|");
+                put("                           | FEDERAL TAX: #########.## |", {t.federal});
+                put("                           |        FICA: #########.## |", {t.fica});
+                put("                           |   STATE TAX: #########.## |", {t.state});
+                put("                           |         SDI: #########.## |", {t.sdi});
+                out_.line("                           |---------------------------|");
+                out_.line();
+                out_.line("                                 |---------------------|");
+                put("                                 |  TIPS: #########.## |", {t.tips});
+                put("                                 | MEALS: #########.## |", {t.meals});
+                out_.line("                                 |---------------------|");
+                out_.line();
+                deduction_box(t, 23);
+                out_.line();
+                out_.line("                                         -------------");
+                put("                           TOTAL NET PAY: #########.##", {t.net});
+                break;
+            case 5:
+                put("      NUMBER OF CHECKS:        #####", {t.checks});
+                out_.line();
+                put("         REGULAR HOURS:   #######.##      REG EARNINGS: ########.##",
+                    {t.reg_hours, t.reg_earnings});
+                put("        OVERTIME HOURS:   #######.##       OT EARNINGS: ########.##",
+                    {t.ot_hours, t.ot_earnings});
+                put("      DOUBLETIME HOURS:   #######.##       DT EARNINGS: ########.##",
+                    {t.dt_hours, t.dt_earnings});
+                out_.line();
+                put("                     GROSS WAGES: #########.##", {t.gross});
+                out_.line();
+                out_.line("                   |---------------------------|");
+                put("                   | FEDERAL TAX: #########.## |", {t.federal});
+                put("                   |        FICA: #########.## |", {t.fica});
+                put("                   |   STATE TAX: #########.## |", {t.state});
+                put("                   |         SDI: #########.## |", {t.sdi});
+                out_.line("                   |---------------------------|");
+                out_.line();
+                out_.line("                         |---------------------|");
+                put("                         |  TIPS: #########.## |", {t.tips});
+                put("                         | BONUS: #########.## |", {t.bonus});
+                put("                         | UNION: #########.## |", {t.union_dues});
+                put("                         | MEALS: #########.## |", {t.meals});
+                out_.line("                         |---------------------|");
+                out_.line();
+                deduction_box(t, 15);
+                out_.line();
+                put("                   TOTAL NET PAY: #########.##", {t.net});
+                break;
+            default:
+                put("                        NUMBER OF CHECKS:        #####", {t.checks});
+                out_.line();
+                put("                             GROSS WAGES: #########.##", {t.gross});
+                out_.line();
+                out_.line("                     |---------------------------------|");
+                put("                     |REGULAR TIME WAGES: #########.## |", {t.reg_earnings});
+                put("                     |   OVER TIME WAGES: #########.## |", {t.ot_earnings});
+                put("                     | DOUBLE TIME WAGES: #########.## |", {t.dt_earnings});
+                out_.line("                     |---------------------------------|");
+                out_.line();
+                out_.line("                                 |---------------------|");
+                put("                                 | BONUS: #########.## |", {t.bonus});
+                put("                                 |  TIPS: #########.## |", {t.tips});
+                put("                                 | MEALS: #########.## |", {t.meals});
+                put("                                 | UNION: #########.## |", {t.union_dues});
+                out_.line("                                 |---------------------|");
+                break;
+        }
+    }
+
+  private:
+    void deduction_box(const Totals& t, std::size_t indent) {
+        const std::string border = std::string(indent, ' ') + "|-------------------------------|";
+        out_.line(border);
+        for (std::size_t i = 0; i < 4; ++i) {
+            std::string name = block_.deduction_names[i];
+            // The names are kept right-aligned in 15 characters; one that is not is aligned here.
+            name = common::rtrim(name);
+            if (name.size() < 15) name.insert(0, 15 - name.size(), ' ');
+            out_.line(std::string(indent, ' ') + "| " + name.substr(0, 15) +
+                      common::print_using(": #########.## |", {t.deduction[i]}));
+        }
+        out_.line(border);
+    }
+
+    Lists& lists_;
+    common::ReportWriter& out_;
+    const RegisterKind& kind_;
+    const common::CommonBlock& block_;
+};
+
+}  // namespace
+
+Outcome print_register(Lists& lists, int code) {
+    common::Kit& kit = lists.kit;
+    const common::CommonBlock& block = kit.block();
+    const RegisterKind& kind = kKinds[code - 4];
+    const std::string first_key = date_key(block.period_from);
+    const std::string last_key = date_key(block.period_to);
+
+    EmployeeIndex employees(kit, lists.employee_count);
+    CheckRegister checks(kit);
+    const std::int64_t records = checks.records(lists.register_count);
+    auto in_period = [&](std::int64_t r) {
+        const std::string key = date_key(checks.date(r));
+        return key >= first_key && key <= last_key;
+    };
+    // Selection: the count first, so that the work file is made as long as it needs to be.
+    std::int64_t n = 0;
+    for (std::int64_t r = 1; r <= records; ++r)
+        if (in_period(r)) ++n;
+    const std::string sort_path = common::data_file(block, common::ext::kSort);
+    common::SortWorkFile sorted;
+    auto created = common::SortWorkFile::create(kit.disk(), sort_path, n);
+    if (!kit.trap(created.status()))
+        n = 0;
+    else
+        sorted = std::move(*created);
+    for (std::int64_t r = 1, p = 0; r <= records && p < n; ++r)
+        if (in_period(r)) sorted.set(++p, sort_key(code, checks.record(r)), r);
+    sorted.sort();
+
+    common::ReportWriter& out = lists.report;
+    out.line_count = 56;
+    out.page_number = 0;
+    kit.print_centred(12, kind.status_message);
+
+    auto hand_back = [&]() {
+        kit.trap(sorted.close());
+        kit.trap(kit.disk().remove(sort_path));
+        return Outcome::hand_over(common::program::kMain, common::code::main::kMiscReports);
+    };
+    if (n == 0) {
+        kit.cls();
+        kit.print_centred(12, "THERE IS NO DATA FOR THIS PERIOD");
+        kit.print_centred(13, "PRESS ANY KEY TO CONTINUE...");
+        kit.wait_key();
+        return hand_back();
+    }
+
+    Register report(lists, kind);
+    Totals group, grand;
+    std::string previous_group;
+    out.condensed();
+    for (std::int64_t p = 1; p <= n; ++p) {
+        const common::Record check = checks.record(sorted.register_record(p));
+        const std::string this_group = group_of(code, check);
+        if (p > 1 && this_group != previous_group) {
+            report.subtotals(group);
+            group = Totals{};
+        }
+        previous_group = this_group;
+        if (out.line_count >= 54) {
+            ++out.page_number;
+            out.line_count = 0;
+            out.form_feed(false);
+            report.heading();
+            out.line_count += 10;
+        }
+        const EmployeeInfo& employee = employees.find(check.text(chk::employee_number));
+        const CheckFigures f = figures(check, employee);
+        report.detail(check, employee, f);
+        if (check.text(chk::void_flag) == "N") {
+            add(group, f, false);
+            add(grand, f, true);
+        }
+    }
+    report.subtotals(group);
+    report.grand_totals(grand);
+    out.form_feed(false);
+    out.finish();
+    return hand_back();
+}
+
+}  // namespace rosterls
