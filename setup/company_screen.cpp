@@ -7,6 +7,7 @@
 
 #include "common/money.h"
 #include "common/names.h"
+#include "common/pending_payroll.h"
 #include "setup/company_block.h"
 #include "setup/set.h"
 
@@ -145,10 +146,12 @@ void read_into_form(common::Kit& kit) {
 
 // Fills the block from the form and refreshes the working copies: the year-to-date file to
 // its backup, the employee master file to its work copy. A failed copy (a new installation
-// has no year-to-date file yet) is passed over.
+// has no year-to-date file yet) is passed over. While a payroll is prepared and not yet run
+// the working copies hold its postings and are left as they are.
 void fill_block_and_copy(common::Kit& kit) {
     common::CommonBlock& block = kit.block();
     fill_company_part(fields_of_form(kit), block);
+    if (common::payroll_pending(kit.disk(), block)) return;
     kit.trap(kit.disk().copy(common::data_file(block, common::ext::kYearToDate),
                              common::data_file(block, common::ext::kWorkingYearToDate)));
     kit.trap(kit.disk().copy(common::data_file(block, common::ext::kEmployees),

@@ -1,0 +1,30 @@
+#include "common/pending_payroll.h"
+
+#include "common/emp.h"
+#include "common/names.h"
+
+namespace common {
+
+namespace {
+constexpr std::string_view kMarkText = "PAYROLL PREPARED, NOT YET RUN\r\n";
+}
+
+bool payroll_pending(const platform::Disk& disk, const CommonBlock& block) {
+    if (disk.probe(data_file(block, ext::kPendingPayroll))) return true;
+    // No counters file yet (a new installation): nothing can be pending.
+    if (!disk.probe(data_file(block, ext::kCounters))) return false;
+    platform::Result<CounterRecord> entries = read_counters(disk, block, counters::kPayroll);
+    return !entries || entries->count() > 0;
+}
+
+platform::Status mark_payroll_pending(const platform::Disk& disk, const CommonBlock& block) {
+    return disk.write_bytes_atomic(data_file(block, ext::kPendingPayroll), kMarkText);
+}
+
+platform::Status clear_payroll_pending(const platform::Disk& disk, const CommonBlock& block) {
+    platform::Status removed = disk.remove(data_file(block, ext::kPendingPayroll));
+    if (!removed && removed.error() == platform::dos_error::kFileNotFound) return {};
+    return removed;
+}
+
+}  // namespace common
