@@ -136,7 +136,7 @@ Values with(Values base, const Values& more) {
 std::string counters(int employees, int entries, const std::string& register_second = "") {
     auto field = [](int n) { return pad(" " + std::to_string(n), 6); };
     return field(employees) + field(employees) + (entries ? field(entries) : pad("", 6)) +
-           pad("", 6) + pad("", 6) + pad(register_second, 6) + pad("", 12);
+           pad("", 6) + pad("", 12) + pad("", 6) + pad(register_second, 6);
 }
 
 class PayrollEntry : public ::testing::Test {
@@ -362,6 +362,307 @@ TEST_F(PayrollEntry, ANegativeNetIsRefusedAndF4LeavesEveryFileAsItWas) {
     EXPECT_EQ(machine.read(kBak), bak);
     EXPECT_EQ(machine.read(kKey), key);
     EXPECT_TRUE(!machine.exists(kPay) || machine.read(kPay).empty());
+}
+
+// --- modify, delete and the exact taking back ------------------------------------------------
+
+// A year-to-date record with every field of quarter 2 and the year filled, FUTA and SUI wages
+// 200.00 below their base: the next check's wages are cut at 7000.
+std::string earlier_ytd() {
+    std::string ytd(458, ' ');
+    for (int column = 1; column <= 5; ++column) {
+        const bool filled = column == 2 || column == 5;
+        const std::string a = filled ? " 6800" : " 0";
+        put_money(ytd, kGross, column, a);
+        put_money(ytd, kFederal, column, filled ? " 612.5" : " 0");
+        put_money(ytd, kState, column, filled ? " 120.3" : " 0");
+        put_money(ytd, kSdi, column, filled ? " 61.2" : " 0");
+        put_money(ytd, kFica, column, filled ? " 510.68" : " 0");
+        put_money(ytd, kTips, column, " 0");
+        put_money(ytd, kMeals, column, " 0");
+        put_money(ytd, kFuta, column, a);
+        put_money(ytd, kSui, column, a);
+        for (int k = 1; k <= 4; ++k) put_deduction(ytd, k, column, filled ? 10.0 * k : 0);
+    }
+    for (int q = 1; q <= 4; ++q) put_weeks(ytd, q, q == 2 ? "10" : " 0");
+    return ytd;
+}
+
+struct TakeBackCase {
+    const char* name;
+    Values employee;
+    std::string keys;  // the entry typed from field 1, before F7
+};
+
+void PrintTo(const TakeBackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TakeBack : public PayrollEntry, public ::testing::WithParamInterface<TakeBackCase> {};
+
+// Enter, modify with the same values, delete: the modification leaves .BAK, .WRK and the entry
+// exactly as the entry had left them, and the deletion leaves them as they were before it.
+TEST_P(TakeBack, ModifyingWithTheSameValuesAndDeletingLeaveEveryByte) {
+    const TakeBackCase& c = GetParam();
+    install({c.employee}, {earlier_ytd()});
+    const std::string bak_before = machine.read(kBak), wrk_before = machine.read(kWrk);
+
+    run(kToEnter + "1<Enter>" + c.keys + "<F7>x" + kLeaveEntry);
+    const std::string bak_entered = machine.read(kBak), wrk_entered = machine.read(kWrk),
+                      pay_entered = machine.read(kPay);
+    ASSERT_EQ(pay_entered.size(), 217u);
+    ASSERT_NE(bak_entered, bak_before);
+    // The FUTA and SUI wages stop at 7000; the weeks go from 10 to 11.
+    EXPECT_EQ(money_at(bak_entered, kFuta, 5), pad(" 7000", 8));
+    EXPECT_EQ(money_at(bak_entered, kSui, 2), pad(" 7000", 8));
+    EXPECT_EQ(bak_entered.substr(372, 2), "11");
+
+    auto modified = run(kToModify + "1<Enter><dump><F7>x<dump><F4>");
+    auto dumps = modified.script_dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0].text(2, 27, 28), "\xb3   MODIFY PAYROLL DATA    \xb3") << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].cursor_row, 6);
+    EXPECT_EQ(dumps[0].cursor_column, 29);
+    EXPECT_TRUE(dumps[1].contains("Enter reference number of payroll record you wish to modify:"));
+    EXPECT_EQ(machine.read(kBak), bak_entered);
+    EXPECT_EQ(machine.read(kWrk), wrk_entered);
+    EXPECT_EQ(machine.read(kPay), pay_entered);
+    EXPECT_EQ(machine.read(kKey).substr(12, 6), " 1    ");
+
+    run(kToDelete + "1<Enter><F4>");
+    EXPECT_EQ(machine.read(kBak), bak_before);
+    EXPECT_EQ(machine.read(kWrk), wrk_before);
+    EXPECT_EQ(machine.read(kKey).substr(12, 12), pad(" 0", 12));
+}
+
+// The 20.00 balance of deduction 3 runs out against the standing 30.00; a union rate of 2.50
+// on 28.09 hours makes a union deduction of 70.225 (posted and stored as 70.23). Balances are
+// given as a posting leaves them (money text), so that the texts compare.
+INSTANTIATE_TEST_SUITE_P(
+    PayrollEntry, TakeBack,
+    ::testing::Values(
+        TakeBackCase{"DecliningBalanceAndWageBase",
+                     with(weekly_employee("0001", "SMITH"),
+                          {{E::deduction_3, "  30.00"}, {E::balance_3, " 20"}, {E::balance_4, " 0"}}),
+                     kWeeklyKeys},
+        TakeBackCase{"UnionDeductionOfHalfACent",
+                     with(weekly_employee("0001", "SMITH"),
+                          {{E::pay_rate_2, "   2.50"}, {E::pay_type_2, "U"}}),
+                     "28.09<Enter>"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(PayrollEntry, AModificationPostsLikeAFreshEntryOfTheNewValues) {
+    install({weekly_employee("0001", "SMITH")}, {earlier_ytd()});
+    // 30 regular hours typed fresh.
+    run(kToEnter + "1<Enter>30<Enter>5<Enter><F7>x" + kLeaveEntry);
+    const std::string bak_fresh = machine.read(kBak), pay_fresh = machine.read(kPay);
+
+    install({weekly_employee("0001", "SMITH")}, {earlier_ytd()});
+    machine.write(kPay, "");
+    run(kToEnter + "1<Enter>" + kWeeklyKeys + "<F7>x" + kLeaveEntry);
+    run(kToModify + "1<Enter><Esc>30<Enter><F7>x<F4>");
+    EXPECT_EQ(machine.read(kBak), bak_fresh);
+    EXPECT_EQ(machine.read(kPay), pay_fresh);
+    EXPECT_EQ(money_at(bak_fresh, kGross, 2), pad(" 7175", 9));
+}
+
+TEST_F(PayrollEntry, ModifyEndedWithF4ChangesNothing) {
+    install({weekly_employee("0001", "SMITH")});
+    run(kToEnter + "1<Enter>" + kWeeklyKeys + "<F7>x" + kLeaveEntry);
+    const std::string bak = machine.read(kBak), pay = machine.read(kPay), wrk = machine.read(kWrk);
+    auto result = run(kToModify + "1<Enter>99<F4><dump><F4>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    // F4 on the form goes back to the reference prompt.
+    EXPECT_TRUE(dumps[0].contains("Enter reference number of payroll record you wish to modify:"));
+    EXPECT_EQ(machine.read(kBak), bak);
+    EXPECT_EQ(machine.read(kPay), pay);
+    EXPECT_EQ(machine.read(kWrk), wrk);
+}
+
+// Five entries written as the payroll run finds them; employee n's entry has gross 100 × n.
+class FiveEntries : public PayrollEntry {
+  protected:
+    void SetUp() override {
+        PayrollEntry::SetUp();
+        std::vector<Values> employees;
+        std::vector<std::string> ytd;
+        for (int n = 1; n <= 5; ++n) {
+            employees.push_back(weekly_employee("000" + std::to_string(n), "NAME" + std::to_string(n)));
+            std::string record(458, ' ');
+            put_money(record, kGross, 2, " " + std::to_string(500 * n));
+            put_money(record, kGross, 5, " " + std::to_string(900 * n));
+            ytd.push_back(record);
+            entries += "000" + std::to_string(n) + entry_text({{1, " 40.00"}}) + std::string(7, ' ') +
+                       nine_singles({100.0 * n, 0, 0, 0, 0, 0, 0, 0, 0});
+        }
+        install(employees, ytd, 5);
+        machine.write(kPay, entries);
+    }
+    std::string entries;
+};
+
+TEST_F(FiveEntries, DeletingEntry2MovesTheLaterOnesDownAndSaysSo) {
+    auto result = run(kToDelete + "<dump>2<Enter><dump><F4>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0].text(2, 28, 27), "\xb3  REMOVE A PAYROLL ENTRY \xb3") << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].trimmed(12), "Enter reference number of payroll record you wish to delete:");
+    EXPECT_EQ(dumps[0].cursor_row, 12);
+    EXPECT_EQ(dumps[0].cursor_column, 62);
+    const std::string message = "PAYROLL ENTRY # 2 FOR EMPLOYEE # 0002 HAS BEEN DELETED.";
+    EXPECT_EQ(dumps[1].text(23, 41 - static_cast<int>(message.size()) / 2, static_cast<int>(message.size())),
+              message)
+        << dumps[1].text_block();
+
+    const std::string pay = machine.read(kPay);
+    ASSERT_EQ(pay.size(), 5 * 217u);
+    for (int r : {1, 2, 3, 4}) {
+        const int was = r == 1 ? 1 : r + 1;
+        EXPECT_EQ(pay.substr(static_cast<std::size_t>(r - 1) * 217, 217),
+                  entries.substr(static_cast<std::size_t>(was - 1) * 217, 217))
+            << r;
+    }
+    EXPECT_EQ(machine.read(kKey).substr(12, 12), pad(" 4", 12));
+    // Employee 2's gross lost the 200.00 of the entry in quarter 2 and the year; the others
+    // are as they were.
+    const std::string bak = machine.read(kBak);
+    EXPECT_EQ(money_at(bak.substr(458, 458), kGross, 2), pad(" 800", 9));
+    EXPECT_EQ(money_at(bak.substr(458, 458), kGross, 5), pad(" 1600", 9));
+    EXPECT_EQ(money_at(bak.substr(0, 458), kGross, 2), pad(" 500", 9));
+}
+
+TEST_F(FiveEntries, ReferenceZeroOrAboveTheCountIsInvalid) {
+    for (const char* reference : {"0", "6"}) {
+        auto result = run(kToModify + reference + "<Enter><dump><F4>");
+        auto dumps = result.script_dumps();
+        ASSERT_EQ(dumps.size(), 1u);
+        EXPECT_EQ(dumps[0].text(23, 25, 32), "INVALID PAYROLL REFERENCE NUMBER")
+            << dumps[0].text_block();
+        EXPECT_EQ(machine.read(kPay), entries);
+    }
+}
+
+TEST_F(PayrollEntry, YesTwiceAddsTwoEntriesForEveryAutomaticCheckEmployee) {
+    install({with(weekly_employee("0001", "ONE"), {{E::automatic_check, "Y"}}),
+             weekly_employee("0002", "TWO"),
+             with(weekly_employee("0003", "THREE"), {{E::automatic_check, "Y"}})});
+    auto result = run(kToEnter + "<F4><dump>Y" + kToEnter + "<F4>y");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    const std::string question =
+        "Do you wish to add any 'AUTOMATIC-CHECK' employees to this run (Y/N)?...";
+    EXPECT_EQ(dumps[0].text(16, 5, static_cast<int>(question.size()) + 1), question + "\xdb")
+        << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].fg_at(16, 5 + static_cast<int>(question.size())), 0 + 16);
+    const std::string blank(213, ' ');
+    EXPECT_EQ(machine.read(kPay), "0001" + blank + "0003" + blank + "0001" + blank + "0003" + blank);
+    EXPECT_EQ(machine.read(kKey).substr(12, 12), pad(" 4", 12));
+    // Nothing was posted.
+    EXPECT_EQ(machine.read(kBak), std::string(3 * 458, ' '));
+}
+
+// --- a restart between entry and run ---------------------------------------------------------
+
+std::string company_record() {
+    std::string r = pad("PAT OWNER", 35) + pad("DEMO", 35) + pad("1 MAIN STREET", 35) +
+                    pad("SACRAMENTO, CA 95814", 35) + "916" + "555" + "1234" + "W" +
+                    pad("94-1234567", 15) + pad("123-4567-8", 15) + "03" + "4" + "00" + "1" +
+                    pad("     UNION DUES", 15) + pad("      401K PLAN", 15) +
+                    pad("           LOAN", 15) + pad("        UNIFORM", 15) + "C" + "015" +
+                    std::string(27, ' ') + "018" + std::string(27, ' ');
+    return r;
+}
+
+TEST_F(PayrollEntry, ARestartKeepsThePreparedPayrollForTheRun) {
+    install({weekly_employee("0001", "ONE"), with(weekly_employee("0002", "TWO"),
+                                                  {{E::deduction_3, "  30.00"}, {E::balance_3, "   50.00"}})});
+    machine.write("C:\\PAY89\\000001.SET", company_record());
+    run(kToEnter + "1<Enter>" + kWeeklyKeys + "<F7>x2<Enter>" + kWeeklyKeys + "<F7>x" + kLeaveEntry);
+    const std::string bak = machine.read(kBak), wrk = machine.read(kWrk);
+    ASSERT_EQ(bak.substr(0, 458), weekly_example_ytd());
+    ASSERT_EQ(wrk.substr(281 + 149, 8), pad(" 20", 8));  // balance 3: 50 − 30
+
+    // The operator's next start: an empty block, the title box, SETUP loading the company.
+    machine.install_recorder("C:\\PAY89", "BATCHRUN");
+    auto restart = machine.run(kMain, "x<dump>" + kToRun + "<F7>");
+    ASSERT_EQ(restart.exit_status, 0) << restart.error_output;
+    ASSERT_EQ(restart.script_dumps().size(), 1u);
+    EXPECT_TRUE(restart.script_dumps()[0].contains("MASTER MENU"));
+    EXPECT_EQ(machine.read(kBak), bak);
+    EXPECT_EQ(machine.read(kWrk), wrk);
+    EXPECT_EQ(machine.read(kKey).substr(12, 6), " 2    ");
+    EXPECT_EQ(restart.last().label, "hand-over BATCHRUN");
+    EXPECT_EQ(machine.received("BATCHRUN")["valid"], "1");
+}
+
+TEST_F(PayrollEntry, WithNothingPendingTheStartRefreshesTheWorkingCopies) {
+    install({weekly_employee("0001", "ONE")});
+    machine.write("C:\\PAY89\\000001.SET", company_record());
+    machine.write(kBak, weekly_example_ytd());
+    machine.write(kWrk, employee(with(weekly_employee("0001", "ONE"), {{E::pay_rate_1, "  12.00"}})));
+    auto restart = machine.run(kMain, "x<Ctrl-S>");
+    ASSERT_EQ(restart.exit_status, 0) << restart.error_output;
+    EXPECT_EQ(machine.read(kBak), machine.read(kYtd));
+    EXPECT_EQ(machine.read(kWrk), machine.read(kEmp));
+}
+
+// --- run the payroll -------------------------------------------------------------------------
+
+class RunThePayroll : public PayrollEntry {
+  protected:
+    void SetUp() override {
+        PayrollEntry::SetUp();
+        install({weekly_employee("0001", "ONE")});
+        machine.write(kKey, counters(1, 0, "00123"));
+        machine.install_recorder("C:\\PAY89", "BATCHRUN");
+    }
+};
+
+TEST_F(RunThePayroll, OffersTheNextCheckNumberAndHandsTheBlockToBatchrun) {
+    auto result = run(kToRun + "<dump><Down><Down><Down>12311988<F7>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    const ScreenDump& form = dumps[0];
+    EXPECT_EQ(form.text(2, 27, 28), "\xb3   PROCESS PAYROLL DATA   \xb3") << form.text_block();
+    EXPECT_EQ(form.trimmed(10), "        Enter check date:  06-15-1989");
+    EXPECT_EQ(form.trimmed(11), "      Period ending date:  06-15-1989");
+    EXPECT_EQ(form.trimmed(12), "        Starting check #:  00124");
+    EXPECT_EQ(form.trimmed(25), "                       F7: Process Data  F4: Abandon Entry");
+    EXPECT_EQ(form.cursor_row, 10);
+    EXPECT_EQ(form.cursor_column, 28);
+    EXPECT_EQ(result.last().label, "hand-over BATCHRUN");
+    common::CommonBlock got = machine.received_block("BATCHRUN");
+    EXPECT_EQ(got.period_from, "06-15-1989");
+    EXPECT_EQ(got.period_to, "12-31-1988");  // any year check_dates accepts
+    EXPECT_EQ(got.check_number, "00124");
+    EXPECT_EQ(got.function_code, 0);
+    common::CommonBlock expected = block;
+    expected.period_from = got.period_from;
+    expected.period_to = got.period_to;
+    expected.check_number = got.check_number;
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(RunThePayroll, RefusesACheckYearOtherThan1989) {
+    auto result = run(kToRun + "<Down><Down>1990<F7><dump><F4>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0].text(23, 30, 23), "CHECK YEAR MUST BE 1989") << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].cursor_row, 10);
+    EXPECT_EQ(dumps[0].cursor_column, 34);
+    EXPECT_TRUE(machine.received("BATCHRUN").empty());
+}
+
+TEST_F(RunThePayroll, ABadDayAndCheckNumberZeroShowBothMessagesTheCursorEndsInField7) {
+    auto result = run(kToRun + "0230<Down><Down><Down><Down><Esc>0<F7><dump><F4>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0].beeps, 2);
+    EXPECT_EQ(dumps[0].text(23, 27, 29), "CHECK NUMBER MUST BE POSITIVE") << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].cursor_row, 12);
+    EXPECT_EQ(dumps[0].cursor_column, 28);
+    EXPECT_TRUE(machine.received("BATCHRUN").empty());
 }
 
 }  // namespace
