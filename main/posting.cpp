@@ -180,8 +180,14 @@ common::ytd::PostingResult post_ytd(common::Record& ytd_record, int quarter, con
 
 common::ytd::PostingResult reverse_posting(common::Record& ytd_record, int quarter,
                                            const common::Record& pay_record) {
+    // An automatic-check entry (amounts blank, no tips or meals) posted nothing.
+    const std::size_t amounts_start = pay_record.layout().offset(pay::gross);
+    const ytd::Amounts stored = stored_amounts(pay_record);
+    if (is_blank(std::string_view(pay_record.bytes()).substr(amounts_start)) && stored.tips == 0 &&
+        stored.meals == 0)
+        return {};
     common::Record work = ytd_record;
-    ytd::PostingResult result = ytd::take_back_amounts(work, quarter, stored_amounts(pay_record));
+    ytd::PostingResult result = ytd::take_back_amounts(work, quarter, stored);
     if (!result) return result;
     if (std::optional<PostingTrace> trace = decode_trace(pay_record.text(pay::filler))) {
         const std::pair<ytd::Money, long long> wages[] = {{ytd::Money::futa_wages, trace->futa_cents},

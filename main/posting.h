@@ -71,7 +71,8 @@ common::ytd::PostingResult post_ytd(common::Record& ytd, int quarter, const PayR
 
 // `reverse_posting`: takes the stored entry (a .PAY record) back from the year-to-date record:
 // the nine amounts, tips and meals, and with a trace its FUTA and SUI wages and its weeks (a
-// count of 02 that 98 + 4 made goes back to 98). All or nothing, as post_ytd.
+// count of 02 that 98 + 4 made goes back to 98). An automatic-check entry (its amounts blank)
+// takes back nothing and leaves the record as it is. All or nothing, as post_ytd.
 common::ytd::PostingResult reverse_posting(common::Record& ytd, int quarter,
                                            const common::Record& pay_record);
 
