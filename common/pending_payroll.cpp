@@ -18,7 +18,9 @@ bool payroll_pending(const platform::Disk& disk, const CommonBlock& block) {
 }
 
 platform::Status mark_payroll_pending(const platform::Disk& disk, const CommonBlock& block) {
-    return disk.write_bytes_atomic(data_file(block, ext::kPendingPayroll), kMarkText);
+    const std::string mark = data_file(block, ext::kPendingPayroll);
+    if (disk.probe(mark)) return {};
+    return disk.write_bytes_atomic(mark, kMarkText);
 }
 
 platform::Status clear_payroll_pending(const platform::Disk& disk, const CommonBlock& block) {
