@@ -364,6 +364,24 @@ TEST_F(PayrollEntry, ANegativeNetIsRefusedAndF4LeavesEveryFileAsItWas) {
     EXPECT_TRUE(!machine.exists(kPay) || machine.read(kPay).empty());
 }
 
+TEST_F(PayrollEntry, ACheckWhoseTotalsWouldNotFitIsRefusedWithNothingWritten) {
+    std::string ytd(458, ' ');
+    put_money(ytd, kGross, 5, " 99999.99");  // the year's gross field is full
+    install({weekly_employee("0001", "SMITH")}, {ytd});
+    const std::string bak = machine.read(kBak), wrk = machine.read(kWrk), key = machine.read(kKey);
+    auto result = run(kToEnter + "1<Enter>" + kWeeklyKeys + "<F7><dump><F4>" + kLeaveEntry);
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(dumps[0].contains("AMOUNT TOO LARGE TO STORE (YEAR-TO-DATE GROSS_YEAR) - NOTHING SAVED"))
+        << dumps[0].text_block();
+    EXPECT_FALSE(dumps[0].contains("Press any key to continue..."));
+    EXPECT_EQ(machine.read(kBak), bak);
+    EXPECT_EQ(machine.read(kWrk), wrk);
+    EXPECT_EQ(machine.read(kKey), key);
+    EXPECT_TRUE(!machine.exists(kPay) || machine.read(kPay).empty());
+    EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.PND"));
+}
+
 // --- modify, delete and the exact taking back ------------------------------------------------
 
 // A year-to-date record with every field of quarter 2 and the year filled, FUTA and SUI wages
