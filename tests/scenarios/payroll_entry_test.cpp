@@ -3,6 +3,7 @@
 // rows and the bytes of .PAY, .BAK, .WRK and .KEY out, compared with records built here from the
 // field widths of the layouts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -603,6 +604,7 @@ TEST_F(PayrollEntry, ARestartKeepsThePreparedPayrollForTheRun) {
 
     // The operator's next start: an empty block, the title box, SETUP loading the company.
     machine.install_recorder("C:\\PAY89", "BATCHRUN");
+    machine.env.erase("KORVALDEN_BLOCK");
     auto restart = machine.run(kMain, "x<dump>" + kToRun + "<F7>");
     ASSERT_EQ(restart.exit_status, 0) << restart.error_output;
     ASSERT_EQ(restart.script_dumps().size(), 1u);
@@ -622,6 +624,15 @@ TEST_F(PayrollEntry, WithNothingPendingTheStartRefreshesTheWorkingCopies) {
     auto restart = machine.run(kMain, "x<Ctrl-S>");
     ASSERT_EQ(restart.exit_status, 0) << restart.error_output;
     EXPECT_EQ(machine.read(kBak), machine.read(kYtd));
+    EXPECT_EQ(machine.read(kWrk), machine.read(kEmp));
+
+    // Pending, with a working copy missing: that one is made, the other is kept.
+    machine.write("C:\\PAY89\\000001.PND", "x");
+    machine.write(kBak, weekly_example_ytd());
+    ASSERT_EQ(::unlink(machine.host(kWrk).c_str()), 0);
+    restart = machine.run(kMain, "x<Ctrl-S>");
+    ASSERT_EQ(restart.exit_status, 0) << restart.error_output;
+    EXPECT_EQ(machine.read(kBak), weekly_example_ytd());
     EXPECT_EQ(machine.read(kWrk), machine.read(kEmp));
 }
 
