@@ -73,9 +73,10 @@ class Company {
     // One accepted entry for the employee of record n (0: searched by the last number).
     void accept(std::int64_t n) {
         if (n == 0) n = *common::find_emp_record(disk_, block_, employees_);
-        common::Record working = *common::read_employee(disk_, block_, n, common::ext::kWorkingEmployees);
-        common::Record ytd = *common::read_data_record(disk_, block_, common::ext::kWorkingYearToDate,
-                                                       common::ytd::layout(), n);
+        common::Record working =
+            *common::read_employee(disk_, block_, n, common::ext::kWorkingEmployees);
+        common::Record ytd = *common::read_data_record(
+            disk_, block_, common::ext::kWorkingYearToDate, common::ytd::layout(), n);
         common::Record calculated = working;
         const taly::CompanyPaySettings settings = taly::company_pay_settings(block_, "06-15-1989");
         taly::PayResult result =

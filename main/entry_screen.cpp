@@ -19,37 +19,37 @@ namespace emp = common::emp;
 
 // Field i is element i − 1, in common::entry order; the widths add up to 170.
 constexpr std::array<FieldDef, kEntryFields> kEntryForm = {{
-    {6, 29, 6, K::kMoney},   // 1 regular hours, rate 1
-    {7, 29, 6, K::kMoney},   // 2 overtime hours
-    {8, 29, 6, K::kMoney},   // 3 double-time hours
-    {9, 28, 7, K::kMoney},   // 4 temporary rate
-    {10, 28, 7, K::kMoney},  // 5 permanent rate
-    {6, 37, 6, K::kMoney},   // 6 regular hours, rate 2
-    {7, 37, 6, K::kMoney},   // 7
-    {8, 37, 6, K::kMoney},   // 8
-    {9, 36, 7, K::kMoney},   // 9
-    {10, 36, 7, K::kMoney},  // 10
-    {11, 28, 6, K::kMoney},  // 11 commission/bonus percent
-    {11, 39, 8, K::kMoney},  // 12 amount it applies to
-    {12, 28, 8, K::kMoney},  // 13 tips
-    {13, 28, 8, K::kMoney},  // 14 meals
-    {14, 28, 1, K::kText},   // 15 alternate pay frequency
-    {15, 28, 4, K::kText},   // 16 workers' comp code
-    {16, 28, 5, K::kNumber}, // 17 check number
-    {6, 71, 1, K::kText},    // 18 vacation or termination
-    {7, 71, 8, K::kMoney},   // 19 gross override
-    {8, 71, 8, K::kMoney},   // 20 federal tax
-    {9, 72, 7, K::kMoney},   // 21 FICA
-    {10, 71, 8, K::kMoney},  // 22 state tax
-    {11, 73, 6, K::kMoney},  // 23 SDI
-    {12, 72, 7, K::kMoney},  // 24 deduction 1
-    {13, 72, 7, K::kMoney},  // 25 deduction 2
-    {14, 72, 7, K::kMoney},  // 26 deduction 3
-    {15, 72, 7, K::kMoney},  // 27 deduction 4
+    {6, 29, 6, K::kMoney},    // 1 regular hours, rate 1
+    {7, 29, 6, K::kMoney},    // 2 overtime hours
+    {8, 29, 6, K::kMoney},    // 3 double-time hours
+    {9, 28, 7, K::kMoney},    // 4 temporary rate
+    {10, 28, 7, K::kMoney},   // 5 permanent rate
+    {6, 37, 6, K::kMoney},    // 6 regular hours, rate 2
+    {7, 37, 6, K::kMoney},    // 7
+    {8, 37, 6, K::kMoney},    // 8
+    {9, 36, 7, K::kMoney},    // 9
+    {10, 36, 7, K::kMoney},   // 10
+    {11, 28, 6, K::kMoney},   // 11 commission/bonus percent
+    {11, 39, 8, K::kMoney},   // 12 amount it applies to
+    {12, 28, 8, K::kMoney},   // 13 tips
+    {13, 28, 8, K::kMoney},   // 14 meals
+    {14, 28, 1, K::kText},    // 15 alternate pay frequency
+    {15, 28, 4, K::kText},    // 16 workers' comp code
+    {16, 28, 5, K::kNumber},  // 17 check number
+    {6, 71, 1, K::kText},     // 18 vacation or termination
+    {7, 71, 8, K::kMoney},    // 19 gross override
+    {8, 71, 8, K::kMoney},    // 20 federal tax
+    {9, 72, 7, K::kMoney},    // 21 FICA
+    {10, 71, 8, K::kMoney},   // 22 state tax
+    {11, 73, 6, K::kMoney},   // 23 SDI
+    {12, 72, 7, K::kMoney},   // 24 deduction 1
+    {13, 72, 7, K::kMoney},   // 25 deduction 2
+    {14, 72, 7, K::kMoney},   // 26 deduction 3
+    {15, 72, 7, K::kMoney},   // 27 deduction 4
 }};
 
-constexpr std::array<common::JumpKey, 2> kEntryJumps = {{{'*', kBonusBaseField},
-                                                         {'/', kGrossOverrideField}}};
+constexpr std::array<common::JumpKey, 2> kEntryJumps = {
+    {{'*', kBonusBaseField}, {'/', kGrossOverrideField}}};
 
 constexpr std::array<std::string_view, 12> kLabelRows = {
     "                 Pay Rate:    #1      #2",
@@ -145,7 +145,8 @@ void draw_entry_screen(common::Kit& kit, EntryScreen screen) {
 
 void show_employee_panel(common::Kit& kit, const common::Record& master) {
     kit.normal();
-    for (std::size_t k = 0; k < 4; ++k) kit.print_at(12 + static_cast<int>(k), 43, deduction_name(kit, k));
+    for (std::size_t k = 0; k < 4; ++k)
+        kit.print_at(12 + static_cast<int>(k), 43, deduction_name(kit, k));
     kit.print_at(19, 26, deduction_name(kit, 0));
     kit.print_at(20, 26, deduction_name(kit, 1));
     kit.print_at(19, 51, deduction_name(kit, 2));
@@ -184,8 +185,8 @@ void show_employee_panel(common::Kit& kit, const common::Record& master) {
         emp::Field type;
         int column;
     };
-    for (const Rate& r : {Rate{emp::pay_rate_1, emp::pay_type_1, 20},
-                          Rate{emp::pay_rate_2, emp::pay_type_2, 37}}) {
+    for (const Rate& r :
+         {Rate{emp::pay_rate_1, emp::pay_type_1, 20}, Rate{emp::pay_rate_2, emp::pay_type_2, 37}}) {
         std::string_view type = master.text(r.type);
         std::string kind = type == "S" ? "(SALARY)" : type == "H" ? "(HOURLY)" : "(UNION RATE)";
         kit.print_at(23, r.column, common::print_using("####.## ", {master.number(r.rate)}) + kind);
@@ -198,8 +199,8 @@ void show_employee_panel(common::Kit& kit, const common::Record& master) {
 }
 
 bool show_employee_panel(common::Kit& kit, std::int64_t employee_record) {
-    platform::Result<common::Record> master = common::read_employee(
-        kit.disk(), kit.block(), employee_record, common::ext::kEmployees);
+    platform::Result<common::Record> master =
+        common::read_employee(kit.disk(), kit.block(), employee_record, common::ext::kEmployees);
     if (!kit.trap(master.status())) return false;
     show_employee_panel(kit, *master);
     return true;
@@ -244,9 +245,15 @@ bool validate_entry(common::Kit& kit) {
 }
 
 void show_pay_result(common::Kit& kit, const PayResult& pay) {
-    const double amounts[] = {pay.gross,           pay.federal_tax,      pay.fica,
-                              pay.state_tax,       pay.sdi,              pay.pay_deduction[0],
-                              pay.pay_deduction[1], pay.pay_deduction[2], pay.pay_deduction[3]};
+    const double amounts[] = {pay.gross,
+                              pay.federal_tax,
+                              pay.fica,
+                              pay.state_tax,
+                              pay.sdi,
+                              pay.pay_deduction[0],
+                              pay.pay_deduction[1],
+                              pay.pay_deduction[2],
+                              pay.pay_deduction[3]};
     kit.normal();
     for (int field = kGrossOverrideField; field <= kEntryFields; ++field) {
         const double amount = amounts[field - kGrossOverrideField];

@@ -43,6 +43,7 @@ constexpr std::string_view kPressAnyKey =
     "                    Press any key to continue...                    ";
 constexpr std::string_view kNoFrequency = "NO PAY FREQUENCY FOR THIS CHECK - PLEASE ENTER ONE";
 constexpr std::string_view kEmployeeMissing = "THE EMPLOYEE OF THIS ENTRY IS NOT ON FILE";
+constexpr std::string_view kTooManyEntries = "TOO MANY PAYROLL ENTRIES - NOTHING SAVED";
 
 // A stored entry being modified: its reference number and its .PAY record.
 struct StoredEntry {
@@ -88,8 +89,8 @@ bool accept_check(common::Kit& kit, MainState& state, const StoredEntry* old, Ac
     platform::Result<common::Record> as_read =
         common::read_employee(disk, block, n, common::ext::kWorkingEmployees);
     if (!kit.trap(as_read.status())) return refuse_file_error(kit, as_read.status());
-    platform::Result<common::Record> ytd_read = common::read_data_record(
-        disk, block, common::ext::kWorkingYearToDate, ytd::layout(), n);
+    platform::Result<common::Record> ytd_read =
+        common::read_data_record(disk, block, common::ext::kWorkingYearToDate, ytd::layout(), n);
     if (!kit.trap(ytd_read.status())) return refuse_file_error(kit, ytd_read.status());
     common::Record working = *as_read;
     common::Record ytd_record = *ytd_read;
@@ -123,6 +124,16 @@ bool accept_check(common::Kit& kit, MainState& state, const StoredEntry* old, Ac
     std::optional<common::Record> pay_record = make_pay_record(
         state.selected_number, values, result, trace_of_check(result, working), &refused);
     if (!pay_record) return refuse_too_large(kit, refused);
+    if (old == nullptr) {
+        // The new entry's number must fit its counter before anything is written.
+        platform::Result<common::CounterRecord> entries =
+            common::read_counters(disk, block, common::counters::kPayroll);
+        if (!kit.trap(entries.status())) return refuse_file_error(kit, entries.status());
+        if (!common::counter_field(entries->count() + 1)) {
+            kit.show_message(kTooManyEntries);
+            return false;
+        }
+    }
     common::Record updated = store_employee_changes(working, values, result, settings.period_to);
 
     out.ytd = posted;
@@ -222,8 +233,8 @@ void delete_entry(common::Kit& kit, MainState& state, std::int64_t reference,
     if (employee_record > 0) {
         platform::Result<common::Record> ytd_read = common::read_data_record(
             disk, block, common::ext::kWorkingYearToDate, ytd::layout(), employee_record);
-        platform::Result<common::Record> working = common::read_employee(
-            disk, block, employee_record, common::ext::kWorkingEmployees);
+        platform::Result<common::Record> working =
+            common::read_employee(disk, block, employee_record, common::ext::kWorkingEmployees);
         platform::Result<common::Record> master =
             common::read_employee(disk, block, employee_record, common::ext::kEmployees);
         if (!kit.trap(ytd_read.status()) || !kit.trap(working.status()) ||
@@ -373,7 +384,7 @@ void add_automatic_checks(common::Kit& kit) {
     if (numbers.empty()) return;
     const long long new_count = count + static_cast<long long>(numbers.size());
     if (!common::counter_field(new_count)) {
-        kit.show_message("TOO MANY PAYROLL ENTRIES - NO AUTOMATIC CHECKS ADDED");
+        kit.show_message(kTooManyEntries);
         kit.wait_key();
         return;
     }

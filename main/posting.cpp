@@ -168,8 +168,9 @@ common::ytd::PostingResult post_ytd(common::Record& ytd_record, int quarter, con
     for (int k = 1; k <= 4; ++k) {
         for (int column : {quarter, ytd::kYear}) {
             const std::size_t field = ytd::deduction_field(k, column);
-            const double wanted = common::round_cents(
-                ytd::deduction(ytd_record, k, column) + amounts.deductions[static_cast<std::size_t>(k - 1)]);
+            const double wanted =
+                common::round_cents(ytd::deduction(ytd_record, k, column) +
+                                    amounts.deductions[static_cast<std::size_t>(k - 1)]);
             if (common::whole_cents(work.single(field)) != common::whole_cents(wanted))
                 return {false, work.layout().field(field).name};
         }
@@ -190,8 +191,8 @@ common::ytd::PostingResult reverse_posting(common::Record& ytd_record, int quart
     ytd::PostingResult result = ytd::take_back_amounts(work, quarter, stored);
     if (!result) return result;
     if (std::optional<PostingTrace> trace = decode_trace(pay_record.text(pay::filler))) {
-        const std::pair<ytd::Money, long long> wages[] = {{ytd::Money::futa_wages, trace->futa_cents},
-                                                          {ytd::Money::sui_wages, trace->sui_cents}};
+        const std::pair<ytd::Money, long long> wages[] = {
+            {ytd::Money::futa_wages, trace->futa_cents}, {ytd::Money::sui_wages, trace->sui_cents}};
         for (const auto& [group, cents] : wages) {
             if (!ytd::add_money(work, group, quarter, -static_cast<double>(cents) / 100))
                 return {false, work.layout().field(ytd::money_field(group, quarter)).name};
@@ -208,10 +209,8 @@ void give_back_balances(common::Record& working, const common::Record& pay_recor
     if (!trace) return;
     for (std::size_t k = 0; k < 2; ++k) {
         if (!trace->counted_down[k]) continue;
-        const double balance =
-            working.number(kBalance[k]) + pay_record.single(kStoredDeduction[k]);
-        working.set_text(kBalance[k],
-                         balance_text(balance, working.layout().width(kBalance[k])));
+        const double balance = working.number(kBalance[k]) + pay_record.single(kStoredDeduction[k]);
+        working.set_text(kBalance[k], balance_text(balance, working.layout().width(kBalance[k])));
         if (trace->standing_zeroed[k]) working.set_text(kStanding[k], master.text(kStanding[k]));
     }
 }
@@ -227,7 +226,8 @@ common::Record store_employee_changes(const common::Record& working,
         emp::Field pay_rate;
     };
     const bool union_slot_2 = working.text(emp::pay_type_2) == "U";
-    const Slot slots[] = {{Field::perm_rate_1, emp::pay_rate_1}, {Field::perm_rate_2, emp::pay_rate_2}};
+    const Slot slots[] = {{Field::perm_rate_1, emp::pay_rate_1},
+                          {Field::perm_rate_2, emp::pay_rate_2}};
     for (std::size_t i = 0; i < 2; ++i) {
         if (is_blank(entry[slots[i].perm_rate]) || (i == 1 && union_slot_2)) continue;
         record.set_text(slots[i].pay_rate, entry[slots[i].perm_rate]);
@@ -290,22 +290,21 @@ std::optional<common::Record> make_pay_record(std::string_view employee_number,
 
 RegisterHours register_hours(const common::entry::Texts& entry) {
     auto hours = [&](Field slot_1, Field slot_2) {
-        long long whole = common::whole_number(entry_number(entry, slot_1) + entry_number(entry, slot_2));
+        long long whole =
+            common::whole_number(entry_number(entry, slot_1) + entry_number(entry, slot_2));
         if (whole > 32767) whole = 32767;
         if (whole < -32768) whole = -32768;
         return static_cast<std::int16_t>(whole);
     };
-    return {hours(Field::reg_hours_1, Field::reg_hours_2), hours(Field::ot_hours_1, Field::ot_hours_2),
+    return {hours(Field::reg_hours_1, Field::reg_hours_2),
+            hours(Field::ot_hours_1, Field::ot_hours_2),
             hours(Field::dt_hours_1, Field::dt_hours_2)};
 }
 
-platform::Result<std::int64_t> write_entry(const platform::Disk& disk,
-                                           const common::CommonBlock& block,
-                                           std::int64_t employee_record,
-                                           const std::optional<common::Record>& working,
-                                           const common::Record& ytd_record,
-                                           const common::Record& pay_record,
-                                           std::int64_t reference) {
+platform::Result<std::int64_t> write_entry(
+    const platform::Disk& disk, const common::CommonBlock& block, std::int64_t employee_record,
+    const std::optional<common::Record>& working, const common::Record& ytd_record,
+    const common::Record& pay_record, std::int64_t reference) {
     platform::Status status = common::mark_payroll_pending(disk, block);
     if (status && working)
         status = common::write_employee(disk, block, employee_record, *working,

@@ -62,6 +62,9 @@ PostingTrace trace_of_check(const PayResult& pay, const common::Record& working_
 // meals read from the entry.
 common::ytd::Amounts posted_amounts(const PayResult& pay, const common::entry::Texts& entry);
 
+// Every flow that writes a posting marks the payroll pending first (common/pending_payroll.h;
+// write_entry does it for payroll entries), so that a restart keeps the working copies.
+//
 // `post_ytd`: adds the check to the year-to-date record, quarter `quarter` (1..4) and the year,
 // and its weeks (by pay.pay_frequency) to the quarter. All or nothing: when a total would not
 // fit its field (a money text longer than the field, a deduction total a single cannot hold to
@@ -118,12 +121,9 @@ RegisterHours register_hours(const common::entry::Texts& entry);
 // working employee record (when given), the working year-to-date record, then the entry,
 // appended as a new one (reference 0: the entry count is raised first) or written over its own
 // record. Returns the entry's reference number. The first failing write stops the sequence.
-platform::Result<std::int64_t> write_entry(const platform::Disk& disk,
-                                           const common::CommonBlock& block,
-                                           std::int64_t employee_record,
-                                           const std::optional<common::Record>& working,
-                                           const common::Record& ytd,
-                                           const common::Record& pay_record,
-                                           std::int64_t reference);
+platform::Result<std::int64_t> write_entry(
+    const platform::Disk& disk, const common::CommonBlock& block, std::int64_t employee_record,
+    const std::optional<common::Record>& working, const common::Record& ytd,
+    const common::Record& pay_record, std::int64_t reference);
 
 }  // namespace taly

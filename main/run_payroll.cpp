@@ -16,13 +16,13 @@ namespace {
 using K = common::FieldKind;
 
 constexpr std::array<common::FieldDef, 7> kRunForm = {{
-    {10, 28, 2, K::kMonth},  // 1 check date
-    {10, 31, 2, K::kDay},    // 2
-    {10, 34, 4, K::kYear},   // 3
-    {11, 28, 2, K::kMonth},  // 4 period-ending date
-    {11, 31, 2, K::kDay},    // 5
-    {11, 34, 4, K::kYear},   // 6
-    {12, 28, 5, K::kNumber}, // 7 starting check number
+    {10, 28, 2, K::kMonth},   // 1 check date
+    {10, 31, 2, K::kDay},     // 2
+    {10, 34, 4, K::kYear},    // 3
+    {11, 28, 2, K::kMonth},   // 4 period-ending date
+    {11, 31, 2, K::kDay},     // 5
+    {11, 34, 4, K::kYear},    // 6
+    {12, 28, 5, K::kNumber},  // 7 starting check number
 }};
 constexpr int kCheckYearField = 3;
 constexpr int kCheckNumberField = 7;

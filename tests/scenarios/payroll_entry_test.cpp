@@ -109,24 +109,12 @@ namespace E = common::emp;
 // A weekly hourly employee, single with 1 exemption, rate 10.00, FICA and SDI withheld, a
 // standing deduction 1 of 10.00: the system's worked example.
 Values weekly_employee(const std::string& number, const std::string& last_name) {
-    return {{E::employee_number, number},
-            {E::department, "01"},
-            {E::last_name, last_name},
-            {E::first_name, "JOHN"},
-            {E::middle_initial, "Q"},
-            {E::state, "CA"},
-            {E::ssn, "123456789"},
-            {E::exemption_status, "S"},
-            {E::exemptions, " 1"},
-            {E::pay_rate_1, "  10.00"},
-            {E::pay_type_1, "H"},
-            {E::pay_type_2, "H"},
-            {E::wc_code, "8810"},
-            {E::deduction_1, "  10.00"},
-            {E::employee_frequency, "W"},
-            {E::withhold_fica, "Y"},
-            {E::withhold_sdi, "Y"},
-            {E::automatic_check, "N"}};
+    return {{E::employee_number, number}, {E::department, "01"},       {E::last_name, last_name},
+            {E::first_name, "JOHN"},      {E::middle_initial, "Q"},    {E::state, "CA"},
+            {E::ssn, "123456789"},        {E::exemption_status, "S"},  {E::exemptions, " 1"},
+            {E::pay_rate_1, "  10.00"},   {E::pay_type_1, "H"},        {E::pay_type_2, "H"},
+            {E::wc_code, "8810"},         {E::deduction_1, "  10.00"}, {E::employee_frequency, "W"},
+            {E::withhold_fica, "Y"},      {E::withhold_sdi, "Y"},      {E::automatic_check, "N"}};
 }
 
 Values with(Values base, const Values& more) {
@@ -169,8 +157,8 @@ class PayrollEntry : public ::testing::Test {
     RunResult run(const std::string& keys) {
         machine.give_block(block);
         RunResult result = machine.run(kMain, keys + "<Ctrl-S>");
-        EXPECT_EQ(result.exit_status, 0) << result.error_output
-                                         << (result.dumps.empty() ? "" : result.last().text_block());
+        EXPECT_EQ(result.exit_status, 0)
+            << result.error_output << (result.dumps.empty() ? "" : result.last().text_block());
         return result;
     }
 
@@ -207,7 +195,8 @@ std::string weekly_example_ytd(std::string ytd = std::string(458, ' ')) {
 TEST_F(PayrollEntry, NewEntryShowsItsDefaultsAndTheMasterPanel) {
     // The working record holds a raise an earlier entry made; the panel shows the master's rate.
     install({weekly_employee("0001", "SMITH")});
-    machine.write(kWrk, employee(with(weekly_employee("0001", "SMITH"), {{E::pay_rate_1, "  12.00"}})));
+    machine.write(kWrk,
+                  employee(with(weekly_employee("0001", "SMITH"), {{E::pay_rate_1, "  12.00"}})));
     auto result = run(kToEnter + "1<Enter><dump>" + kWeeklyKeys + "<F7><dump>x" + kLeaveEntry);
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 2u);
@@ -339,7 +328,8 @@ TEST_F(PayrollEntry, TheGrossRowKeepsItsOverrideLabelWhenTyped) {
     auto result = run(kToEnter + "1<Enter>" + kWeeklyKeys + "/900<F7><dump><F4>" + kLeaveEntry);
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 1u);
-    EXPECT_EQ(dumps[0].text(7, 47, 32), "  Gross Pay (OVERRIDE):   900.00") << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].text(7, 47, 32), "  Gross Pay (OVERRIDE):   900.00")
+        << dumps[0].text_block();
     EXPECT_EQ(dumps[0].text(8, 47, 32), "           Federal Tax:   188.94");
     // The amounts are those of the override: FICA 7.51 % of 900.00.
     EXPECT_EQ(dumps[0].text(9, 47, 32), "                  Fica:    67.59");
@@ -373,7 +363,8 @@ TEST_F(PayrollEntry, ACheckWhoseTotalsWouldNotFitIsRefusedWithNothingWritten) {
     auto result = run(kToEnter + "1<Enter>" + kWeeklyKeys + "<F7><dump><F4>" + kLeaveEntry);
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 1u);
-    EXPECT_TRUE(dumps[0].contains("AMOUNT TOO LARGE TO STORE (YEAR-TO-DATE GROSS_YEAR) - NOTHING SAVED"))
+    EXPECT_TRUE(
+        dumps[0].contains("AMOUNT TOO LARGE TO STORE (YEAR-TO-DATE GROSS_YEAR) - NOTHING SAVED"))
         << dumps[0].text_block();
     EXPECT_FALSE(dumps[0].contains("Press any key to continue..."));
     EXPECT_EQ(machine.read(kBak), bak);
@@ -439,7 +430,8 @@ TEST_P(TakeBack, ModifyingWithTheSameValuesAndDeletingLeaveEveryByte) {
     auto modified = run(kToModify + "1<Enter><dump><F7>x<dump><F4>");
     auto dumps = modified.script_dumps();
     ASSERT_EQ(dumps.size(), 2u);
-    EXPECT_EQ(dumps[0].text(2, 27, 28), "\xb3   MODIFY PAYROLL DATA    \xb3") << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].text(2, 27, 28), "\xb3   MODIFY PAYROLL DATA    \xb3")
+        << dumps[0].text_block();
     EXPECT_EQ(dumps[0].cursor_row, 6);
     EXPECT_EQ(dumps[0].cursor_column, 29);
     EXPECT_TRUE(dumps[1].contains("Enter reference number of payroll record you wish to modify:"));
@@ -457,18 +449,19 @@ TEST_P(TakeBack, ModifyingWithTheSameValuesAndDeletingLeaveEveryByte) {
 // The 20.00 balance of deduction 3 runs out against the standing 30.00; a union rate of 2.50
 // on 28.09 hours makes a union deduction of 70.225 (posted and stored as 70.23). Balances are
 // given as a posting leaves them (money text), so that the texts compare.
-INSTANTIATE_TEST_SUITE_P(
-    PayrollEntry, TakeBack,
-    ::testing::Values(
-        TakeBackCase{"DecliningBalanceAndWageBase",
-                     with(weekly_employee("0001", "SMITH"),
-                          {{E::deduction_3, "  30.00"}, {E::balance_3, " 20"}, {E::balance_4, " 0"}}),
-                     kWeeklyKeys},
-        TakeBackCase{"UnionDeductionOfHalfACent",
-                     with(weekly_employee("0001", "SMITH"),
-                          {{E::pay_rate_2, "   2.50"}, {E::pay_type_2, "U"}}),
-                     "28.09<Enter>"}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PayrollEntry, TakeBack,
+                         ::testing::Values(TakeBackCase{"DecliningBalanceAndWageBase",
+                                                        with(weekly_employee("0001", "SMITH"),
+                                                             {{E::deduction_3, "  30.00"},
+                                                              {E::balance_3, " 20"},
+                                                              {E::balance_4, " 0"}}),
+                                                        kWeeklyKeys},
+                                           TakeBackCase{"UnionDeductionOfHalfACent",
+                                                        with(weekly_employee("0001", "SMITH"),
+                                                             {{E::pay_rate_2, "   2.50"},
+                                                              {E::pay_type_2, "U"}}),
+                                                        "28.09<Enter>"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(PayrollEntry, AModificationPostsLikeAFreshEntryOfTheNewValues) {
     install({weekly_employee("0001", "SMITH")}, {earlier_ytd()});
@@ -507,13 +500,14 @@ class FiveEntries : public PayrollEntry {
         std::vector<Values> employees;
         std::vector<std::string> ytd;
         for (int n = 1; n <= 5; ++n) {
-            employees.push_back(weekly_employee("000" + std::to_string(n), "NAME" + std::to_string(n)));
+            employees.push_back(
+                weekly_employee("000" + std::to_string(n), "NAME" + std::to_string(n)));
             std::string record(458, ' ');
             put_money(record, kGross, 2, " " + std::to_string(500 * n));
             put_money(record, kGross, 5, " " + std::to_string(900 * n));
             ytd.push_back(record);
-            entries += "000" + std::to_string(n) + entry_text({{1, " 40.00"}}) + std::string(7, ' ') +
-                       nine_singles({100.0 * n, 0, 0, 0, 0, 0, 0, 0, 0});
+            entries += "000" + std::to_string(n) + entry_text({{1, " 40.00"}}) +
+                       std::string(7, ' ') + nine_singles({100.0 * n, 0, 0, 0, 0, 0, 0, 0, 0});
         }
         install(employees, ytd, 5);
         machine.write(kPay, entries);
@@ -525,12 +519,14 @@ TEST_F(FiveEntries, DeletingEntry2MovesTheLaterOnesDownAndSaysSo) {
     auto result = run(kToDelete + "<dump>2<Enter><dump><F4>");
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 2u);
-    EXPECT_EQ(dumps[0].text(2, 28, 27), "\xb3  REMOVE A PAYROLL ENTRY \xb3") << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].text(2, 28, 27), "\xb3  REMOVE A PAYROLL ENTRY \xb3")
+        << dumps[0].text_block();
     EXPECT_EQ(dumps[0].trimmed(12), "Enter reference number of payroll record you wish to delete:");
     EXPECT_EQ(dumps[0].cursor_row, 12);
     EXPECT_EQ(dumps[0].cursor_column, 62);
     const std::string message = "PAYROLL ENTRY # 2 FOR EMPLOYEE # 0002 HAS BEEN DELETED.";
-    EXPECT_EQ(dumps[1].text(23, 41 - static_cast<int>(message.size()) / 2, static_cast<int>(message.size())),
+    EXPECT_EQ(dumps[1].text(23, 41 - static_cast<int>(message.size()) / 2,
+                            static_cast<int>(message.size())),
               message)
         << dumps[1].text_block();
 
@@ -575,7 +571,8 @@ TEST_F(PayrollEntry, YesTwiceAddsTwoEntriesForEveryAutomaticCheckEmployee) {
         << dumps[0].text_block();
     EXPECT_EQ(dumps[0].fg_at(16, 5 + static_cast<int>(question.size())), 0 + 16);
     const std::string blank(213, ' ');
-    EXPECT_EQ(machine.read(kPay), "0001" + blank + "0003" + blank + "0001" + blank + "0003" + blank);
+    EXPECT_EQ(machine.read(kPay),
+              "0001" + blank + "0003" + blank + "0001" + blank + "0003" + blank);
     EXPECT_EQ(machine.read(kKey).substr(12, 12), pad(" 4", 12));
     // Nothing was posted.
     EXPECT_EQ(machine.read(kBak), std::string(3 * 458, ' '));
@@ -594,10 +591,12 @@ std::string company_record() {
 }
 
 TEST_F(PayrollEntry, ARestartKeepsThePreparedPayrollForTheRun) {
-    install({weekly_employee("0001", "ONE"), with(weekly_employee("0002", "TWO"),
-                                                  {{E::deduction_3, "  30.00"}, {E::balance_3, "   50.00"}})});
+    install({weekly_employee("0001", "ONE"),
+             with(weekly_employee("0002", "TWO"),
+                  {{E::deduction_3, "  30.00"}, {E::balance_3, "   50.00"}})});
     machine.write("C:\\PAY89\\000001.SET", company_record());
-    run(kToEnter + "1<Enter>" + kWeeklyKeys + "<F7>x2<Enter>" + kWeeklyKeys + "<F7>x" + kLeaveEntry);
+    run(kToEnter + "1<Enter>" + kWeeklyKeys + "<F7>x2<Enter>" + kWeeklyKeys + "<F7>x" +
+        kLeaveEntry);
     const std::string bak = machine.read(kBak), wrk = machine.read(kWrk);
     ASSERT_EQ(bak.substr(0, 458), weekly_example_ytd());
     ASSERT_EQ(wrk.substr(281 + 149, 8), pad(" 20", 8));  // balance 3: 50 − 30
@@ -620,7 +619,8 @@ TEST_F(PayrollEntry, WithNothingPendingTheStartRefreshesTheWorkingCopies) {
     install({weekly_employee("0001", "ONE")});
     machine.write("C:\\PAY89\\000001.SET", company_record());
     machine.write(kBak, weekly_example_ytd());
-    machine.write(kWrk, employee(with(weekly_employee("0001", "ONE"), {{E::pay_rate_1, "  12.00"}})));
+    machine.write(kWrk,
+                  employee(with(weekly_employee("0001", "ONE"), {{E::pay_rate_1, "  12.00"}})));
     auto restart = machine.run(kMain, "x<Ctrl-S>");
     ASSERT_EQ(restart.exit_status, 0) << restart.error_output;
     EXPECT_EQ(machine.read(kBak), machine.read(kYtd));

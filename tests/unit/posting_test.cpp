@@ -111,8 +111,8 @@ TEST(PostYtd, ATotalThatWouldNotFitIsRefusedWithTheRecordUnchanged) {
 // The .PAY record of a check, with its trace.
 common::Record stored(const PayResult& result, const common::entry::Texts& entry,
                       const common::Record& working = common::Record(emp::layout())) {
-    std::optional<common::Record> record = taly::make_pay_record(
-        "0007", entry, result, taly::trace_of_check(result, working));
+    std::optional<common::Record> record =
+        taly::make_pay_record("0007", entry, result, taly::trace_of_check(result, working));
     EXPECT_TRUE(record.has_value());
     return record.value_or(common::Record(pay::layout()));
 }
