@@ -163,6 +163,14 @@ std::optional<PeriodDate> period_date(std::string_view period_to) {
                       std::string(period_to.substr(6, 4))};
 }
 
+CompanyPaySettings company_pay_settings(const common::CommonBlock& block, std::string_view today) {
+    CompanyPaySettings settings;
+    settings.pay_frequency = block.pay_frequency.empty() ? ' ' : block.pay_frequency[0];
+    settings.deduction_names = block.deduction_names;
+    settings.period_to = period_date(block.period_to) ? block.period_to : std::string(today);
+    return settings;
+}
+
 std::string balance_text(double balance, std::size_t width) {
     std::string text = common::money_text(balance);
     if (text.size() > width && text[0] == ' ') text.erase(0, 1);
@@ -185,6 +193,7 @@ PayResult calculate_pay(const common::entry::Texts& payroll_entry, common::Recor
         employee.set_text(emp::employee_frequency, std::string(1, entry.letter(alt_frequency)));
     }
     const char frequency = letter(employee, emp::employee_frequency);
+    result.pay_frequency = frequency;
 
     // Step 3: with a union rate in slot 2 only slot 1 is worked, and every slot-1 hour earns
     // the union rate once more.

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/common_block.h"
 #include "common/layout.h"
 #include "common/payroll_records.h"
 #include "main/limits89.h"
@@ -36,6 +37,9 @@ struct PayResult {
     double balance_left_3 = 0;
     double balance_left_4 = 0;
     bool record_changed = false;  // the working employee record must be written back
+    // The effective pay frequency of this check (the alternate one, else the employee's, else
+    // the company's): the tables used and the weeks it counts. A space when none was known.
+    char pay_frequency = ' ';
 };
 
 // What the company gives every check.
@@ -44,6 +48,14 @@ struct CompanyPaySettings {
     std::array<std::string, 4> deduction_names;  // a name with "401" in 3 or 4 is pre-tax
     std::string period_to;                       // MM-DD-YYYY: the date of a permanent raise
 };
+
+// The settings of every check from the shared block, the one place they are made. The
+// company's pay frequency is its first letter, a space when the block holds none (never a
+// silent "W": a check whose frequency stays unknown is refused by the entry screens). A
+// period_to that is not a full MM-DD-YYYY date (none since the program started, or the
+// two-digit years of the period selection) is replaced by `today`, the system date: a raise
+// or a termination typed on the entry screen takes effect the day it is entered.
+CompanyPaySettings company_pay_settings(const common::CommonBlock& block, std::string_view today);
 
 // Calculates one check. `payroll_entry` holds the 27 texts of the entry form (common::entry
 // field order; a value of only spaces, or empty, is blank: for an override it means "use the

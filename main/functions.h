@@ -20,6 +20,9 @@ common::Outcome prepay_or_termination(common::Kit& kit, MainState& state);
 common::Outcome enter_payroll(common::Kit& kit, MainState& state);
 common::Outcome modify_payroll(common::Kit& kit, MainState& state);
 common::Outcome delete_payroll(common::Kit& kit, MainState& state);
+// Appends an entry (the employee number, every value and amount blank) for every employee of
+// the master file marked for automatic checks; nothing is calculated or posted.
+void add_automatic_checks(common::Kit& kit);
 
 // Payroll processing: collects the run's dates and first check number, then hands over to
 // BATCHRUN (or returns on F4).

@@ -5,6 +5,7 @@
 
 #include "common/kit.h"
 #include "common/outcome.h"
+#include "common/payroll_records.h"
 
 namespace taly {
 
@@ -23,6 +24,13 @@ struct MainState {
     // Set by payroll entry before it opens "Modify an existing employee" with F2: the employee
     // screen then edits selected_record without asking and returns to payroll entry.
     bool returning_from_employee = false;
+
+    // Payroll entry: 0 "Enter payroll data", 1 "Modify payroll data", 2 "Delete a payroll
+    // entry"; the entry values and the field to resume at while the employee screen is open
+    // (or a stored entry is loaded for modification).
+    int entry_mode = 0;
+    common::entry::Texts saved_entry;
+    int resume_field = 1;
 };
 
 // Start-up: configuration, colours, password, title box, data-file layout tests, counters

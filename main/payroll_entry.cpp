@@ -1,20 +1,406 @@
-// Payroll entry (not built yet).
+// Payroll entry: "Enter payroll data", "Modify payroll data" and "Delete a payroll entry", and
+// the automatic-check entries added when entry ends. An accepted check is written as one group
+// (posting.h): the working employee record, the working year-to-date record, then the entry.
+// A modification takes the old entry's posting back in memory before the new calculation, so
+// that the annual limits see the totals without it, and writes both in the same write.
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/counters.h"
+#include "common/emp.h"
+#include "common/emp_layout.h"
+#include "common/money.h"
+#include "common/names.h"
+#include "common/pending_payroll.h"
+#include "common/record_io.h"
+#include "main/calculate_pay.h"
+#include "main/entry_screen.h"
 #include "main/functions.h"
+#include "main/limits89.h"
+#include "main/posting.h"
+#include "main/select_employee.h"
 
 namespace taly {
 
-common::Outcome enter_payroll(common::Kit& kit, MainState&) {
-    function_not_built(kit, "Enter payroll data");
-    return common::Outcome::back();
+namespace {
+
+namespace ytd = common::ytd;
+namespace pay = common::pay;
+using common::FormResult;
+
+constexpr int kEnterMode = 0;
+constexpr int kModifyMode = 1;
+constexpr int kDeleteMode = 2;
+
+constexpr std::string_view kNegativeNet =
+    "Net is negative, please correct this entry and press F7, or F4 to abandon";
+constexpr std::string_view kInvalidReference = "INVALID PAYROLL REFERENCE NUMBER";
+constexpr std::string_view kAutomaticQuestion =
+    "Do you wish to add any 'AUTOMATIC-CHECK' employees to this run (Y/N)?...";
+constexpr std::string_view kPressAnyKey =
+    "                    Press any key to continue...                    ";
+constexpr std::string_view kNoFrequency = "NO PAY FREQUENCY FOR THIS CHECK - PLEASE ENTER ONE";
+constexpr std::string_view kEmployeeMissing = "THE EMPLOYEE OF THIS ENTRY IS NOT ON FILE";
+constexpr std::string_view kTooManyEntries = "TOO MANY PAYROLL ENTRIES - NOTHING SAVED";
+
+// A stored entry being modified: its reference number and its .PAY record.
+struct StoredEntry {
+    std::int64_t reference = 0;
+    common::Record record;
+};
+
+// What an accepted F7 leaves for the writes.
+struct AcceptedCheck {
+    common::Record ytd;
+    std::optional<common::Record> working;  // only when the record changed
+    common::Record pay;
+};
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
 }
-common::Outcome modify_payroll(common::Kit& kit, MainState&) {
-    function_not_built(kit, "Modify payroll data");
-    kit.block().function_code = 0;  // leaving it, as F4 does: code 9 must not reopen it
-    return common::Outcome::back();
+
+bool refuse_file_error(common::Kit& kit, const platform::Status& status) {
+    kit.show_message("CHECK NOT CALCULATED - FILE ERROR" + common::basic_str(status.error()));
+    return false;
 }
-common::Outcome delete_payroll(common::Kit& kit, MainState&) {
-    function_not_built(kit, "Delete a payroll entry");
-    return common::Outcome::back();
+
+// An amount or a total that its field cannot hold: nothing is cut, nothing written.
+bool refuse_too_large(common::Kit& kit, std::string_view what) {
+    kit.show_message("AMOUNT TOO LARGE TO STORE (" + upper(what) + ") - NOTHING SAVED");
+    return false;
+}
+
+// Steps 5 to 8 after F7: validation, the calculation from the working records (with the old
+// entry taken back first when one is modified), the result on the screen, and the refusals.
+// True when the check may be accepted; `out` then holds what is to be written.
+bool accept_check(common::Kit& kit, MainState& state, const StoredEntry* old, AcceptedCheck& out) {
+    if (!validate_entry(kit)) return false;
+    const platform::Disk& disk = kit.disk();
+    const common::CommonBlock& block = kit.block();
+    const std::int64_t n = state.selected_record;
+    const int quarter = state.current_quarter;
+
+    platform::Result<common::Record> as_read =
+        common::read_employee(disk, block, n, common::ext::kWorkingEmployees);
+    if (!kit.trap(as_read.status())) return refuse_file_error(kit, as_read.status());
+    platform::Result<common::Record> ytd_read =
+        common::read_data_record(disk, block, common::ext::kWorkingYearToDate, ytd::layout(), n);
+    if (!kit.trap(ytd_read.status())) return refuse_file_error(kit, ytd_read.status());
+    common::Record working = *as_read;
+    common::Record ytd_record = *ytd_read;
+    if (old != nullptr) {
+        platform::Result<common::Record> master =
+            common::read_employee(disk, block, n, common::ext::kEmployees);
+        if (!kit.trap(master.status())) return refuse_file_error(kit, master.status());
+        if (ytd::PostingResult taken = reverse_posting(ytd_record, quarter, old->record); !taken)
+            return refuse_too_large(kit, "YEAR-TO-DATE " + std::string(taken.overflowing_field));
+        give_back_balances(working, old->record, *master);
+    }
+
+    const common::entry::Texts values = entry_values(kit);
+    const CompanyPaySettings settings = company_pay_settings(block, kit.clock().now().date_text());
+    common::Record calculated = working;
+    const PayResult result = calculate_pay(values, calculated, ytd_totals(ytd_record), settings);
+    show_pay_result(kit, result);
+    if (result.pay_frequency == ' ') {
+        kit.fail_field(kAltFrequencyField, kNoFrequency);
+        return false;
+    }
+    if (result.net_pay < 0) {
+        kit.show_message(kNegativeNet);
+        return false;
+    }
+
+    common::Record posted = ytd_record;
+    if (ytd::PostingResult added = post_ytd(posted, quarter, result, values); !added)
+        return refuse_too_large(kit, "YEAR-TO-DATE " + std::string(added.overflowing_field));
+    std::string refused;
+    std::optional<common::Record> pay_record = make_pay_record(
+        state.selected_number, values, result, trace_of_check(result, working), &refused);
+    if (!pay_record) return refuse_too_large(kit, refused);
+    if (old == nullptr) {
+        // The new entry's number must fit its counter before anything is written.
+        platform::Result<common::CounterRecord> entries =
+            common::read_counters(disk, block, common::counters::kPayroll);
+        if (!kit.trap(entries.status())) return refuse_file_error(kit, entries.status());
+        if (!common::counter_field(entries->count() + 1)) {
+            kit.show_message(kTooManyEntries);
+            return false;
+        }
+    }
+    common::Record updated = store_employee_changes(working, values, result, settings.period_to);
+
+    out.ytd = posted;
+    out.pay = *pay_record;
+    out.working.reset();
+    if (updated.bytes() != as_read->bytes()) out.working = updated;
+    return true;
+}
+
+void press_any_key(common::Kit& kit) {
+    kit.show_cursor(false);
+    kit.title();
+    kit.print_centred(25, kPressAnyKey);
+    kit.locate(25, 56);
+    kit.blinking_block(kit.roles.title_fg + 16, kit.roles.title_bg);
+    kit.normal();
+    kit.wait_key();
+}
+
+// Steps 2 to 11 for the employee state.selected_record: true when a check was accepted,
+// false on F4. With `old`, that stored entry is modified; its values come from saved_entry.
+bool enter_one(common::Kit& kit, MainState& state, const StoredEntry* old) {
+    const EntryScreen screen = old != nullptr ? EntryScreen::kModify : EntryScreen::kEnter;
+    for (;;) {
+        draw_entry_screen(kit, screen);
+        if (!show_employee_panel(kit, state.selected_record)) return false;
+        set_entry_fields(kit, EntryKeys::kProcessAbandonOrEdit);
+        int first_field = 1;
+        if (state.returning_from_employee) {
+            show_entry_values(kit, state.saved_entry);
+            first_field = state.resume_field;
+            state.returning_from_employee = false;
+        } else {
+            kit.set_value(kBonusPercentField, kDefaultBonusPercent);
+            kit.normal();
+            kit.show_field(kBonusPercentField);
+        }
+
+        AcceptedCheck accepted;
+        const FormResult result =
+            kit.edit_until(first_field, [&] { return accept_check(kit, state, old, accepted); });
+        if (result == FormResult::kAbandon) return false;
+        if (result == FormResult::kEdit) {
+            state.saved_entry = entry_values(kit);
+            state.resume_field = kit.current_field;
+            state.returning_from_employee = true;
+            modify_employee(kit, state);  // always comes back here
+            continue;
+        }
+
+        press_any_key(kit);
+        platform::Result<std::int64_t> written =
+            write_entry(kit.disk(), kit.block(), state.selected_record, accepted.working,
+                        accepted.ytd, accepted.pay, old != nullptr ? old->reference : 0);
+        if (!kit.trap(written.status())) {
+            kit.show_message("ENTRY NOT SAVED - FILE ERROR" +
+                             common::basic_str(written.status().error()));
+            kit.wait_key();
+        }
+        return true;
+    }
+}
+
+void ask_for_automatic_checks(common::Kit& kit) {
+    kit.show_cursor(false);
+    kit.normal();
+    kit.print_centred(16, kAutomaticQuestion);
+    kit.blinking_block(kit.roles.normal_bg + 16, kit.roles.normal_fg);
+    kit.normal();
+    kit.wait_key();
+    if (kit.last_key == "Y" || kit.last_key == "y") add_automatic_checks(kit);
+}
+
+// --- modify and delete -----------------------------------------------------------------
+
+constexpr common::FieldDef kReferenceForm[] = {{12, 62, 6, common::FieldKind::kNumber}};
+
+void draw_reference_screen(common::Kit& kit, int mode) {
+    kit.show_cursor(false);
+    kit.message_row = 23;
+    kit.title();
+    kit.cls();
+    kit.title_box(mode == kModifyMode ? "   MODIFY PAYROLL DATA   " : "  REMOVE A PAYROLL ENTRY ");
+    kit.function_keys("F7: Process Data  F4: Abandon Entry");
+    kit.normal();
+    kit.print_at(12, 1,
+                 std::string("Enter reference number of payroll record you wish to ") +
+                     (mode == kModifyMode ? "modify:" : "delete:"));
+}
+
+// Takes the entry's posting back from its employee's working records and removes it; the
+// message for the next prompt. Nothing is taken back for an employee no longer on file.
+void delete_entry(common::Kit& kit, MainState& state, std::int64_t reference,
+                  const common::Record& entry, std::int64_t employee_record) {
+    const platform::Disk& disk = kit.disk();
+    const common::CommonBlock& block = kit.block();
+    if (employee_record > 0) {
+        platform::Result<common::Record> ytd_read = common::read_data_record(
+            disk, block, common::ext::kWorkingYearToDate, ytd::layout(), employee_record);
+        platform::Result<common::Record> working =
+            common::read_employee(disk, block, employee_record, common::ext::kWorkingEmployees);
+        platform::Result<common::Record> master =
+            common::read_employee(disk, block, employee_record, common::ext::kEmployees);
+        if (!kit.trap(ytd_read.status()) || !kit.trap(working.status()) ||
+            !kit.trap(master.status())) {
+            kit.show_message("ENTRY NOT DELETED - FILE ERROR" + common::basic_str(kit.error_code));
+            return;
+        }
+        common::Record ytd_record = *ytd_read;
+        if (ytd::PostingResult taken = reverse_posting(ytd_record, state.current_quarter, entry);
+            !taken) {
+            refuse_too_large(kit, "YEAR-TO-DATE " + std::string(taken.overflowing_field));
+            return;
+        }
+        common::Record given_back = *working;
+        give_back_balances(given_back, entry, *master);
+        platform::Status status = common::mark_payroll_pending(disk, block);
+        if (status && given_back.bytes() != working->bytes())
+            status = common::write_employee(disk, block, employee_record, given_back,
+                                            common::ext::kWorkingEmployees);
+        if (status)
+            status = common::write_data_record(disk, block, common::ext::kWorkingYearToDate,
+                                               employee_record, ytd_record);
+        if (!kit.trap(status)) {
+            kit.show_message("ENTRY NOT DELETED - FILE ERROR" + common::basic_str(status.error()));
+            return;
+        }
+    }
+    if (!kit.trap(common::delete_pay_entry(disk, block, reference))) {
+        kit.show_message("ENTRY NOT DELETED - FILE ERROR" + common::basic_str(kit.error_code));
+        return;
+    }
+    store_pending_message(kit, state,
+                          "PAYROLL ENTRY #" + common::basic_str(static_cast<double>(reference)) +
+                              " FOR EMPLOYEE # " + std::string(entry.text(pay::employee_number)) +
+                              " HAS BEEN DELETED.");
+}
+
+common::Outcome reference_prompt(common::Kit& kit, MainState& state, int mode) {
+    const platform::Disk& disk = kit.disk();
+    const common::CommonBlock& block = kit.block();
+    state.entry_mode = mode;
+    for (;;) {
+        draw_reference_screen(kit, mode);
+        platform::Result<common::CounterRecord> entries =
+            common::read_counters(disk, block, common::counters::kPayroll);
+        kit.trap(entries.status());
+        const long long entry_count = entries ? entries->count() : 0;
+
+        std::int64_t reference = 0;
+        while (reference == 0) {
+            kit.set_form(kReferenceForm);
+            if (kit.message_showing && !state.pending_message.empty())
+                kit.show_message(state.pending_message);
+            state.pending_message.clear();
+            kit.go_to_field(1);
+            kit.cursor_pos = 1;
+            if (kit.edit_form() == FormResult::kAbandon) {
+                kit.block().function_code = 0;
+                state.entry_mode = kEnterMode;
+                state.returning_from_employee = false;
+                return common::Outcome::back();
+            }
+            const double typed = common::basic_val(kit.value(1));
+            if (typed < 1 || typed > static_cast<double>(entry_count) ||
+                typed != std::floor(typed)) {
+                kit.show_message(kInvalidReference);
+                continue;
+            }
+            reference = static_cast<std::int64_t>(typed);
+        }
+
+        platform::Result<common::Record> entry =
+            common::read_data_record(disk, block, common::ext::kPayroll, pay::layout(), reference);
+        if (!kit.trap(entry.status())) continue;
+        const std::string number(entry->text(pay::employee_number));
+        platform::Result<std::int64_t> employee =
+            common::find_emp_record(disk, block, common::basic_val(number));
+        if (!kit.trap(employee.status())) continue;
+
+        if (mode == kDeleteMode) {
+            delete_entry(kit, state, reference, *entry, *employee);
+            continue;
+        }
+        if (*employee == 0) {
+            store_pending_message(kit, state, kEmployeeMissing);
+            continue;
+        }
+        state.selected_record = static_cast<int>(*employee);
+        state.selected_number = number;
+        state.saved_entry = common::entry_texts(*entry);
+        state.resume_field = 1;
+        state.returning_from_employee = true;
+        const StoredEntry old{reference, *entry};
+        enter_one(kit, state, &old);
+        state.returning_from_employee = false;
+    }
+}
+
+}  // namespace
+
+common::Outcome enter_payroll(common::Kit& kit, MainState& state) {
+    state.entry_mode = kEnterMode;
+    state.returning_from_employee = false;
+    for (;;) {
+        if (!choose_employee(kit, state)) {
+            ask_for_automatic_checks(kit);
+            return common::Outcome::back();
+        }
+        enter_one(kit, state, nullptr);
+    }
+}
+
+common::Outcome modify_payroll(common::Kit& kit, MainState& state) {
+    return reference_prompt(kit, state, kModifyMode);
+}
+
+common::Outcome delete_payroll(common::Kit& kit, MainState& state) {
+    return reference_prompt(kit, state, kDeleteMode);
+}
+
+void add_automatic_checks(common::Kit& kit) {
+    const platform::Disk& disk = kit.disk();
+    const common::CommonBlock& block = kit.block();
+    platform::Result<common::CounterRecord> employees =
+        common::read_counters(disk, block, common::counters::kEmployees);
+    platform::Result<common::CounterRecord> entries =
+        common::read_counters(disk, block, common::counters::kPayroll);
+    if (!kit.trap(employees.status()) || !kit.trap(entries.status())) return;
+    const long long employee_count = employees->count();
+    long long count = entries->count();
+    if (count < 0) count = 0;
+
+    platform::RecordFile master = kit.open_random(common::data_file(block, common::ext::kEmployees),
+                                                  common::emp::layout().length());
+    if (!master.is_open()) return;
+    // Records beyond the end of the file are blank: none of them is an automatic check.
+    const std::int64_t last = std::min<std::int64_t>(employee_count, master.record_count());
+    std::vector<std::string> numbers;
+    std::string bytes;
+    for (std::int64_t r = 1; r <= last; ++r) {
+        if (!kit.trap(master.read(r, bytes))) continue;
+        common::Record employee(common::emp::layout(), bytes);
+        if (employee.text(common::emp::automatic_check) == "Y")
+            numbers.emplace_back(employee.text(common::emp::employee_number));
+    }
+    master.close();
+    if (numbers.empty()) return;
+    const long long new_count = count + static_cast<long long>(numbers.size());
+    if (!common::counter_field(new_count)) {
+        kit.show_message(kTooManyEntries);
+        kit.wait_key();
+        return;
+    }
+    platform::RecordFile payroll =
+        kit.open_random(common::data_file(block, common::ext::kPayroll), pay::layout().length());
+    if (!payroll.is_open()) return;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        // The employee number and 213 spaces: no values, the nine amounts blank.
+        common::Record entry(pay::layout());
+        entry.set_text(pay::employee_number, numbers[i]);
+        if (!kit.trap(payroll.write(count + 1 + static_cast<std::int64_t>(i), entry.bytes())))
+            return;
+    }
+    payroll.close();
+    kit.trap(common::write_count(disk, block, common::counters::kPayroll, new_count));
 }
 
 }  // namespace taly

@@ -1,11 +1,93 @@
-// Run the payroll (not built yet).
+// Run the payroll: the run's check date, period-ending date and first check number into the
+// shared block, then the hand-over to BATCHRUN, which prints the checks of the prepared
+// payroll from the working files.
+#include <array>
+#include <string>
+
+#include "common/counters.h"
+#include "common/emp.h"
+#include "common/money.h"
+#include "common/names.h"
 #include "main/functions.h"
 
 namespace taly {
 
+namespace {
+
+using K = common::FieldKind;
+
+constexpr std::array<common::FieldDef, 7> kRunForm = {{
+    {10, 28, 2, K::kMonth},   // 1 check date
+    {10, 31, 2, K::kDay},     // 2
+    {10, 34, 4, K::kYear},    // 3
+    {11, 28, 2, K::kMonth},   // 4 period-ending date
+    {11, 31, 2, K::kDay},     // 5
+    {11, 34, 4, K::kYear},    // 6
+    {12, 28, 5, K::kNumber},  // 7 starting check number
+}};
+constexpr int kCheckYearField = 3;
+constexpr int kCheckNumberField = 7;
+
+constexpr std::array<common::ScreenLabel, 3> kLabels = {{
+    {10, "        Enter check date:    -  -"},
+    {11, "      Period ending date:    -  -"},
+    {12, "        Starting check #:        "},
+}};
+
+std::string date_of(const common::Kit& kit, int month_field) {
+    return std::string(kit.value(month_field)) + "-" + std::string(kit.value(month_field + 1)) +
+           "-" + std::string(kit.value(month_field + 2));
+}
+
+}  // namespace
+
 common::Outcome run_payroll(common::Kit& kit, MainState&) {
-    function_not_built(kit, "Run the payroll");
-    return common::Outcome::back();
+    common::CommonBlock& block = kit.block();
+    platform::Result<common::CounterRecord> register_counters =
+        common::read_counters(kit.disk(), block, common::counters::kRegister);
+    kit.trap(register_counters.status());
+    const long long last_check = register_counters ? register_counters->second_number() : 0;
+    block.check_number = common::zero_pad(last_check, 5);
+
+    kit.show_cursor(false);
+    kit.message_row = 23;
+    kit.title();
+    kit.cls();
+    kit.title_box("   PROCESS PAYROLL DATA   ");
+    kit.function_keys("F7: Process Data  F4: Abandon Entry");
+    kit.normal();
+    kit.print_labels(kLabels);
+
+    kit.set_form(kRunForm);
+    const platform::DateTime today = kit.clock().now();
+    for (int date : {1, 4}) {
+        kit.set_value(date, common::zero_pad(today.month, 2));
+        kit.set_value(date + 1, common::zero_pad(today.day, 2));
+        kit.set_value(date + 2, common::kTaxYear);
+    }
+    kit.set_value(kCheckNumberField, common::zero_pad(last_check + 1, 5));
+    for (int i = 1; i <= kit.field_count; ++i) kit.show_field(i);
+
+    // All three checks run; the cursor ends at the last one that failed.
+    const common::FormResult result = kit.edit_until(1, [&] {
+        kit.check_dates();
+        bool passed = !kit.validation_failed;
+        if (kit.value(kCheckYearField) != common::kTaxYear) {
+            kit.fail_field(kCheckYearField, "CHECK YEAR MUST BE 1989");
+            passed = false;
+        }
+        if (common::basic_val(kit.value(kCheckNumberField)) < 1) {
+            kit.fail_field(kCheckNumberField, "CHECK NUMBER MUST BE POSITIVE");
+            passed = false;
+        }
+        return passed;
+    });
+    if (result != common::FormResult::kProcess) return common::Outcome::back();
+
+    block.period_from = date_of(kit, 1);
+    block.period_to = date_of(kit, 4);
+    block.check_number = std::string(kit.value(kCheckNumberField));
+    return common::Outcome::hand_over(common::program::kBatchRun);
 }
 
 }  // namespace taly

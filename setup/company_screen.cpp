@@ -7,8 +7,8 @@
 
 #include "common/money.h"
 #include "common/names.h"
+#include "common/pending_payroll.h"
 #include "setup/company_block.h"
-#include "platform/block_copy.h"
 #include "setup/set.h"
 
 namespace setup {
@@ -146,15 +146,21 @@ void read_into_form(common::Kit& kit) {
 
 // Fills the block from the form and refreshes the working copies: the year-to-date file to
 // its backup, the employee master file to its work copy. A failed copy (a new installation
-// has no year-to-date file yet) is passed over.
+// has no year-to-date file yet) is passed over. While a payroll is prepared and not yet run
+// the working copies hold its postings and are left as they are (a missing one is still made).
 void fill_block_and_copy(common::Kit& kit) {
     common::CommonBlock& block = kit.block();
     fill_company_part(fields_of_form(kit), block);
-    // A block at a time: at 5,000 employees the files are megabytes.
-    kit.trap(platform::copy_dos_file(kit.disk(), common::data_file(block, common::ext::kYearToDate),
-                                     common::data_file(block, common::ext::kWorkingYearToDate)));
-    kit.trap(platform::copy_dos_file(kit.disk(), common::data_file(block, common::ext::kEmployees),
-                                     common::data_file(block, common::ext::kWorkingEmployees)));
+    const bool pending = common::payroll_pending(kit.disk(), block);
+    const std::pair<std::string_view, std::string_view> copies[] = {
+        {common::ext::kYearToDate, common::ext::kWorkingYearToDate},
+        {common::ext::kEmployees, common::ext::kWorkingEmployees},
+    };
+    for (const auto& [master, working] : copies) {
+        const std::string target = common::data_file(block, working);
+        if (pending && kit.disk().probe(target)) continue;
+        kit.trap(kit.disk().copy(common::data_file(block, master), target));
+    }
 }
 
 void draw_screen(common::Kit& kit, CompanyMode mode) {

@@ -9,6 +9,7 @@
 #include "common/emp.h"
 #include "common/money.h"
 #include "common/names.h"
+#include "common/pending_payroll.h"
 #include "common/read_drv.h"
 #include "platform/console.h"
 #include "setup/set.h"
@@ -17,10 +18,11 @@ namespace setup {
 
 namespace {
 
-// In this order.
-constexpr std::array<std::string_view, 6> kDeletedFiles = {
+// In this order. The pending-payroll mark goes with the working files it speaks for.
+constexpr std::array<std::string_view, 7> kDeletedFiles = {
     common::ext::kYearToDate, common::ext::kDepartments,       common::ext::kTax,
     common::ext::kChecks,     common::ext::kWorkingYearToDate, common::ext::kWorkingEmployees,
+    common::ext::kPendingPayroll,
 };
 
 constexpr std::string_view kZeroCounter = "     0";  // five blanks and the digit 0

@@ -427,25 +427,54 @@ TEST_F(MasterMenu, TheListItemsPrintThroughRosterlsAndComeBackToTheMenu) {
 
 // Local functions open inside 1989TALY and return to the menu entry.
 TEST_F(MasterMenu, LocalItemsOpenTheirFunctionInThisProgram) {
-    for (int item : {1, 2, 3, 4, 5, 7, 8}) {
+    for (int item : {1, 2, 3}) {
         auto run = run_menu(down_to(item) + "<Enter><dump>");
         auto dumps = run.script_dumps();
         ASSERT_EQ(dumps.size(), 1u) << item << run.error_output;
         EXPECT_EQ(dumps[0].program, "1989TALY") << item;
         EXPECT_FALSE(is_master_menu(dumps[0])) << item << dumps[0].text_block();
     }
+    // The payroll functions: the screen each opens with, and F4 back to the menu.
+    struct Opened {
+        int item;
+        std::string title_row;  // row 2 of the title box
+        std::string prompt;     // a row of the body
+    };
+    const Opened payroll[] = {
+        {4, "\xb3    SELECT AN EMPLOYEE    \xb3",
+         "Enter name or number of employee you wish to select:"},
+        {5, "\xb3   MODIFY PAYROLL DATA   \xb3",
+         "Enter reference number of payroll record you wish to modify:"},
+        {7, "\xb3  REMOVE A PAYROLL ENTRY \xb3",
+         "Enter reference number of payroll record you wish to delete:"},
+        {8, "\xb3   PROCESS PAYROLL DATA   \xb3", "        Starting check #:  00001"},
+    };
+    for (const Opened& o : payroll) {
+        // Item 4's F4 asks about automatic checks first.
+        auto run = run_menu(down_to(o.item) + "<Enter><dump><F4>" + (o.item == 4 ? "N" : "") +
+                            "<dump><Ctrl-S>");
+        ASSERT_EQ(run.exit_status, 0) << o.item << run.error_output;
+        auto dumps = run.script_dumps();
+        ASSERT_EQ(dumps.size(), 2u) << o.item;
+        EXPECT_TRUE(dumps[0].contains(o.title_row)) << o.item << dumps[0].text_block();
+        EXPECT_TRUE(dumps[0].contains(o.prompt)) << o.item << dumps[0].text_block();
+        EXPECT_TRUE(is_master_menu(dumps[1])) << o.item << dumps[1].text_block();
+    }
 }
 
 TEST_F(MasterMenu, Code9OpensModifyPayrollDataAndCode10TheMiscReportsMenu) {
     common::CommonBlock block = started_block();
     block.function_code = 9;
-    auto run = run_menu("<dump>", block);
+    auto run = run_menu("<dump><F4><dump><Ctrl-S>", block);
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
     auto dumps = run.script_dumps();
-    ASSERT_EQ(dumps.size(), 1u) << run.error_output;
-    EXPECT_FALSE(is_master_menu(dumps[0])) << dumps[0].text_block();
-    EXPECT_TRUE(dumps[0].contains("Modify payroll data") ||
-                dumps[0].contains("MODIFY PAYROLL DATA"))
-        << dumps[0].text_block();
+    ASSERT_EQ(dumps.size(), 2u) << run.error_output;
+    EXPECT_EQ(dumps[0].text(2, 28, 27), "\xb3   MODIFY PAYROLL DATA   \xb3") << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].trimmed(12), "Enter reference number of payroll record you wish to modify:");
+    EXPECT_EQ(dumps[0].cursor_row, 12);
+    EXPECT_EQ(dumps[0].cursor_column, 62);
+    // F4 leaves it with function code 0: the master menu, not Modify again.
+    EXPECT_TRUE(is_master_menu(dumps[1])) << dumps[1].text_block();
 
     block.function_code = 10;
     run = run_menu("<dump><Up><Enter><dump><Ctrl-S>", block);

@@ -713,3 +713,29 @@ TEST(CalculatePay, HalfCentsDecidedBySinglePrecisionRates) {
 }
 
 }  // namespace
+
+namespace {
+
+// The effective frequency travels with the result (posting counts its weeks by it): the
+// alternate one, else the employee's, else the company's.
+TEST(CalculatePay, ResultCarriesTheEffectivePayFrequency) {
+    struct Case {
+        std::string_view employee_frequency;
+        std::string_view alternate;
+        char company;
+        char expected;
+    };
+    const Case cases[] = {{"M", "", 'W', 'M'}, {"M", "B", 'W', 'B'}, {" ", "", 'S', 'S'},
+                          {" ", "", ' ', ' '}};
+    for (const Case& c : cases) {
+        common::Record record = employee({{emp::employee_frequency, c.employee_frequency}});
+        taly::CompanyPaySettings settings = company();
+        settings.pay_frequency = c.company;
+        entry::Texts e = make_entry({{entry::reg_hours_1, "40"}});
+        if (!c.alternate.empty()) e[entry::alt_frequency] = std::string(c.alternate);
+        EXPECT_EQ(pay(e, record, {}, settings).pay_frequency, c.expected)
+            << c.employee_frequency << c.alternate << c.company;
+    }
+}
+
+}  // namespace

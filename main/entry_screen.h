@@ -1,0 +1,77 @@
+// The payroll entry screen, shared by "Enter payroll data", "Modify payroll data" and the
+// pre-paid check: the labels and the employee information box, the panel of the employee's
+// master record, the 27-field entry form, its validation and the display of a calculated
+// check. None of these reads or writes anything but the screen and .EMP (the panel).
+//
+// Field i of the form (1..27) is common::entry field i − 1; its value is stored as typed in the
+// payroll entry record.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/kit.h"
+#include "common/layout.h"
+#include "common/payroll_records.h"
+#include "main/calculate_pay.h"
+
+namespace taly {
+
+inline constexpr int kEntryFields = 27;
+inline constexpr int kEntryMessageRow = 4;
+// Fields the flows set or test.
+inline constexpr int kBonusPercentField = 11;
+inline constexpr int kBonusBaseField = 12;
+inline constexpr int kAltFrequencyField = 15;
+inline constexpr int kCheckNumberField = 17;
+inline constexpr int kVacTermField = 18;
+inline constexpr int kGrossOverrideField = 19;
+
+inline constexpr std::string_view kDefaultBonusPercent = "100.00";
+
+enum class EntryScreen {
+    kEnter,   // "ENTER PAYROLL DATA", F2 offered on the function-key line
+    kModify,  // the same with " MODIFY" over it
+    kPrePay,  // "PRE-PAY OR TERMINATION", F7 and F4 only
+};
+
+// Clears the screen, sets the message row to 4, and draws the title box, the function-key line,
+// the label rows 5 to 16 and the employee information box (rows 17 to 24). The colour ends
+// normal.
+void draw_entry_screen(common::Kit& kit, EntryScreen screen);
+
+// Prints the panel of an employee master record: the deduction names beside the override
+// labels and in the box, the standing deductions (blinking when not 0), number, department,
+// name, status and exemptions, workers' comp code, 1099 mark, both rates with their types and
+// the social security number.
+void show_employee_panel(common::Kit& kit, const common::Record& master);
+// Reads record `employee_record` of the employee master file (.EMP, never the working copy:
+// the panel shows the employee as the operator keeps him) and prints its panel. False when the
+// record could not be read (the error trap let the failure pass).
+bool show_employee_panel(common::Kit& kit, std::int64_t employee_record);
+
+// Which function keys end the entry form.
+enum class EntryKeys {
+    kProcessAbandonOrEdit,  // payroll entry: F7, F4 and F2 (edit the employee)
+    kProcessOrAbandon,      // pre-paid check: F7 and F4
+};
+// Loads the 27-field entry form with every value blank; "*" jumps to the bonus amount (field
+// 12) and "/" to the gross override (field 19).
+void set_entry_fields(common::Kit& kit, EntryKeys keys = EntryKeys::kProcessAbandonOrEdit);
+
+// The form's 27 values, and back (each value shown at its place in the normal colour).
+common::entry::Texts entry_values(const common::Kit& kit);
+void show_entry_values(common::Kit& kit, const common::entry::Texts& values);
+
+// `validate_entry`, after F7 and before the calculation: the alternate frequency must be A, M,
+// S, B, W, D or a space ("INVALID PAY FREQUENCY", field 15); the vacation/termination mark T, V
+// or a space ("MUST BE EITHER VACATION OR TERMINATION CHECK", field 18). The first failure
+// shows its message, sets validation_failed and moves the cursor; true when both pass.
+bool validate_entry(common::Kit& kit);
+
+// `show_pay_result`: the amounts of the check over the override column (label and amount where
+// the override is blank, the amount used where it was typed) and the blinking net pay on row
+// 16.
+void show_pay_result(common::Kit& kit, const PayResult& pay);
+
+}  // namespace taly
