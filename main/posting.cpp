@@ -288,6 +288,50 @@ std::optional<common::Record> make_pay_record(std::string_view employee_number,
     return record;
 }
 
+common::Record make_check_record(std::string_view check_date, std::string_view check_number,
+                                 const PayResult& pay, const common::entry::Texts& entry,
+                                 const common::Record& employee) {
+    namespace chk = common::chk;
+    common::Record record(chk::layout());
+    std::string date(check_date);
+    if (date.size() == 10) date = date.substr(0, 6) + date.substr(8, 2);
+    record.set_text(chk::check_date, date);
+    const struct {
+        std::size_t field;
+        double amount;
+    } amounts[] = {
+        {chk::gross, pay.gross},
+        {chk::federal_tax, pay.federal_tax},
+        {chk::fica, pay.fica},
+        {chk::state_tax, pay.state_tax},
+        {chk::sdi, pay.sdi},
+        {chk::tips, entry_number(entry, Field::tips)},
+        {chk::meals, entry_number(entry, Field::meals)},
+        {chk::deduction_1, pay.pay_deduction[0]},
+        {chk::deduction_2, pay.pay_deduction[1]},
+        {chk::deduction_3, pay.pay_deduction[2]},
+        {chk::deduction_4, pay.pay_deduction[3]},
+        {chk::net_pay, pay.net_pay},
+        {chk::reg_earnings, pay.reg_earnings},
+        {chk::ot_earnings, pay.ot_earnings},
+        {chk::dt_earnings, pay.dt_earnings},
+        {chk::bonus_amount, pay.bonus_amount},
+    };
+    for (const auto& a : amounts) record.set_single(a.field, common::round_cents(a.amount));
+    record.set_text(chk::void_flag, "N");
+    record.set_text(chk::employee_number, employee.text(emp::employee_number));
+    record.set_text(chk::wc_code, is_blank(entry[Field::entry_wc_code])
+                                      ? employee.text(emp::wc_code)
+                                      : std::string_view(entry[Field::entry_wc_code]));
+    record.set_text(chk::department, employee.text(emp::department));
+    record.set_text(chk::check_number, check_number);
+    const RegisterHours hours = register_hours(entry);
+    record.set_int16(chk::reg_hours, hours.regular);
+    record.set_int16(chk::ot_hours, hours.overtime);
+    record.set_int16(chk::dt_hours, hours.double_time);
+    return record;
+}
+
 RegisterHours register_hours(const common::entry::Texts& entry) {
     auto hours = [&](Field slot_1, Field slot_2) {
         long long whole =

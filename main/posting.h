@@ -117,6 +117,16 @@ struct RegisterHours {
 };
 RegisterHours register_hours(const common::entry::Texts& entry);
 
+// The check register record (.CHK) of a printed check: the check date as MM-DD-YY, the
+// amounts as singles of their cents (so the register holds to the cent what was posted and
+// printed), the void mark "N", the employee number, the workers' comp code (the entry's when
+// one was typed, else the employee's), the employee's department, the check number (5 digits),
+// the earnings, the register hours (register_hours) and the bonus. `check_date` is MM-DD-YY or
+// MM-DD-YYYY (then the first six characters and the last two are taken).
+common::Record make_check_record(std::string_view check_date, std::string_view check_number,
+                                 const PayResult& pay, const common::entry::Texts& entry,
+                                 const common::Record& employee);
+
 // The writes of an accepted or changed entry, in this order: the pending-payroll mark, the
 // working employee record (when given), the working year-to-date record, then the entry,
 // appended as a new one (reference 0: the entry count is raised first) or written over its own

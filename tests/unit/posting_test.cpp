@@ -309,3 +309,55 @@ TEST(PendingPayroll, TheMarkOrAnEntryCountMakeItPending) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CheckRegisterRecord, TheBytesOfAPrintedCheck) {
+    // The weekly example: rate 10.00, 40 regular and 5 overtime hours (7.5 + 0.75 regular hours
+    // would round to 8; here 40 and 5), deduction 1 of 10.00, tips 0, a W/C code typed.
+    common::entry::Texts entry;
+    for (std::size_t i = 0; i < entry.size(); ++i)
+        entry[i] = std::string(common::entry::layout().field(i).width, ' ');
+    entry[common::entry::reg_hours_1] = " 39.50";
+    entry[common::entry::reg_hours_2] = "  0.50";
+    entry[common::entry::ot_hours_1] = "  5.00";
+    entry[common::entry::entry_wc_code] = "8810";
+    taly::PayResult pay;
+    pay.gross = 475.00;
+    pay.federal_tax = 69.94;
+    pay.fica = 35.67;
+    pay.state_tax = 16.65;
+    pay.sdi = 4.27;
+    pay.pay_deduction = {10.00, 0, 70.225, 0};
+    pay.net_pay = 338.47;
+    pay.reg_earnings = 400.00;
+    pay.ot_earnings = 75.00;
+    common::Record employee(common::emp::layout());
+    employee.set_text(common::emp::employee_number, "0012");
+    employee.set_text(common::emp::department, "07");
+    employee.set_text(common::emp::wc_code, "9999");
+
+    common::Record check = taly::make_check_record("06-15-1989", "01235", pay, entry, employee);
+    namespace chk = common::chk;
+    EXPECT_EQ(check.bytes().size(), 94u);
+    EXPECT_EQ(check.text(chk::check_date), "06-15-89");
+    EXPECT_EQ(check.bytes().substr(8, 4), common::mbf_bytes(475.00));
+    EXPECT_FLOAT_EQ(check.single(chk::net_pay), 338.47f);
+    EXPECT_FLOAT_EQ(check.single(chk::deduction_3), 70.23f);  // to the cent, as posted
+    EXPECT_EQ(check.text(chk::void_flag), "N");
+    EXPECT_EQ(check.text(chk::employee_number), "0012");
+    EXPECT_EQ(check.text(chk::wc_code), "8810");  // the entry's, not the employee's
+    EXPECT_EQ(check.text(chk::department), "07");
+    EXPECT_EQ(check.text(chk::check_number), "01235");
+    EXPECT_EQ(check.int16(chk::reg_hours), 40);
+    EXPECT_EQ(check.int16(chk::ot_hours), 5);
+    EXPECT_EQ(check.int16(chk::dt_hours), 0);
+    EXPECT_EQ(check.bytes().substr(84, 2), std::string("\x28\x00", 2));
+
+    entry[common::entry::entry_wc_code] = "    ";
+    EXPECT_EQ(taly::make_check_record("06-15-89", "01235", pay, entry, employee)
+                  .text(chk::wc_code),
+              "9999");
+}
+
+}  // namespace
