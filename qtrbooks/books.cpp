@@ -56,9 +56,10 @@ std::string trimmed(std::string_view text) {
     return first == std::string::npos ? std::string() : t.substr(first);
 }
 
+// The field's text as a warning line can show it: without its blanks, control bytes as "?".
 std::string printable(std::string_view text) {
     std::string out;
-    for (char c : text) {
+    for (char c : trimmed(text)) {
         unsigned char u = static_cast<unsigned char>(c);
         out += (u < 32 || u > 126) ? '?' : c;
     }

@@ -15,7 +15,7 @@ namespace {
 
 namespace code = common::code::quarter_books;
 
-constexpr std::array<common::FieldDef, 1> kQuarterField = {{{11, 43, 1, common::FieldKind::kNumber}}};
+constexpr std::array<common::FieldDef, 1> kQuarterField = {{{11, 44, 1, common::FieldKind::kNumber}}};
 
 std::string_view screen_title(int function_code) {
     switch (function_code) {

@@ -137,6 +137,8 @@ class Sheet {
     void block(std::vector<std::string> lines) {
         if (!lines.empty()) body_.push_back(std::move(lines));
     }
+    // What follows starts a page of its own.
+    void new_page() { body_.emplace_back(); }
     // A CSV row of free cells (form lines), filled out to the columns.
     void add_csv(std::vector<std::string> cells) {
         std::size_t count = 0;
@@ -218,7 +220,8 @@ class Sheet {
         const std::size_t heading_lines = page.lines.size();
         for (const auto& group : body_) {
             if (page.lines.size() > heading_lines &&
-                page.lines.size() + group.size() > static_cast<std::size_t>(kPageLines)) {
+                (group.empty() ||
+                 page.lines.size() + group.size() > static_cast<std::size_t>(kPageLines))) {
                 report.pages.push_back(std::move(page));
                 start_page();
             }
@@ -344,14 +347,14 @@ std::string csv_field(std::string_view field) {
 Report quarterly_register(const Books& books, int q, const ReportContext& context) {
     const common::CommonBlock& b = context.block;
     Sheet sheet(context, "QUARTERLY EARNINGS REGISTER", quarter_subtitle(q, context),
-                {csv_only("EMP"), text("SSN", 10), text("NAME", 22), csv_only("FORM 1099"),
+                {csv_only("EMP"), text("SSN", 10), text("NAME", 20), csv_only("FORM 1099"),
                  csv_only("TERMINATED"), amount("GROSS", 11), amount("FWT", 10), amount("SWT", 9),
                  amount("SDI", 8), amount("FICA", 9), amount("TIPS", 9), amount("MEALS", 9),
-                 amount("DEDUCTIONS", 11), csv_only(deduction_heading(b, 1), Kind::kAmount),
+                 amount("DEDUCT.", 10), csv_only(deduction_heading(b, 1), Kind::kAmount),
                  csv_only(deduction_heading(b, 2), Kind::kAmount),
                  csv_only(deduction_heading(b, 3), Kind::kAmount),
                  csv_only(deduction_heading(b, 4), Kind::kAmount), amount("FUTA WAGES", 11),
-                 amount("SUI WAGES", 11), {"WEEKS", 6, Kind::kCount, true, true}});
+                 amount("SUI WAGES", 11), {"WKS", 5, Kind::kCount, true, true}});
     int damaged = each_employee(
         sheet, books, [q](const EmployeeBooks& e) { return e.paid_in(q); },
         [&](const EmployeeBooks& e) {
@@ -527,7 +530,8 @@ Report wage_statements(const Books& books, const ReportContext& context) {
         });
     sheet.totals("TOTAL", false);
     damaged_note(sheet, damaged);
-    sheet.block({std::string(kWidth, '-'), "TRANSMITTAL OF WAGE AND TAX STATEMENTS (FORM W-3)",
+    sheet.new_page();
+    sheet.block({"TRANSMITTAL OF WAGE AND TAX STATEMENTS (FORM W-3)",
                  employer, employer_address, "",
                  "    NUMBER OF STATEMENTS                    " +
                      common::print_using("##############", {statements}),
