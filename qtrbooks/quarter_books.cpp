@@ -45,7 +45,9 @@ void status_line(common::Kit& kit, std::string_view text) {
 void print_and_export(common::Kit& kit, const std::vector<Report>& reports) {
     platform::PrinterChannel channel = open_register_printer(kit);
     for (const Report& report : reports) {
-        status_line(kit, "PRINTING " + report.title + ", PLEASE WAIT...");
+        std::string status = "PRINTING " + report.title;
+        if (status.size() + 15 <= 78) status += ", PLEASE WAIT...";
+        status_line(kit, status.substr(0, 78));
         send_pages(kit, channel, report.pages);
     }
     if (channel.is_open()) kit.trap(channel.close());
