@@ -17,8 +17,8 @@ namespace {
 using common::ytd::Money;
 
 constexpr std::array<std::string_view, kGroupCount> kGroupNames = {
-    "GROSS",    "FEDERAL TAX", "STATE TAX",   "SDI",         "FICA",        "TIPS",       "MEALS",
-    "FUTA WAGES", "SUI WAGES", "DEDUCTION 1", "DEDUCTION 2", "DEDUCTION 3", "DEDUCTION 4"};
+    "GROSS",      "FEDERAL TAX", "STATE TAX",   "SDI",         "FICA",        "TIPS",       "MEALS",
+    "FUTA WAGES", "SUI WAGES",   "DEDUCTION 1", "DEDUCTION 2", "DEDUCTION 3", "DEDUCTION 4"};
 
 constexpr std::array<std::string_view, 5> kColumnNames = {"Q1", "Q2", "Q3", "Q4", "YEAR"};
 
@@ -161,9 +161,8 @@ EmployeeBooks read_employee_books(std::int64_t record, const common::Record& emp
     if (ytd_bytes.size() < layout.length()) {
         books.damage.push_back(ytd_bytes.empty() ? "YEAR-TO-DATE RECORD MISSING (FILE TOO SHORT)"
                                                  : "YEAR-TO-DATE RECORD CUT SHORT AT " +
-                                                       std::to_string(ytd_bytes.size()) +
-                                                       " OF " + std::to_string(layout.length()) +
-                                                       " BYTES");
+                                                       std::to_string(ytd_bytes.size()) + " OF " +
+                                                       std::to_string(layout.length()) + " BYTES");
         return books;
     }
     common::Record ytd(layout, ytd_bytes);
@@ -172,10 +171,10 @@ EmployeeBooks read_employee_books(std::int64_t record, const common::Record& emp
             std::size_t field = common::ytd::money_field(static_cast<Money>(g), column);
             std::string_view text = ytd.text(field);
             if (!is_money_text(text)) {
-                books.damage.push_back(std::string(kGroupNames[static_cast<std::size_t>(g)]) +
-                                       " " +
-                                       std::string(kColumnNames[static_cast<std::size_t>(column - 1)]) +
-                                       " \"" + printable(text) + "\" IS NOT A NUMBER");
+                books.damage.push_back(
+                    std::string(kGroupNames[static_cast<std::size_t>(g)]) + " " +
+                    std::string(kColumnNames[static_cast<std::size_t>(column - 1)]) + " \"" +
+                    printable(text) + "\" IS NOT A NUMBER");
                 continue;
             }
             books.cents[static_cast<std::size_t>(g)][static_cast<std::size_t>(column - 1)] =
@@ -190,7 +189,8 @@ EmployeeBooks read_employee_books(std::int64_t record, const common::Record& emp
     for (int q = 1; q <= 4; ++q) {
         std::string_view text = ytd.text(common::ytd::weeks_field(q));
         if (!is_weeks_text(text)) {
-            books.damage.push_back("WEEKS " + std::string(kColumnNames[static_cast<std::size_t>(q - 1)]) +
+            books.damage.push_back("WEEKS " +
+                                   std::string(kColumnNames[static_cast<std::size_t>(q - 1)]) +
                                    " \"" + printable(text) + "\" IS NOT A NUMBER");
             continue;
         }
@@ -223,8 +223,8 @@ platform::Result<Books> read_books(const platform::Disk& disk, const common::Com
                 failure = read;
                 return true;
             }
-            const std::int64_t held = std::min<std::int64_t>(ytd_length - start,
-                                                             static_cast<std::int64_t>(length));
+            const std::int64_t held =
+                std::min<std::int64_t>(ytd_length - start, static_cast<std::int64_t>(length));
             bytes.resize(static_cast<std::size_t>(held));
         }
         books.employees.push_back(read_employee_books(n, employee, bytes));
@@ -237,10 +237,10 @@ platform::Result<Books> read_books(const platform::Disk& disk, const common::Com
 
 std::string decimal_text(long long cents) {
     const bool negative = cents < 0;
-    unsigned long long magnitude =
-        negative ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
-    std::string text = std::to_string(magnitude / 100) + "." + common::zero_pad(
-                                                                  static_cast<long long>(magnitude % 100), 2);
+    unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(cents)
+                                            : static_cast<unsigned long long>(cents);
+    std::string text = std::to_string(magnitude / 100) + "." +
+                       common::zero_pad(static_cast<long long>(magnitude % 100), 2);
     return negative ? "-" + text : text;
 }
 

@@ -18,6 +18,7 @@ platform::PrinterChannel open_register_printer(common::Kit& kit);
 // Sends the pages: condensed_print (no line end), each line with CR LF, a form feed on a line
 // of its own between pages, then normal_print and a form feed (no line end). A printer failure
 // shows the kit's off-line prompt and goes on with the next line; the failed line is lost.
-void send_pages(common::Kit& kit, platform::PrinterChannel& channel, const std::vector<Page>& pages);
+void send_pages(common::Kit& kit, platform::PrinterChannel& channel,
+                const std::vector<Page>& pages);
 
 }  // namespace qtr

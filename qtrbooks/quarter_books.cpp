@@ -4,10 +4,10 @@
 
 #include "common/money.h"
 #include "common/names.h"
+#include "platform/keys.h"
 #include "qtrbooks/books.h"
 #include "qtrbooks/print_pages.h"
 #include "qtrbooks/reports.h"
-#include "platform/keys.h"
 
 namespace qtr {
 
@@ -15,13 +15,17 @@ namespace {
 
 namespace code = common::code::quarter_books;
 
-constexpr std::array<common::FieldDef, 1> kQuarterField = {{{11, 44, 1, common::FieldKind::kNumber}}};
+constexpr std::array<common::FieldDef, 1> kQuarterField = {
+    {{11, 44, 1, common::FieldKind::kNumber}}};
 
 std::string_view screen_title(int function_code) {
     switch (function_code) {
-        case code::kQuarterEnd: return "   QUARTER END REPORTS   ";
-        case code::kYearEnd: return "   YEAR END REPORTS   ";
-        default: return "   YEAR-TO-DATE EARNINGS REGISTER   ";
+        case code::kQuarterEnd:
+            return "   QUARTER END REPORTS   ";
+        case code::kYearEnd:
+            return "   YEAR END REPORTS   ";
+        default:
+            return "   YEAR-TO-DATE EARNINGS REGISTER   ";
     }
 }
 
@@ -44,6 +48,7 @@ void status_line(common::Kit& kit, std::string_view text) {
 // Prints and exports the reports; the last line says where the files went.
 void print_and_export(common::Kit& kit, const std::vector<Report>& reports) {
     platform::PrinterChannel channel = open_register_printer(kit);
+    const bool printer_opened = channel.is_open();
     for (const Report& report : reports) {
         std::string status = "PRINTING " + report.title;
         if (status.size() + 15 <= 78) status += ", PLEASE WAIT...";
@@ -57,7 +62,8 @@ void print_and_export(common::Kit& kit, const std::vector<Report>& reports) {
     std::string failed;
     if (made || made.error() == 75) {
         for (const Report& report : reports) {
-            platform::Status written = kit.disk().write_bytes_atomic(folder + report.csv_name, report.csv);
+            platform::Status written =
+                kit.disk().write_bytes_atomic(folder + report.csv_name, report.csv);
             if (!written) failed += " " + report.csv_name;
         }
     } else {
@@ -65,11 +71,13 @@ void print_and_export(common::Kit& kit, const std::vector<Report>& reports) {
     }
     kit.normal();
     kit.print_at(22, 1, std::string(80, ' '));
+    const std::string printed =
+        printer_opened ? "REPORTS PRINTED" : "THE PRINTER COULD NOT BE OPENED";
     if (failed.empty()) {
-        kit.print_centred(20, "REPORTS PRINTED. CSV FILES WRITTEN TO " + folder);
+        kit.print_centred(20, printed + ". CSV FILES WRITTEN TO " + folder);
     } else {
         kit.message_row = 20;
-        kit.show_message("REPORTS PRINTED, BUT NOT EXPORTED:" + failed);
+        kit.show_message(printed + ", NOT EXPORTED:" + failed);
     }
 }
 
@@ -99,7 +107,8 @@ common::Outcome quarter_books(common::Kit& kit) {
     kit.title_box(screen_title(function_code));
     kit.normal();
     if (function_code < code::kQuarterEnd || function_code > code::kYtdEarnings) {
-        kit.print_centred(11, "NO REPORT HAS FUNCTION CODE" + common::basic_str(function_code) + ".");
+        kit.print_centred(11,
+                          "NO REPORT HAS FUNCTION CODE" + common::basic_str(function_code) + ".");
         kit.print_centred(13, "Press any key to return to the main program...");
         kit.wait_key();
         return back();

@@ -27,8 +27,8 @@ struct Column {
 // A text, or an amount in cents (or a count) for an amount (count) column.
 struct Cell {
     Cell(std::string t) : is_text(true), text(std::move(t)) {}  // NOLINT: cells are listed plainly
-    Cell(const char* t) : is_text(true), text(t) {}            // NOLINT
-    Cell(long long v) : value(v) {}                            // NOLINT
+    Cell(const char* t) : is_text(true), text(t) {}             // NOLINT
+    Cell(long long v) : value(v) {}                             // NOLINT
     bool is_text = false;
     std::string text;
     long long value = 0;
@@ -78,8 +78,11 @@ class Sheet {
   public:
     Sheet(const ReportContext& context, std::string title, std::string subtitle,
           std::vector<Column> columns)
-        : context_(context), title_(std::move(title)), subtitle_(std::move(subtitle)),
-          columns_(std::move(columns)), totals_(columns_.size(), 0) {
+        : context_(context),
+          title_(std::move(title)),
+          subtitle_(std::move(subtitle)),
+          columns_(std::move(columns)),
+          totals_(columns_.size(), 0) {
         std::vector<std::string> header;
         for (const Column& c : columns_)
             if (c.in_csv) header.push_back(c.heading);
@@ -306,9 +309,9 @@ void form_line(Sheet& sheet, std::string_view line, std::string_view description
 }
 
 std::string quarter_subtitle(int quarter, const ReportContext& context) {
-    return "QUARTER " + std::to_string(quarter) + " OF 1989    FEDERAL ID: " +
-           common::rtrim(context.block.federal_id) + "    STATE ID: " +
-           common::rtrim(context.block.state_id);
+    return "QUARTER " + std::to_string(quarter) +
+           " OF 1989    FEDERAL ID: " + common::rtrim(context.block.federal_id) +
+           "    STATE ID: " + common::rtrim(context.block.state_id);
 }
 
 std::string year_subtitle(const ReportContext& context) {
@@ -347,26 +350,51 @@ std::string csv_field(std::string_view field) {
 Report quarterly_register(const Books& books, int q, const ReportContext& context) {
     const common::CommonBlock& b = context.block;
     Sheet sheet(context, "QUARTERLY EARNINGS REGISTER", quarter_subtitle(q, context),
-                {csv_only("EMP"), text("SSN", 10), text("NAME", 20), csv_only("FORM 1099"),
-                 csv_only("TERMINATED"), amount("GROSS", 11), amount("FWT", 10), amount("SWT", 9),
-                 amount("SDI", 8), amount("FICA", 9), amount("TIPS", 9), amount("MEALS", 9),
-                 amount("DEDUCT.", 10), csv_only(deduction_heading(b, 1), Kind::kAmount),
+                {csv_only("EMP"),
+                 text("SSN", 10),
+                 text("NAME", 20),
+                 csv_only("FORM 1099"),
+                 csv_only("TERMINATED"),
+                 amount("GROSS", 11),
+                 amount("FWT", 10),
+                 amount("SWT", 9),
+                 amount("SDI", 8),
+                 amount("FICA", 9),
+                 amount("TIPS", 9),
+                 amount("MEALS", 9),
+                 amount("DEDUCT.", 10),
+                 csv_only(deduction_heading(b, 1), Kind::kAmount),
                  csv_only(deduction_heading(b, 2), Kind::kAmount),
                  csv_only(deduction_heading(b, 3), Kind::kAmount),
-                 csv_only(deduction_heading(b, 4), Kind::kAmount), amount("FUTA WAGES", 11),
-                 amount("SUI WAGES", 11), {"WKS", 5, Kind::kCount, true, true}});
+                 csv_only(deduction_heading(b, 4), Kind::kAmount),
+                 amount("FUTA WAGES", 11),
+                 amount("SUI WAGES", 11),
+                 {"WKS", 5, Kind::kCount, true, true}});
     int damaged = each_employee(
         sheet, books, [q](const EmployeeBooks& e) { return e.paid_in(q); },
         [&](const EmployeeBooks& e) {
             long long deductions = 0;
-            for (int d = 0; d < 4; ++d) deductions += e.quarter(static_cast<Group>(kDeduction1 + d), q);
-            sheet.row({common::rtrim(e.number), e.ssn, e.name, e.form_1099 ? "1" : "",
-                       e.termination_date, e.quarter(kGross, q), e.quarter(kFederalTax, q),
-                       e.quarter(kStateTax, q), e.quarter(kSdi, q), e.quarter(kFica, q),
-                       e.quarter(kTips, q), e.quarter(kMeals, q), deductions,
-                       e.quarter(kDeduction1, q), e.quarter(kDeduction2, q),
-                       e.quarter(kDeduction3, q), e.quarter(kDeduction4, q),
-                       e.quarter(kFutaWages, q), e.quarter(kSuiWages, q),
+            for (int d = 0; d < 4; ++d)
+                deductions += e.quarter(static_cast<Group>(kDeduction1 + d), q);
+            sheet.row({common::rtrim(e.number),
+                       e.ssn,
+                       e.name,
+                       e.form_1099 ? "1" : "",
+                       e.termination_date,
+                       e.quarter(kGross, q),
+                       e.quarter(kFederalTax, q),
+                       e.quarter(kStateTax, q),
+                       e.quarter(kSdi, q),
+                       e.quarter(kFica, q),
+                       e.quarter(kTips, q),
+                       e.quarter(kMeals, q),
+                       deductions,
+                       e.quarter(kDeduction1, q),
+                       e.quarter(kDeduction2, q),
+                       e.quarter(kDeduction3, q),
+                       e.quarter(kDeduction4, q),
+                       e.quarter(kFutaWages, q),
+                       e.quarter(kSuiWages, q),
                        static_cast<long long>(e.weeks[static_cast<std::size_t>(q - 1)])});
         });
     sheet.totals("TOTALS");
@@ -405,11 +433,11 @@ Report federal_quarterly(const Books& books, int q, const ReportContext& context
     const long long tax_6a = rate_of(ss_wages, kCombinedFicaRate);
     const long long tax_6b = rate_of(ss_tips, kCombinedFicaRate);
     sheet.block({""});
-    form_line(sheet, "LINE 2", "TOTAL WAGES AND TIPS SUBJECT TO WITHHOLDING, PLUS OTHER COMPENSATION",
-              wages);
+    form_line(sheet, "LINE 2",
+              "TOTAL WAGES AND TIPS SUBJECT TO WITHHOLDING, PLUS OTHER COMPENSATION", wages);
     form_line(sheet, "LINE 3", "TOTAL INCOME TAX WITHHELD FROM WAGES AND TIPS", income_tax);
-    form_line(sheet, "LINE 6a", "TAXABLE SOCIAL SECURITY WAGES " + decimal_text(ss_wages) +
-                                    " X 15.02%", tax_6a);
+    form_line(sheet, "LINE 6a",
+              "TAXABLE SOCIAL SECURITY WAGES " + decimal_text(ss_wages) + " X 15.02%", tax_6a);
     form_line(sheet, "LINE 6b", "TAXABLE TIPS REPORTED " + decimal_text(ss_tips) + " X 15.02%",
               tax_6b);
     form_line(sheet, "LINE 7", "TOTAL SOCIAL SECURITY TAXES (LINES 6a AND 6b)", tax_6a + tax_6b);
@@ -430,11 +458,11 @@ Report federal_quarterly(const Books& books, int q, const ReportContext& context
 // in the year-to-date file and is not printed.
 Report california_quarterly(const Books& books, int q, const ReportContext& context) {
     const common::CommonBlock& b = context.block;
-    Sheet sheet(context, "CALIFORNIA QUARTERLY RETURN (DE 3) AND WAGE REPORT (DE 6) FIGURES",
-                quarter_subtitle(q, context),
-                {csv_only("EMP"), text("SSN", 10), text("NAME", 30),
-                 amount("TOTAL SUBJECT WAGES", 20), amount("UI TAXABLE WAGES", 17),
-                 amount("SDI WITHHELD", 14), amount("PIT WITHHELD", 14)});
+    Sheet sheet(
+        context, "CALIFORNIA QUARTERLY RETURN (DE 3) AND WAGE REPORT (DE 6) FIGURES",
+        quarter_subtitle(q, context),
+        {csv_only("EMP"), text("SSN", 10), text("NAME", 30), amount("TOTAL SUBJECT WAGES", 20),
+         amount("UI TAXABLE WAGES", 17), amount("SDI WITHHELD", 14), amount("PIT WITHHELD", 14)});
     int damaged = each_employee(
         sheet, books, [q](const EmployeeBooks& e) { return !e.form_1099 && e.paid_in(q); },
         [&](const EmployeeBooks& e) {
@@ -488,17 +516,17 @@ std::string box_line(std::string_view left, long long left_cents, std::string_vi
 // number of statements and the same boxes totalled. Form-1099 payees get no statement.
 Report wage_statements(const Books& books, const ReportContext& context) {
     const common::CommonBlock& b = context.block;
-    Sheet sheet(context, "WAGE AND TAX STATEMENTS (FORM W-2)", year_subtitle(context),
-                {csv_only("EMP"), csv_only("SSN"), csv_only("NAME"), csv_only("STREET"),
-                 csv_only("CITY STATE ZIP"), csv_only("TERMINATED"),
-                 csv_only("BOX 10 WAGES TIPS OTHER COMPENSATION", Kind::kAmount),
-                 csv_only("BOX 9 FEDERAL INCOME TAX WITHHELD", Kind::kAmount),
-                 csv_only("BOX 12 SOCIAL SECURITY WAGES", Kind::kAmount),
-                 csv_only("BOX 13 SOCIAL SECURITY TIPS", Kind::kAmount),
-                 csv_only("BOX 11 SOCIAL SECURITY TAX WITHHELD", Kind::kAmount),
-                 csv_only("STATE WAGES TIPS ETC", Kind::kAmount),
-                 csv_only("STATE INCOME TAX", Kind::kAmount),
-                 csv_only("CA SDI WITHHELD", Kind::kAmount)});
+    Sheet sheet(
+        context, "WAGE AND TAX STATEMENTS (FORM W-2)", year_subtitle(context),
+        {csv_only("EMP"), csv_only("SSN"), csv_only("NAME"), csv_only("STREET"),
+         csv_only("CITY STATE ZIP"), csv_only("TERMINATED"),
+         csv_only("BOX 10 WAGES TIPS OTHER COMPENSATION", Kind::kAmount),
+         csv_only("BOX 9 FEDERAL INCOME TAX WITHHELD", Kind::kAmount),
+         csv_only("BOX 12 SOCIAL SECURITY WAGES", Kind::kAmount),
+         csv_only("BOX 13 SOCIAL SECURITY TIPS", Kind::kAmount),
+         csv_only("BOX 11 SOCIAL SECURITY TAX WITHHELD", Kind::kAmount),
+         csv_only("STATE WAGES TIPS ETC", Kind::kAmount),
+         csv_only("STATE INCOME TAX", Kind::kAmount), csv_only("CA SDI WITHHELD", Kind::kAmount)});
     const std::string employer = "EMPLOYER: " + padded(common::rtrim(b.company_name), 40) +
                                  "FEDERAL ID: " + padded(common::rtrim(b.federal_id), 20) +
                                  "STATE ID: " + common::rtrim(b.state_id);
@@ -513,10 +541,9 @@ Report wage_statements(const Books& books, const ReportContext& context) {
                               "EMP " + common::rtrim(e.number);
             if (!e.termination_date.empty()) who += "   TERMINATED " + e.termination_date;
             sheet.row(
-                {common::rtrim(e.number), e.ssn, e.name, e.street, e.city_line,
-                 e.termination_date, e.year(kGross), e.year(kFederalTax), e.fica_wages_year(),
-                 e.fica_tips_year(), e.year(kFica), e.year(kGross), e.year(kStateTax),
-                 e.year(kSdi)},
+                {common::rtrim(e.number), e.ssn, e.name, e.street, e.city_line, e.termination_date,
+                 e.year(kGross), e.year(kFederalTax), e.fica_wages_year(), e.fica_tips_year(),
+                 e.year(kFica), e.year(kGross), e.year(kStateTax), e.year(kSdi)},
                 {std::string(kWidth, '-'), employer, employer_address, who,
                  "          " + e.street + ", " + e.city_line, "",
                  box_line("BOX 10 WAGES, TIPS, OTHER COMPENSATION", e.year(kGross),
@@ -531,8 +558,8 @@ Report wage_statements(const Books& books, const ReportContext& context) {
     sheet.totals("TOTAL", false);
     damaged_note(sheet, damaged);
     sheet.new_page();
-    sheet.block({"TRANSMITTAL OF WAGE AND TAX STATEMENTS (FORM W-3)",
-                 employer, employer_address, "",
+    sheet.block({"TRANSMITTAL OF WAGE AND TAX STATEMENTS (FORM W-3)", employer, employer_address,
+                 "",
                  "    NUMBER OF STATEMENTS                    " +
                      common::print_using("##############", {statements}),
                  box_line("BOX 10 WAGES, TIPS, OTHER COMPENSATION", sheet.total(6),
@@ -552,18 +579,18 @@ Report wage_statements(const Books& books, const ReportContext& context) {
 // quarterly liability. Lines 2 to 4 (exempt payments, payments over 7,000.00) need figures the
 // year-to-date file does not hold and are not printed.
 Report federal_unemployment(const Books& books, const ReportContext& context) {
-    Sheet sheet(context, "EMPLOYER'S ANNUAL FEDERAL UNEMPLOYMENT TAX RETURN FIGURES (FORM 940)",
-                year_subtitle(context),
-                {csv_only("EMP"), text("SSN", 10), text("NAME", 24),
-                 amount("TOTAL PAYMENTS", 15), amount("FUTA WAGES Q1", 14),
-                 amount("FUTA WAGES Q2", 14), amount("FUTA WAGES Q3", 14),
-                 amount("FUTA WAGES Q4", 14), amount("TAXABLE WAGES", 15)});
+    Sheet sheet(
+        context, "EMPLOYER'S ANNUAL FEDERAL UNEMPLOYMENT TAX RETURN FIGURES (FORM 940)",
+        year_subtitle(context),
+        {csv_only("EMP"), text("SSN", 10), text("NAME", 24), amount("TOTAL PAYMENTS", 15),
+         amount("FUTA WAGES Q1", 14), amount("FUTA WAGES Q2", 14), amount("FUTA WAGES Q3", 14),
+         amount("FUTA WAGES Q4", 14), amount("TAXABLE WAGES", 15)});
     int damaged = each_employee(
         sheet, books, [](const EmployeeBooks& e) { return !e.form_1099 && e.paid_in_year(); },
         [&](const EmployeeBooks& e) {
             sheet.row({common::rtrim(e.number), e.ssn, e.name, e.year(kGross),
-                       e.quarter(kFutaWages, 1), e.quarter(kFutaWages, 2),
-                       e.quarter(kFutaWages, 3), e.quarter(kFutaWages, 4), e.year(kFutaWages)});
+                       e.quarter(kFutaWages, 1), e.quarter(kFutaWages, 2), e.quarter(kFutaWages, 3),
+                       e.quarter(kFutaWages, 4), e.year(kFutaWages)});
         });
     sheet.totals("TOTALS");
     damaged_note(sheet, damaged);
@@ -610,11 +637,18 @@ Report ytd_register(const Books& books, const ReportContext& context) {
     const common::CommonBlock& b = context.block;
     static constexpr std::array<std::string_view, 5> kPeriods = {"Q1", "Q2", "Q3", "Q4", "YEAR"};
     // Printed: a period column and one column a group; exported: one column a group and period.
-    std::vector<Column> columns = {text("", 8), amount("GROSS", 11), amount("FWT", 10),
-                                   amount("SWT", 10), amount("SDI", 9), amount("FICA", 10),
-                                   amount("TIPS", 10), amount("MEALS", 10),
-                                   amount("DEDUCTIONS", 11), amount("FUTA WAGES", 11),
-                                   amount("SUI WAGES", 11), {"WEEKS", 6, Kind::kCount, true, false}};
+    std::vector<Column> columns = {text("", 8),
+                                   amount("GROSS", 11),
+                                   amount("FWT", 10),
+                                   amount("SWT", 10),
+                                   amount("SDI", 9),
+                                   amount("FICA", 10),
+                                   amount("TIPS", 10),
+                                   amount("MEALS", 10),
+                                   amount("DEDUCTIONS", 11),
+                                   amount("FUTA WAGES", 11),
+                                   amount("SUI WAGES", 11),
+                                   {"WEEKS", 6, Kind::kCount, true, false}};
     for (auto& c : columns) c.in_csv = false;
     const std::size_t printed_count = columns.size();
     for (std::string_view h : {"EMP", "SSN", "NAME", "FORM 1099", "TERMINATED"})
@@ -626,7 +660,8 @@ Report ytd_register(const Books& books, const ReportContext& context) {
     for (const std::string& g : groups)
         for (std::string_view p : kPeriods)
             columns.push_back(csv_only(g + " " + std::string(p), Kind::kAmount));
-    for (int q = 1; q <= 4; ++q) columns.push_back(csv_only("WEEKS Q" + std::to_string(q), Kind::kCount));
+    for (int q = 1; q <= 4; ++q)
+        columns.push_back(csv_only("WEEKS Q" + std::to_string(q), Kind::kCount));
     Sheet sheet(context, "YEAR-TO-DATE EARNINGS REGISTER", year_subtitle(context), columns);
 
     std::array<std::array<long long, 11>, 5> period_totals{};
@@ -649,7 +684,8 @@ Report ytd_register(const Books& books, const ReportContext& context) {
                 const std::array<Group, 7> money = {kGross, kFederalTax, kStateTax, kSdi,
                                                     kFica,  kTips,       kMeals};
                 for (std::size_t i = 0; i < 7; ++i) v[i] = e.cents[money[i]][p];
-                for (int d = 0; d < 4; ++d) v[7] += e.cents[static_cast<std::size_t>(kDeduction1 + d)][p];
+                for (int d = 0; d < 4; ++d)
+                    v[7] += e.cents[static_cast<std::size_t>(kDeduction1 + d)][p];
                 v[8] = e.cents[kFutaWages][p];
                 v[9] = e.cents[kSuiWages][p];
                 v[10] = p < 4 ? e.weeks[p] : e.weeks[0] + e.weeks[1] + e.weeks[2] + e.weeks[3];
@@ -664,7 +700,8 @@ Report ytd_register(const Books& books, const ReportContext& context) {
                                                       e.termination_date})
                 cells.push_back(c);
             for (int g = 0; g < kGroupCount; ++g)
-                for (std::size_t p = 0; p < 5; ++p) cells.push_back(e.cents[static_cast<std::size_t>(g)][p]);
+                for (std::size_t p = 0; p < 5; ++p)
+                    cells.push_back(e.cents[static_cast<std::size_t>(g)][p]);
             for (int w : e.weeks) cells.push_back(static_cast<long long>(w));
             sheet.csv_cells(cells);
         });

@@ -21,7 +21,7 @@ struct Page {
 };
 
 struct Report {
-    std::string title;     // "QUARTERLY EARNINGS REGISTER"
+    std::string title;  // "QUARTERLY EARNINGS REGISTER"
     std::vector<Page> pages;
     std::string csv_name;  // "Q1REG.CSV"
     std::string csv;       // RFC 4180: CR LF rows, one header row, a TOTAL trailer row
@@ -37,7 +37,8 @@ inline constexpr int kPageLines = 60;  // lines printed on a page before its for
 
 // Function code 1: the quarterly earnings register, the employer's federal quarterly figures
 // and the California quarterly figures with the wage list.
-std::vector<Report> quarter_end_reports(const Books& books, int quarter, const ReportContext& context);
+std::vector<Report> quarter_end_reports(const Books& books, int quarter,
+                                        const ReportContext& context);
 Report quarterly_register(const Books& books, int quarter, const ReportContext& context);
 Report federal_quarterly(const Books& books, int quarter, const ReportContext& context);
 Report california_quarterly(const Books& books, int quarter, const ReportContext& context);
