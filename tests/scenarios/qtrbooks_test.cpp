@@ -59,10 +59,14 @@ std::vector<Person> fixture() {
     Person adams = person("0001", "ADAMS", "ANN", "111223333", "Y");
     adams.employee.set_text(common::emp::middle_initial, "B");
     const std::pair<Money, std::array<double, 3>> adams_figures[] = {
-        {Money::gross, {1000.00, 500.00, 1500.00}},  {Money::federal_tax, {100.00, 50.00, 150.00}},
-        {Money::state_tax, {20.00, 10.00, 30.00}},   {Money::sdi, {9.00, 4.50, 13.50}},
-        {Money::fica, {71.35, 37.55, 108.90}},       {Money::tips, {30.00, 0, 30.00}},
-        {Money::meals, {50.00, 0, 50.00}},           {Money::futa_wages, {950.00, 500.00, 1450.00}},
+        {Money::gross, {1000.00, 500.00, 1500.00}},
+        {Money::federal_tax, {100.00, 50.00, 150.00}},
+        {Money::state_tax, {20.00, 10.00, 30.00}},
+        {Money::sdi, {9.00, 4.50, 13.50}},
+        {Money::fica, {71.35, 37.55, 108.90}},
+        {Money::tips, {30.00, 0, 30.00}},
+        {Money::meals, {50.00, 0, 50.00}},
+        {Money::futa_wages, {950.00, 500.00, 1450.00}},
         {Money::sui_wages, {1000.00, 500.00, 1500.00}}};
     for (const auto& [group, v] : adams_figures) {
         put(adams, group, 1, v[0]);
@@ -136,9 +140,8 @@ std::vector<Person> fixture() {
 qtr::Books books_of(const std::vector<Person>& people) {
     qtr::Books books;
     for (std::size_t i = 0; i < people.size(); ++i)
-        books.employees.push_back(qtr::read_employee_books(static_cast<std::int64_t>(i + 1),
-                                                           people[i].employee,
-                                                           people[i].ytd.bytes()));
+        books.employees.push_back(qtr::read_employee_books(
+            static_cast<std::int64_t>(i + 1), people[i].employee, people[i].ytd.bytes()));
     return books;
 }
 
@@ -208,7 +211,8 @@ TOTALS                           33700.00   6140.00  1528.00  209.70  2376.92   
 *** THE TOTALS LEAVE OUT 1 DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE
 )~";
 
-constexpr std::string_view kQ1RegCsv = R"~(EMP,SSN,NAME,FORM 1099,TERMINATED,GROSS,FWT,SWT,SDI,FICA,TIPS,MEALS,DEDUCT.,UNION DUES,SAVINGS,DEDUCTION 3,LOAN,FUTA WAGES,SUI WAGES,WKS
+constexpr std::string_view kQ1RegCsv =
+    R"~(EMP,SSN,NAME,FORM 1099,TERMINATED,GROSS,FWT,SWT,SDI,FICA,TIPS,MEALS,DEDUCT.,UNION DUES,SAVINGS,DEDUCTION 3,LOAN,FUTA WAGES,SUI WAGES,WKS
 0001,111223333,"ADAMS, ANN B",,,1000.00,100.00,20.00,9.00,71.35,30.00,50.00,10.00,10.00,0.00,0.00,0.00,950.00,1000.00,4
 0002,222334444,"BAKER, BOB",,02-15-1989,400.00,40.00,8.00,3.60,30.04,0.00,0.00,0.00,0.00,0.00,0.00,0.00,400.00,400.00,2
 0003,333445555,"CRUZ, CARL",1,,2000.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0
@@ -252,7 +256,8 @@ TOTALS                                                    31700.00         6140.
                   PAID TO FORM 1099 PAYEES THIS QUARTER (NOT WAGES, IN NO LINE)                          2000.00
 )~";
 
-constexpr std::string_view kQ1F941Csv = R"~(EMP,SSN,NAME,"WAGES, TIPS & OTHER COMP.",FED. INCOME TAX,TAXABLE SS WAGES,TAXABLE SS TIPS,FICA WITHHELD
+constexpr std::string_view kQ1F941Csv =
+    R"~(EMP,SSN,NAME,"WAGES, TIPS & OTHER COMP.",FED. INCOME TAX,TAXABLE SS WAGES,TAXABLE SS TIPS,FICA WITHHELD
 0001,111223333,"ADAMS, ANN B",1000.00,100.00,920.00,30.00,71.35
 0002,222334444,"BAKER, BOB",400.00,40.00,400.00,0.00,30.04
 0004,444556666,"DIAZ, DORA",30000.00,6000.00,30000.00,0.00,2253.00
@@ -302,7 +307,8 @@ TOTALS                                              31700.00          8700.00   
                   TOTAL DUE THIS QUARTER (E + E1 + F + G)                                                2042.20
 )~";
 
-constexpr std::string_view kQ1De6Csv = R"~(EMP,SSN,NAME,TOTAL SUBJECT WAGES,UI TAXABLE WAGES,SDI WITHHELD,PIT WITHHELD
+constexpr std::string_view kQ1De6Csv =
+    R"~(EMP,SSN,NAME,TOTAL SUBJECT WAGES,UI TAXABLE WAGES,SDI WITHHELD,PIT WITHHELD
 0001,111223333,"ADAMS, ANN B",1000.00,1000.00,9.00,20.00
 0002,222334444,"BAKER, BOB",400.00,400.00,3.60,8.00
 0004,444556666,"DIAZ, DORA",30000.00,7000.00,197.10,1500.00
@@ -402,7 +408,8 @@ EMPLOYER: KORV BAKERY                             FEDERAL ID: 94-1234567        
     CA SDI WITHHELD                                 214.20
 )~";
 
-constexpr std::string_view kW2Csv = R"~(EMP,SSN,NAME,STREET,CITY STATE ZIP,TERMINATED,BOX 10 WAGES TIPS OTHER COMPENSATION,BOX 9 FEDERAL INCOME TAX WITHHELD,BOX 12 SOCIAL SECURITY WAGES,BOX 13 SOCIAL SECURITY TIPS,BOX 11 SOCIAL SECURITY TAX WITHHELD,STATE WAGES TIPS ETC,STATE INCOME TAX,CA SDI WITHHELD
+constexpr std::string_view kW2Csv =
+    R"~(EMP,SSN,NAME,STREET,CITY STATE ZIP,TERMINATED,BOX 10 WAGES TIPS OTHER COMPENSATION,BOX 9 FEDERAL INCOME TAX WITHHELD,BOX 12 SOCIAL SECURITY WAGES,BOX 13 SOCIAL SECURITY TIPS,BOX 11 SOCIAL SECURITY TAX WITHHELD,STATE WAGES TIPS ETC,STATE INCOME TAX,CA SDI WITHHELD
 0001,111223333,"ADAMS, ANN B",1 OAK ST,"FRESNO, CA 93701",,1500.00,150.00,1420.00,30.00,108.90,1500.00,30.00,13.50
 0002,222334444,"BAKER, BOB",1 OAK ST,"FRESNO, CA 93701",02-15-1989,400.00,40.00,400.00,0.00,30.04,400.00,8.00,3.60
 0004,444556666,"DIAZ, DORA",1 OAK ST,"FRESNO, CA 93701",,55000.00,11000.00,48000.00,0.00,3604.80,55000.00,2750.00,197.10
@@ -444,7 +451,8 @@ TOTALS                                   57210.00       8650.00        500.00   
   LIABILITY Q4    QUARTER 4 FUTA WAGES 0.00 X 0.8%                                                          0.00
 )~";
 
-constexpr std::string_view kF940Csv = R"~(EMP,SSN,NAME,TOTAL PAYMENTS,FUTA WAGES Q1,FUTA WAGES Q2,FUTA WAGES Q3,FUTA WAGES Q4,TAXABLE WAGES
+constexpr std::string_view kF940Csv =
+    R"~(EMP,SSN,NAME,TOTAL PAYMENTS,FUTA WAGES Q1,FUTA WAGES Q2,FUTA WAGES Q3,FUTA WAGES Q4,TAXABLE WAGES
 0001,111223333,"ADAMS, ANN B",1500.00,950.00,500.00,0.00,0.00,1450.00
 0002,222334444,"BAKER, BOB",400.00,400.00,0.00,0.00,0.00,400.00
 0004,444556666,"DIAZ, DORA",55000.00,7000.00,0.00,0.00,0.00,7000.00
@@ -481,7 +489,8 @@ TOTALS                                                                          
 *** THE TOTALS LEAVE OUT 1 DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE
 )~";
 
-constexpr std::string_view kF1099Csv = R"~(EMP,SSN,NAME,ADDRESS,BOX 7 NONEMPL. COMP.,BOX 4 FED. TAX,STATE TAX
+constexpr std::string_view kF1099Csv =
+    R"~(EMP,SSN,NAME,ADDRESS,BOX 7 NONEMPL. COMP.,BOX 4 FED. TAX,STATE TAX
 0003,333445555,"CRUZ, CARL","1 OAK ST, FRESNO, CA 93701",2000.00,0.00,0.00
 WARNING,"DAMAGED YEAR-TO-DATE RECORD 6: EMP 0006 FOX, FRED - GROSS Q2 ""12X4"" IS NOT A NUMBER - LEFT OUT OF THIS REPORT",,,,,
 TOTALS,,,,2000.00,0.00,0.00
@@ -546,7 +555,8 @@ YEAR       59210.00  11190.00   2788.00   214.20   3766.27     30.00     50.00  
 *** THE TOTALS LEAVE OUT 1 DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE
 )~";
 
-constexpr std::string_view kYtdregCsv = R"~(EMP,SSN,NAME,FORM 1099,TERMINATED,GROSS Q1,GROSS Q2,GROSS Q3,GROSS Q4,GROSS YEAR,FEDERAL TAX Q1,FEDERAL TAX Q2,FEDERAL TAX Q3,FEDERAL TAX Q4,FEDERAL TAX YEAR,STATE TAX Q1,STATE TAX Q2,STATE TAX Q3,STATE TAX Q4,STATE TAX YEAR,SDI Q1,SDI Q2,SDI Q3,SDI Q4,SDI YEAR,FICA Q1,FICA Q2,FICA Q3,FICA Q4,FICA YEAR,TIPS Q1,TIPS Q2,TIPS Q3,TIPS Q4,TIPS YEAR,MEALS Q1,MEALS Q2,MEALS Q3,MEALS Q4,MEALS YEAR,FUTA WAGES Q1,FUTA WAGES Q2,FUTA WAGES Q3,FUTA WAGES Q4,FUTA WAGES YEAR,SUI WAGES Q1,SUI WAGES Q2,SUI WAGES Q3,SUI WAGES Q4,SUI WAGES YEAR,UNION DUES Q1,UNION DUES Q2,UNION DUES Q3,UNION DUES Q4,UNION DUES YEAR,SAVINGS Q1,SAVINGS Q2,SAVINGS Q3,SAVINGS Q4,SAVINGS YEAR,DEDUCTION 3 Q1,DEDUCTION 3 Q2,DEDUCTION 3 Q3,DEDUCTION 3 Q4,DEDUCTION 3 YEAR,LOAN Q1,LOAN Q2,LOAN Q3,LOAN Q4,LOAN YEAR,WEEKS Q1,WEEKS Q2,WEEKS Q3,WEEKS Q4
+constexpr std::string_view kYtdregCsv =
+    R"~(EMP,SSN,NAME,FORM 1099,TERMINATED,GROSS Q1,GROSS Q2,GROSS Q3,GROSS Q4,GROSS YEAR,FEDERAL TAX Q1,FEDERAL TAX Q2,FEDERAL TAX Q3,FEDERAL TAX Q4,FEDERAL TAX YEAR,STATE TAX Q1,STATE TAX Q2,STATE TAX Q3,STATE TAX Q4,STATE TAX YEAR,SDI Q1,SDI Q2,SDI Q3,SDI Q4,SDI YEAR,FICA Q1,FICA Q2,FICA Q3,FICA Q4,FICA YEAR,TIPS Q1,TIPS Q2,TIPS Q3,TIPS Q4,TIPS YEAR,MEALS Q1,MEALS Q2,MEALS Q3,MEALS Q4,MEALS YEAR,FUTA WAGES Q1,FUTA WAGES Q2,FUTA WAGES Q3,FUTA WAGES Q4,FUTA WAGES YEAR,SUI WAGES Q1,SUI WAGES Q2,SUI WAGES Q3,SUI WAGES Q4,SUI WAGES YEAR,UNION DUES Q1,UNION DUES Q2,UNION DUES Q3,UNION DUES Q4,UNION DUES YEAR,SAVINGS Q1,SAVINGS Q2,SAVINGS Q3,SAVINGS Q4,SAVINGS YEAR,DEDUCTION 3 Q1,DEDUCTION 3 Q2,DEDUCTION 3 Q3,DEDUCTION 3 Q4,DEDUCTION 3 YEAR,LOAN Q1,LOAN Q2,LOAN Q3,LOAN Q4,LOAN YEAR,WEEKS Q1,WEEKS Q2,WEEKS Q3,WEEKS Q4
 0001,111223333,"ADAMS, ANN B",,,1000.00,500.00,0.00,0.00,1500.00,100.00,50.00,0.00,0.00,150.00,20.00,10.00,0.00,0.00,30.00,9.00,4.50,0.00,0.00,13.50,71.35,37.55,0.00,0.00,108.90,30.00,0.00,0.00,0.00,30.00,50.00,0.00,0.00,0.00,50.00,950.00,500.00,0.00,0.00,1450.00,1000.00,500.00,0.00,0.00,1500.00,10.00,5.00,0.00,0.00,15.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,4,2,0,0
 0002,222334444,"BAKER, BOB",,02-15-1989,400.00,0.00,0.00,0.00,400.00,40.00,0.00,0.00,0.00,40.00,8.00,0.00,0.00,0.00,8.00,3.60,0.00,0.00,0.00,3.60,30.04,0.00,0.00,0.00,30.04,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,400.00,0.00,0.00,0.00,400.00,400.00,0.00,0.00,0.00,400.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,2,0,0,0
 0003,333445555,"CRUZ, CARL",1,,2000.00,0.00,0.00,0.00,2000.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0,0,0,0
@@ -623,11 +633,11 @@ TEST(QtrBooksFigures, SocialSecurityWagesStopAtTheBaseAndTipsTakeWhatIsLeft) {
         long long year_wages, year_tips;
     };
     const Case cases[] = {
-        {0, {92000, 50000, 0, 0}, {3000, 0, 0, 0}, 142000, 3000},      // ADAMS: meals out
-        {3, {3000000, 1800000, 0, 0}, {0, 0, 0, 0}, 4800000, 0},       // DIAZ: capped
-        {2, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, 0},                          // CRUZ: form 1099
-        {6, {4790000, 10000, 0, 0}, {0, 0, 0, 0}, 4800000, 0},          // NEAR: wages first
-        {7, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, 0},                          // OWEN: no FICA
+        {0, {92000, 50000, 0, 0}, {3000, 0, 0, 0}, 142000, 3000},  // ADAMS: meals out
+        {3, {3000000, 1800000, 0, 0}, {0, 0, 0, 0}, 4800000, 0},   // DIAZ: capped
+        {2, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, 0},                     // CRUZ: form 1099
+        {6, {4790000, 10000, 0, 0}, {0, 0, 0, 0}, 4800000, 0},     // NEAR: wages first
+        {7, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, 0},                     // OWEN: no FICA
     };
     for (const Case& c : cases) {
         const qtr::EmployeeBooks& e = books.employees[c.employee];
@@ -648,9 +658,11 @@ TEST(QtrBooksFigures, TheCompanyRatesOfTheBlockAreApplied) {
     const std::string csv = qtr::california_quarterly(books_of(fixture()), 1, context).csv;
     // 8,700.00 of UI wages.
     EXPECT_NE(csv.find("DE 3 ITEM E,EMPLOYER'S UI CONTRIBUTIONS 5.4% TIMES C,469.80,"),
-              std::string::npos) << csv;
+              std::string::npos)
+        << csv;
     EXPECT_NE(csv.find("DE 3 ITEM E1,EMPLOYMENT TRAINING TAX (ETT) 0.2% TIMES C,17.40,"),
-              std::string::npos) << csv;
+              std::string::npos)
+        << csv;
 }
 
 TEST(QtrBooksFigures, AFormTenNinetyNinePayeeIsListedApartFromTheWageStatements) {
@@ -662,6 +674,20 @@ TEST(QtrBooksFigures, AFormTenNinetyNinePayeeIsListedApartFromTheWageStatements)
     EXPECT_NE(qtr::payees_1099(books, context).csv.find("0003,333445555,\"CRUZ, CARL\""),
               std::string::npos);
     EXPECT_EQ(qtr::federal_quarterly(books, 1, context).csv.find("0003,"), std::string::npos);
+}
+
+TEST(QtrBooksFigures, ATerminatedEmployeeIsInTheQuarterPaidAndOnTheYearEndStatements) {
+    const common::CommonBlock block = company_block();
+    const qtr::ReportContext context{block, "07-05-1989"};
+    const qtr::Books books = books_of(fixture());
+    const std::string baker = "0002,222334444,\"BAKER, BOB\",";
+    EXPECT_NE(qtr::quarterly_register(books, 1, context).csv.find(baker), std::string::npos);
+    EXPECT_EQ(qtr::quarterly_register(books, 2, context).csv.find(baker), std::string::npos);
+    EXPECT_EQ(qtr::california_quarterly(books, 2, context).csv.find(baker), std::string::npos);
+    EXPECT_NE(qtr::wage_statements(books, context)
+                  .csv.find(baker + "1 OAK ST,\"FRESNO, CA 93701\","
+                                    "02-15-1989,400.00,40.00,400.00"),
+              std::string::npos);
 }
 
 TEST(QtrBooksScreen, TheProposedQuarterIsTheLastClosedOne) {
@@ -805,21 +831,25 @@ TEST_F(QtrBooksProgram, AYearToDateFileCutShortNamesTheRecordsItLacks) {
     }
     machine.write("C:\\PAY89\\000001.EMP", emp);
     machine.write("C:\\PAY89\\000001.YTD", ytd.substr(0, 5 * 458 + 100));
-    machine.write("C:\\PAY89\\000001.KEY", " 7     " + std::string("     7") + std::string(36, ' '));
+    machine.write("C:\\PAY89\\000001.KEY",
+                  " 7     " + std::string("     7") + std::string(36, ' '));
     auto run = machine.run(kMain, down_to(11) + "<Enter><F7><Enter><dump><Ctrl-S>");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
     const std::string csv = machine.read("C:\\EXPORT\\W2.CSV");
     EXPECT_NE(csv.find("WARNING,\"DAMAGED YEAR-TO-DATE RECORD 6: EMP 0006 FOX, FRED - "
                        "YEAR-TO-DATE RECORD CUT SHORT AT 100 OF 458 BYTES - LEFT OUT OF THIS "
                        "REPORT\""),
-              std::string::npos) << csv;
+              std::string::npos)
+        << csv;
     EXPECT_NE(csv.find("WARNING,\"DAMAGED YEAR-TO-DATE RECORD 7: EMP 0007 GRAY, GIL - YEAR-TO-DATE "
                        "RECORD MISSING (FILE TOO SHORT) - LEFT OUT OF THIS REPORT\""),
-              std::string::npos) << csv;
+              std::string::npos)
+        << csv;
     // The totals are those of the five sound records, and say that two are left out.
     EXPECT_NE(csv.find("TOTAL,,,,,,57210.00,11190.00,50130.00,30.00,3766.27,57210.00,2788.00,"
                        "214.20\r\nWARNING,THE TOTALS LEAVE OUT 2 DAMAGED"),
-              std::string::npos) << csv;
+              std::string::npos)
+        << csv;
 }
 
 }  // namespace
