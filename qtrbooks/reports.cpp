@@ -688,6 +688,7 @@ Report ytd_register(const Books& books, const ReportContext& context) {
                     v[7] += e.cents[static_cast<std::size_t>(kDeduction1 + d)][p];
                 v[8] = e.cents[kFutaWages][p];
                 v[9] = e.cents[kSuiWages][p];
+                // .YTD keeps no year column of weeks: the year row adds the quarters.
                 v[10] = p < 4 ? e.weeks[p] : e.weeks[0] + e.weeks[1] + e.weeks[2] + e.weeks[3];
                 for (std::size_t i = 0; i < 11; ++i) period_totals[p][i] += v[i];
                 lines.push_back(sheet.print_cells(period_cells(v, kPeriods[p])));
