@@ -369,7 +369,7 @@ TEST_F(MasterMenu, HandOversComeBackToTheMenu) {
     const RoundTrip trips[] = {
         // No payroll entries: the review's header and RETURN TO MAIN MENU at once.
         {down_to(6) + "<Enter>", "AMENDRUN", "\xb3   REVIEW PAYROLL INPUT   \xb3", "<Enter>"},
-        {down_to(10) + "<Enter>", "QTRBOOKS", "Function code: 1", "<F4>"},
+        {down_to(10) + "<Enter>", "QTRBOOKS", "QUARTER END REPORTS", "<F4>"},
     };
     for (const RoundTrip& trip : trips) {
         auto run = run_menu(trip.keys + "<dump>" + trip.leave + "<dump><Ctrl-S>");

@@ -1,0 +1,24 @@
+// The one way QTRBOOKS prints: a list of pages to the register printer, condensed print first,
+// a form feed between pages, normal print and a form feed at the end. Kept to this one call so
+// that the shared report writer can take its place.
+#pragma once
+
+#include <vector>
+
+#include "common/kit.h"
+#include "platform/printer.h"
+#include "qtrbooks/reports.h"
+
+namespace qtr {
+
+// Opens the register printer: COM with "CS,LF" and a width of 140, LPT with a width of 140,
+// anything else as a file.
+platform::PrinterChannel open_register_printer(common::Kit& kit);
+
+// Sends the pages: condensed_print (no line end), each line with CR LF, a form feed on a line
+// of its own between pages, then normal_print and a form feed (no line end). A printer failure
+// shows the kit's off-line prompt and goes on with the next line; the failed line is lost.
+void send_pages(common::Kit& kit, platform::PrinterChannel& channel,
+                const std::vector<Page>& pages);
+
+}  // namespace qtr

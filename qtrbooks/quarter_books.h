@@ -1,0 +1,27 @@
+// QTRBOOKS: the screen of the quarter-end reports (function code 1), the year-end reports (2)
+// and the year-to-date earnings register (3): F7 prints the reports on the register printer and
+// writes their CSV exports into the EXPORT folder of the data drive; F4 goes back. Either way
+// the program hands back to the main program with function code 0.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/kit.h"
+#include "common/outcome.h"
+#include "platform/clock.h"
+
+namespace qtr {
+
+// The quarter the screen proposes: the last quarter that has closed by the date. The reports
+// of a quarter are made after its end, while postings already go to the new quarter; after
+// 1989 it is quarter 4, and in the first quarter of 1989, when none has closed, quarter 1.
+int proposed_quarter(const platform::DateTime& today);
+
+// The EXPORT folder of the data drive: "C:\PAY89\" gives "C:\EXPORT\" (a data path without a
+// drive gives "EXPORT\" in the current directory).
+std::string export_folder(std::string_view data_path);
+
+common::Outcome quarter_books(common::Kit& kit);
+
+}  // namespace qtr

@@ -1,0 +1,718 @@
+#include "qtrbooks/reports.h"
+
+#include <string_view>
+
+#include "common/money.h"
+#include "common/print_mask.h"
+#include "main/limits89.h"
+
+namespace qtr {
+
+namespace {
+
+constexpr int kWidth = 132;
+// Room for the figures of a form line: 14 characters, up to 99,999,999.99.
+constexpr std::string_view kFormAmount = "###########.##";
+
+enum class Kind { kText, kAmount, kCount };
+
+struct Column {
+    std::string heading;
+    int width = 0;
+    Kind kind = Kind::kText;
+    bool printed = true;
+    bool in_csv = true;
+};
+
+// A text, or an amount in cents (or a count) for an amount (count) column.
+struct Cell {
+    Cell(std::string t) : is_text(true), text(std::move(t)) {}  // NOLINT: cells are listed plainly
+    Cell(const char* t) : is_text(true), text(t) {}             // NOLINT
+    Cell(long long v) : value(v) {}                             // NOLINT
+    bool is_text = false;
+    std::string text;
+    long long value = 0;
+};
+
+std::string padded(std::string_view text, std::size_t width) {
+    std::string out(text.substr(0, std::min(text.size(), width)));
+    out.resize(width, ' ');
+    return out;
+}
+
+std::string amount_text(long long cents, int width) {
+    std::string mask(static_cast<std::size_t>(width - 3), '#');
+    mask += ".##";
+    return common::print_using(mask, {static_cast<double>(cents) / 100.0});
+}
+
+std::string centred(std::string_view text) {
+    long long blanks = common::whole_number((kWidth - static_cast<double>(text.size())) / 2.0);
+    return std::string(static_cast<std::size_t>(std::max(0LL, blanks)), ' ') + std::string(text);
+}
+
+std::string rate_percent(double fraction) {
+    long long tenths = common::whole_units(fraction * 100.0, 1);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "%";
+}
+
+// round_cents of the amount times the rate, as cents.
+long long rate_of(long long cents, double rate) {
+    return common::whole_cents(static_cast<double>(cents) / 100.0 * rate);
+}
+
+std::string employee_label(const EmployeeBooks& e) {
+    return "EMP " + common::rtrim(e.number) + " " + e.name;
+}
+
+std::string deduction_heading(const common::CommonBlock& block, int d) {
+    std::string name = common::rtrim(block.deduction_names[static_cast<std::size_t>(d - 1)]);
+    std::size_t first = name.find_first_not_of(' ');
+    name = first == std::string::npos ? std::string() : name.substr(first);
+    return name.empty() ? "DEDUCTION " + std::to_string(d) : name;
+}
+
+// One report being built: its printed body (groups of lines kept on one page) and its CSV
+// rows, with the column totals kept as the rows go in.
+class Sheet {
+  public:
+    Sheet(const ReportContext& context, std::string title, std::string subtitle,
+          std::vector<Column> columns)
+        : context_(context),
+          title_(std::move(title)),
+          subtitle_(std::move(subtitle)),
+          columns_(std::move(columns)),
+          totals_(columns_.size(), 0) {
+        std::vector<std::string> header;
+        for (const Column& c : columns_)
+            if (c.in_csv) header.push_back(c.heading);
+        add_csv(header);
+    }
+
+    // A table row, printed and exported; its amounts go to the totals.
+    void row(const std::vector<Cell>& cells, std::vector<std::string> after = {}) {
+        std::vector<std::string> lines;
+        if (any_printed()) lines.push_back(print_cells(cells));
+        for (auto& line : after) lines.push_back(std::move(line));
+        block(std::move(lines));
+        csv_cells(cells);
+    }
+    // The printed line of a row, nothing kept.
+    std::string print_cells(const std::vector<Cell>& cells) const {
+        std::string line;
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            const Column& c = columns_[i];
+            if (!c.printed) continue;
+            const auto w = static_cast<std::size_t>(c.width);
+            if (cells[i].is_text) {
+                const std::string& t = cells[i].text;
+                line += c.kind == Kind::kText ? padded(t, w - 1) + " "
+                                              : std::string(w - std::min(w, t.size()), ' ') + t;
+            } else {
+                long long v = cells[i].value;
+                line += c.kind == Kind::kAmount ? amount_text(v, c.width)
+                                                : common::print_using(std::string(w, '#'), {v});
+            }
+        }
+        return line;
+    }
+    // The exported row; its amounts go to the totals.
+    void csv_cells(const std::vector<Cell>& cells) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            if (!columns_[i].in_csv) continue;
+            if (cells[i].is_text) {
+                out.push_back(cells[i].text);
+            } else {
+                long long v = cells[i].value;
+                totals_[i] += v;
+                out.push_back(columns_[i].kind == Kind::kAmount ? decimal_text(v)
+                                                                : std::to_string(v));
+            }
+        }
+        add_csv(out);
+    }
+    void warning(const std::string& text) {
+        block({"*** " + text});
+        std::vector<std::string> cells = {"WARNING", text};
+        add_csv(cells);
+    }
+    void block(std::vector<std::string> lines) {
+        if (!lines.empty()) body_.push_back(std::move(lines));
+    }
+    // What follows starts a page of its own.
+    void new_page() { body_.emplace_back(); }
+    // A CSV row of free cells (form lines), filled out to the columns.
+    void add_csv(std::vector<std::string> cells) {
+        std::size_t count = 0;
+        for (const Column& c : columns_) count += c.in_csv ? 1 : 0;
+        cells.resize(std::max(cells.size(), count));
+        std::string line;
+        for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + csv_field(cells[i]);
+        csv_ += line + "\r\n";
+    }
+    long long total(std::size_t column) const { return totals_[column]; }
+
+    // The totals line under the printed columns and the TOTAL trailer row of the CSV.
+    void totals(std::string_view label, bool printed = true) {
+        if (printed && any_printed()) {
+            std::string rule, line;
+            std::size_t text_width = 0;
+            bool amounts_started = false;
+            for (std::size_t i = 0; i < columns_.size(); ++i) {
+                const Column& c = columns_[i];
+                if (!c.printed) continue;
+                const auto w = static_cast<std::size_t>(c.width);
+                if (c.kind == Kind::kText && !amounts_started) {
+                    text_width += w;
+                    rule += std::string(w, ' ');
+                    continue;
+                }
+                if (!amounts_started) line = padded(label, text_width);
+                amounts_started = true;
+                if (c.kind == Kind::kText) {
+                    line += std::string(w, ' ');
+                    rule += std::string(w, ' ');
+                } else {
+                    rule += " " + std::string(w - 1, '-');
+                    line += c.kind == Kind::kAmount
+                                ? amount_text(totals_[i], c.width)
+                                : common::print_using(std::string(w, '#'), {totals_[i]});
+                }
+            }
+            block({rule, line});
+        }
+        std::vector<std::string> out;
+        bool first = true;
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            if (!columns_[i].in_csv) continue;
+            if (columns_[i].kind == Kind::kText)
+                out.push_back(first ? std::string(label) : std::string());
+            else
+                out.push_back(columns_[i].kind == Kind::kAmount ? decimal_text(totals_[i])
+                                                                : std::to_string(totals_[i]));
+            first = false;
+        }
+        add_csv(out);
+    }
+
+    Report finish(std::string csv_name) const {
+        Report report;
+        report.title = title_;
+        report.csv_name = std::move(csv_name);
+        report.csv = csv_;
+        std::vector<std::string> column_heading;
+        if (any_printed()) {
+            std::string line;
+            for (const Column& c : columns_) {
+                if (!c.printed) continue;
+                const auto w = static_cast<std::size_t>(c.width);
+                line += c.kind == Kind::kText
+                            ? padded(c.heading, w)
+                            : std::string(w - std::min(w, c.heading.size() + 0), ' ') +
+                                  c.heading.substr(0, w);
+            }
+            column_heading = {line, std::string(kWidth, '-')};
+        }
+        Page page;
+        auto start_page = [&] {
+            page = Page{heading(static_cast<int>(report.pages.size()) + 1)};
+            page.lines.insert(page.lines.end(), column_heading.begin(), column_heading.end());
+        };
+        start_page();
+        const std::size_t heading_lines = page.lines.size();
+        for (const auto& group : body_) {
+            if (page.lines.size() > heading_lines &&
+                (group.empty() ||
+                 page.lines.size() + group.size() > static_cast<std::size_t>(kPageLines))) {
+                report.pages.push_back(std::move(page));
+                start_page();
+            }
+            page.lines.insert(page.lines.end(), group.begin(), group.end());
+        }
+        report.pages.push_back(std::move(page));
+        for (Page& p : report.pages)
+            for (std::string& line : p.lines) line = common::rtrim(line);
+        return report;
+    }
+
+  private:
+    bool any_printed() const {
+        for (const Column& c : columns_)
+            if (c.printed) return true;
+        return false;
+    }
+    std::vector<std::string> heading(int page_number) const {
+        const common::CommonBlock& b = context_.block;
+        return {"",
+                "",
+                padded(b.owners, 110) + "DATE:  " + context_.date,
+                padded(b.company_name, 110) + "PAGE: " + common::basic_str(page_number) + " ",
+                "",
+                centred(title_),
+                centred(subtitle_),
+                ""};
+    }
+
+    const ReportContext& context_;
+    std::string title_, subtitle_;
+    std::vector<Column> columns_;
+    std::vector<long long> totals_;
+    std::vector<std::vector<std::string>> body_;
+    std::string csv_;
+};
+
+// The warning lines of one employee: each group whose quarters do not add up to the year.
+void mismatch_warnings(Sheet& sheet, const EmployeeBooks& e) {
+    for (const Mismatch& m : mismatches(e))
+        sheet.warning("WARNING: " + employee_label(e) + " - " + std::string(group_name(m.group)) +
+                      ": QUARTERS ADD UP TO " + decimal_text(m.quarters) + ", YEAR COLUMN " +
+                      decimal_text(m.year) + ", DIFFERENCE " + decimal_text(m.quarters - m.year));
+}
+
+void damage_warning(Sheet& sheet, const EmployeeBooks& e) {
+    std::string faults;
+    for (const std::string& d : e.damage) faults += (faults.empty() ? "" : "; ") + d;
+    sheet.warning("DAMAGED YEAR-TO-DATE RECORD " + std::to_string(e.record) + ": " +
+                  employee_label(e) + " - " + faults + " - LEFT OUT OF THIS REPORT");
+}
+
+// Walks the employees in record order: damaged ones are named, sound ones that `include`
+// takes are handed to `add` and followed by their mismatch warnings. Returns the damaged count.
+template <class Include, class Add>
+int each_employee(Sheet& sheet, const Books& books, Include include, Add add) {
+    int damaged = 0;
+    for (const EmployeeBooks& e : books.employees) {
+        if (e.damaged()) {
+            damage_warning(sheet, e);
+            ++damaged;
+            continue;
+        }
+        if (!include(e)) continue;
+        add(e);
+        mismatch_warnings(sheet, e);
+    }
+    return damaged;
+}
+
+void damaged_note(Sheet& sheet, int damaged) {
+    if (damaged > 0)
+        sheet.warning("THE TOTALS LEAVE OUT " + std::to_string(damaged) +
+                      " DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE");
+}
+
+// A line of form figures, printed and exported: the form's line, what it says, the amount.
+void form_line(Sheet& sheet, std::string_view line, std::string_view description, long long cents) {
+    sheet.block({"  " + padded(line, 16) + padded(description, 80) +
+                 common::print_using(kFormAmount, {static_cast<double>(cents) / 100.0})});
+    sheet.add_csv({std::string(line), std::string(description), decimal_text(cents)});
+}
+
+std::string quarter_subtitle(int quarter, const ReportContext& context) {
+    return "QUARTER " + std::to_string(quarter) +
+           " OF 1989    FEDERAL ID: " + common::rtrim(context.block.federal_id) +
+           "    STATE ID: " + common::rtrim(context.block.state_id);
+}
+
+std::string year_subtitle(const ReportContext& context) {
+    return "YEAR 1989    FEDERAL ID: " + common::rtrim(context.block.federal_id) +
+           "    STATE ID: " + common::rtrim(context.block.state_id);
+}
+
+std::string q_name(int quarter, std::string_view report) {
+    return "Q" + std::to_string(quarter) + std::string(report) + ".CSV";
+}
+
+Column text(std::string heading, int width, bool printed = true) {
+    return {std::move(heading), width, Kind::kText, printed, true};
+}
+Column amount(std::string heading, int width, bool printed = true) {
+    return {std::move(heading), width, Kind::kAmount, printed, true};
+}
+Column csv_only(std::string heading, Kind kind = Kind::kText) {
+    return {std::move(heading), 0, kind, false, true};
+}
+
+const double kCombinedFicaRate = 2 * taly::kFicaRate;
+
+}  // namespace
+
+std::string csv_field(std::string_view field) {
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
+    std::string out = "\"";
+    for (char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+Report quarterly_register(const Books& books, int q, const ReportContext& context) {
+    const common::CommonBlock& b = context.block;
+    Sheet sheet(context, "QUARTERLY EARNINGS REGISTER", quarter_subtitle(q, context),
+                {csv_only("EMP"),
+                 text("SSN", 10),
+                 text("NAME", 20),
+                 csv_only("FORM 1099"),
+                 csv_only("TERMINATED"),
+                 amount("GROSS", 11),
+                 amount("FWT", 10),
+                 amount("SWT", 9),
+                 amount("SDI", 8),
+                 amount("FICA", 9),
+                 amount("TIPS", 9),
+                 amount("MEALS", 9),
+                 amount("DEDUCT.", 10),
+                 csv_only(deduction_heading(b, 1), Kind::kAmount),
+                 csv_only(deduction_heading(b, 2), Kind::kAmount),
+                 csv_only(deduction_heading(b, 3), Kind::kAmount),
+                 csv_only(deduction_heading(b, 4), Kind::kAmount),
+                 amount("FUTA WAGES", 11),
+                 amount("SUI WAGES", 11),
+                 {"WKS", 5, Kind::kCount, true, true}});
+    int damaged = each_employee(
+        sheet, books, [q](const EmployeeBooks& e) { return e.paid_in(q); },
+        [&](const EmployeeBooks& e) {
+            long long deductions = 0;
+            for (int d = 0; d < 4; ++d)
+                deductions += e.quarter(static_cast<Group>(kDeduction1 + d), q);
+            sheet.row({common::rtrim(e.number),
+                       e.ssn,
+                       e.name,
+                       e.form_1099 ? "1" : "",
+                       e.termination_date,
+                       e.quarter(kGross, q),
+                       e.quarter(kFederalTax, q),
+                       e.quarter(kStateTax, q),
+                       e.quarter(kSdi, q),
+                       e.quarter(kFica, q),
+                       e.quarter(kTips, q),
+                       e.quarter(kMeals, q),
+                       deductions,
+                       e.quarter(kDeduction1, q),
+                       e.quarter(kDeduction2, q),
+                       e.quarter(kDeduction3, q),
+                       e.quarter(kDeduction4, q),
+                       e.quarter(kFutaWages, q),
+                       e.quarter(kSuiWages, q),
+                       static_cast<long long>(e.weeks[static_cast<std::size_t>(q - 1)])});
+        });
+    sheet.totals("TOTALS");
+    damaged_note(sheet, damaged);
+    return sheet.finish(q_name(q, "REG"));
+}
+
+// Form 941, Employer's Quarterly Federal Tax Return (1989 edition): line 2 wages, tips and
+// other compensation subject to withholding, line 3 income tax withheld, line 6a taxable
+// social security wages and line 6b taxable tips, each times the combined employer and
+// employee rate of 15.02 %, line 7 their total. Form-1099 payees are not employees: their
+// payments are shown apart and enter no line.
+Report federal_quarterly(const Books& books, int q, const ReportContext& context) {
+    Sheet sheet(context, "EMPLOYER'S QUARTERLY FEDERAL TAX RETURN FIGURES (FORM 941)",
+                quarter_subtitle(q, context),
+                {csv_only("EMP"), text("SSN", 10), text("NAME", 30),
+                 amount("WAGES, TIPS & OTHER COMP.", 26), amount("FED. INCOME TAX", 16),
+                 amount("TAXABLE SS WAGES", 17), amount("TAXABLE SS TIPS", 16),
+                 amount("FICA WITHHELD", 16)});
+    long long paid_1099 = 0;
+    int damaged = each_employee(
+        sheet, books,
+        [&](const EmployeeBooks& e) {
+            if (e.form_1099 && e.paid_in(q)) paid_1099 += e.quarter(kGross, q);
+            return !e.form_1099 && e.paid_in(q);
+        },
+        [&](const EmployeeBooks& e) {
+            sheet.row({common::rtrim(e.number), e.ssn, e.name, e.quarter(kGross, q),
+                       e.quarter(kFederalTax, q), e.fica_wages(q), e.fica_tips(q),
+                       e.quarter(kFica, q)});
+        });
+    sheet.totals("TOTALS");
+    damaged_note(sheet, damaged);
+    const long long wages = sheet.total(3), income_tax = sheet.total(4);
+    const long long ss_wages = sheet.total(5), ss_tips = sheet.total(6), withheld = sheet.total(7);
+    const long long tax_6a = rate_of(ss_wages, kCombinedFicaRate);
+    const long long tax_6b = rate_of(ss_tips, kCombinedFicaRate);
+    sheet.block({""});
+    form_line(sheet, "LINE 2",
+              "TOTAL WAGES AND TIPS SUBJECT TO WITHHOLDING, PLUS OTHER COMPENSATION", wages);
+    form_line(sheet, "LINE 3", "TOTAL INCOME TAX WITHHELD FROM WAGES AND TIPS", income_tax);
+    form_line(sheet, "LINE 6a",
+              "TAXABLE SOCIAL SECURITY WAGES " + decimal_text(ss_wages) + " X 15.02%", tax_6a);
+    form_line(sheet, "LINE 6b", "TAXABLE TIPS REPORTED " + decimal_text(ss_tips) + " X 15.02%",
+              tax_6b);
+    form_line(sheet, "LINE 7", "TOTAL SOCIAL SECURITY TAXES (LINES 6a AND 6b)", tax_6a + tax_6b);
+    form_line(sheet, "", "SOCIAL SECURITY TAX WITHHELD FROM EMPLOYEES (FICA)", withheld);
+    form_line(sheet, "", "DIFFERENCE: LINE 7 LESS THE TAX WITHHELD (EMPLOYER'S SHARE)",
+              tax_6a + tax_6b - withheld);
+    if (paid_1099 != 0)
+        form_line(sheet, "", "PAID TO FORM 1099 PAYEES THIS QUARTER (NOT WAGES, IN NO LINE)",
+                  paid_1099);
+    return sheet.finish(q_name(q, "F941"));
+}
+
+// California DE 3, Quarterly Return: item B total subject wages, item C UI taxable wages,
+// item E the employer's UI contributions (the company's SUI rate times C), item E1 the
+// employment training tax (the training rate times C), item F the employees' SDI withheld and
+// item G the personal income tax withheld. The table is the DE 6 quarterly wage report: each
+// employee's SSN, name, total subject wages and PIT withheld. Item D (SDI taxable wages) is not
+// in the year-to-date file and is not printed.
+Report california_quarterly(const Books& books, int q, const ReportContext& context) {
+    const common::CommonBlock& b = context.block;
+    Sheet sheet(
+        context, "CALIFORNIA QUARTERLY RETURN (DE 3) AND WAGE REPORT (DE 6) FIGURES",
+        quarter_subtitle(q, context),
+        {csv_only("EMP"), text("SSN", 10), text("NAME", 30), amount("TOTAL SUBJECT WAGES", 20),
+         amount("UI TAXABLE WAGES", 17), amount("SDI WITHHELD", 14), amount("PIT WITHHELD", 14)});
+    int damaged = each_employee(
+        sheet, books, [q](const EmployeeBooks& e) { return !e.form_1099 && e.paid_in(q); },
+        [&](const EmployeeBooks& e) {
+            sheet.row({common::rtrim(e.number), e.ssn, e.name, e.quarter(kGross, q),
+                       e.quarter(kSuiWages, q), e.quarter(kSdi, q), e.quarter(kStateTax, q)});
+        });
+    sheet.totals("TOTALS");
+    damaged_note(sheet, damaged);
+    const long long subject = sheet.total(3), ui_wages = sheet.total(4);
+    const long long sdi = sheet.total(5), pit = sheet.total(6);
+    const long long ui = rate_of(ui_wages, b.sui_rate);
+    const long long ett = rate_of(ui_wages, b.training_rate);
+    sheet.block({""});
+    form_line(sheet, "DE 3 ITEM B", "TOTAL SUBJECT WAGES PAID THIS QUARTER", subject);
+    form_line(sheet, "DE 3 ITEM C", "UNEMPLOYMENT INSURANCE (UI) TAXABLE WAGES", ui_wages);
+    form_line(sheet, "DE 3 ITEM E",
+              "EMPLOYER'S UI CONTRIBUTIONS " + rate_percent(b.sui_rate) + " TIMES C", ui);
+    form_line(sheet, "DE 3 ITEM E1",
+              "EMPLOYMENT TRAINING TAX (ETT) " + rate_percent(b.training_rate) + " TIMES C", ett);
+    form_line(sheet, "DE 3 ITEM F", "EMPLOYEE SDI CONTRIBUTIONS WITHHELD", sdi);
+    form_line(sheet, "DE 3 ITEM G", "CALIFORNIA PERSONAL INCOME TAX (PIT) WITHHELD", pit);
+    form_line(sheet, "", "TOTAL DUE THIS QUARTER (E + E1 + F + G)", ui + ett + sdi + pit);
+    return sheet.finish(q_name(q, "DE6"));
+}
+
+std::vector<Report> quarter_end_reports(const Books& books, int quarter,
+                                        const ReportContext& context) {
+    return {quarterly_register(books, quarter, context), federal_quarterly(books, quarter, context),
+            california_quarterly(books, quarter, context)};
+}
+
+namespace {
+
+// Two boxes on a statement line: label and amount, twice.
+std::string box_line(std::string_view left, long long left_cents, std::string_view right = {},
+                     long long right_cents = 0) {
+    std::string line = "    " + padded(left, 40) +
+                       common::print_using(kFormAmount, {static_cast<double>(left_cents) / 100.0});
+    if (!right.empty())
+        line += "      " + padded(right, 40) +
+                common::print_using(kFormAmount, {static_cast<double>(right_cents) / 100.0});
+    return line;
+}
+
+}  // namespace
+
+// Form W-2, Wage and Tax Statement 1989, one per employee: box 10 wages, tips, other
+// compensation; box 9 federal income tax withheld; box 12 social security wages; box 13 social
+// security tips; box 11 social security tax withheld; the state boxes: state wages, tips, etc.
+// and state income tax; California SDI withheld. Form W-3, the transmittal, carries the
+// number of statements and the same boxes totalled. Form-1099 payees get no statement.
+Report wage_statements(const Books& books, const ReportContext& context) {
+    const common::CommonBlock& b = context.block;
+    Sheet sheet(
+        context, "WAGE AND TAX STATEMENTS (FORM W-2)", year_subtitle(context),
+        {csv_only("EMP"), csv_only("SSN"), csv_only("NAME"), csv_only("STREET"),
+         csv_only("CITY STATE ZIP"), csv_only("TERMINATED"),
+         csv_only("BOX 10 WAGES TIPS OTHER COMPENSATION", Kind::kAmount),
+         csv_only("BOX 9 FEDERAL INCOME TAX WITHHELD", Kind::kAmount),
+         csv_only("BOX 12 SOCIAL SECURITY WAGES", Kind::kAmount),
+         csv_only("BOX 13 SOCIAL SECURITY TIPS", Kind::kAmount),
+         csv_only("BOX 11 SOCIAL SECURITY TAX WITHHELD", Kind::kAmount),
+         csv_only("STATE WAGES TIPS ETC", Kind::kAmount),
+         csv_only("STATE INCOME TAX", Kind::kAmount), csv_only("CA SDI WITHHELD", Kind::kAmount)});
+    const std::string employer = "EMPLOYER: " + padded(common::rtrim(b.company_name), 40) +
+                                 "FEDERAL ID: " + padded(common::rtrim(b.federal_id), 20) +
+                                 "STATE ID: " + common::rtrim(b.state_id);
+    const std::string employer_address =
+        "          " + common::rtrim(b.company_address) + ", " + common::rtrim(b.company_city);
+    int statements = 0;
+    int damaged = each_employee(
+        sheet, books, [](const EmployeeBooks& e) { return !e.form_1099 && e.paid_in_year(); },
+        [&](const EmployeeBooks& e) {
+            ++statements;
+            std::string who = "EMPLOYEE: " + padded(e.name, 40) + "SSN: " + padded(e.ssn, 16) +
+                              "EMP " + common::rtrim(e.number);
+            if (!e.termination_date.empty()) who += "   TERMINATED " + e.termination_date;
+            sheet.row(
+                {common::rtrim(e.number), e.ssn, e.name, e.street, e.city_line, e.termination_date,
+                 e.year(kGross), e.year(kFederalTax), e.fica_wages_year(), e.fica_tips_year(),
+                 e.year(kFica), e.year(kGross), e.year(kStateTax), e.year(kSdi)},
+                {std::string(kWidth, '-'), employer, employer_address, who,
+                 "          " + e.street + ", " + e.city_line, "",
+                 box_line("BOX 10 WAGES, TIPS, OTHER COMPENSATION", e.year(kGross),
+                          "BOX 9  FEDERAL INCOME TAX WITHHELD", e.year(kFederalTax)),
+                 box_line("BOX 12 SOCIAL SECURITY WAGES", e.fica_wages_year(),
+                          "BOX 11 SOCIAL SECURITY TAX WITHHELD", e.year(kFica)),
+                 box_line("BOX 13 SOCIAL SECURITY TIPS", e.fica_tips_year()),
+                 box_line("STATE WAGES, TIPS, ETC. (CA)", e.year(kGross), "STATE INCOME TAX (CA)",
+                          e.year(kStateTax)),
+                 box_line("CA SDI WITHHELD", e.year(kSdi)), ""});
+        });
+    sheet.totals("TOTAL", false);
+    damaged_note(sheet, damaged);
+    sheet.new_page();
+    sheet.block({"TRANSMITTAL OF WAGE AND TAX STATEMENTS (FORM W-3)", employer, employer_address,
+                 "",
+                 "    NUMBER OF STATEMENTS                    " +
+                     common::print_using("##############", {statements}),
+                 box_line("BOX 10 WAGES, TIPS, OTHER COMPENSATION", sheet.total(6),
+                          "BOX 9  FEDERAL INCOME TAX WITHHELD", sheet.total(7)),
+                 box_line("BOX 12 SOCIAL SECURITY WAGES", sheet.total(8),
+                          "BOX 11 SOCIAL SECURITY TAX WITHHELD", sheet.total(10)),
+                 box_line("BOX 13 SOCIAL SECURITY TIPS", sheet.total(9)),
+                 box_line("STATE WAGES, TIPS, ETC. (CA)", sheet.total(11), "STATE INCOME TAX (CA)",
+                          sheet.total(12)),
+                 box_line("CA SDI WITHHELD", sheet.total(13))});
+    return sheet.finish("W2.CSV");
+}
+
+// Form 940, Employer's Annual Federal Unemployment (FUTA) Tax Return: Part I line 1 total
+// payments for services of employees and line 5 total taxable wages (the first 7,000.00 of each
+// employee), the tax at the net rate of 0.8 % (6.2 % less the 5.4 % credit), and the record of
+// quarterly liability. Lines 2 to 4 (exempt payments, payments over 7,000.00) need figures the
+// year-to-date file does not hold and are not printed.
+Report federal_unemployment(const Books& books, const ReportContext& context) {
+    Sheet sheet(
+        context, "EMPLOYER'S ANNUAL FEDERAL UNEMPLOYMENT TAX RETURN FIGURES (FORM 940)",
+        year_subtitle(context),
+        {csv_only("EMP"), text("SSN", 10), text("NAME", 24), amount("TOTAL PAYMENTS", 15),
+         amount("FUTA WAGES Q1", 14), amount("FUTA WAGES Q2", 14), amount("FUTA WAGES Q3", 14),
+         amount("FUTA WAGES Q4", 14), amount("TAXABLE WAGES", 15)});
+    int damaged = each_employee(
+        sheet, books, [](const EmployeeBooks& e) { return !e.form_1099 && e.paid_in_year(); },
+        [&](const EmployeeBooks& e) {
+            sheet.row({common::rtrim(e.number), e.ssn, e.name, e.year(kGross),
+                       e.quarter(kFutaWages, 1), e.quarter(kFutaWages, 2), e.quarter(kFutaWages, 3),
+                       e.quarter(kFutaWages, 4), e.year(kFutaWages)});
+        });
+    sheet.totals("TOTALS");
+    damaged_note(sheet, damaged);
+    sheet.block({""});
+    form_line(sheet, "PART I LINE 1", "TOTAL PAYMENTS FOR SERVICES OF EMPLOYEES", sheet.total(3));
+    form_line(sheet, "PART I LINE 5", "TOTAL TAXABLE WAGES (FIRST 7000.00 OF EACH EMPLOYEE)",
+              sheet.total(8));
+    form_line(sheet, "FUTA TAX",
+              "TAXABLE WAGES " + decimal_text(sheet.total(8)) + " X 0.8% (NET RATE)",
+              rate_of(sheet.total(8), kFutaNetRate));
+    for (int q = 1; q <= 4; ++q)
+        form_line(sheet, "LIABILITY Q" + std::to_string(q),
+                  "QUARTER " + std::to_string(q) + " FUTA WAGES " +
+                      decimal_text(sheet.total(static_cast<std::size_t>(3 + q))) + " X 0.8%",
+                  rate_of(sheet.total(static_cast<std::size_t>(3 + q)), kFutaNetRate));
+    return sheet.finish("F940.CSV");
+}
+
+// Form 1099-MISC, Miscellaneous Income 1989, for each payee marked form_1099 "1": box 7
+// nonemployee compensation (the year's gross) and box 4 federal income tax withheld; the state
+// income tax withheld beside them.
+Report payees_1099(const Books& books, const ReportContext& context) {
+    Sheet sheet(context, "FORM 1099 PAYEES (FORM 1099-MISC)", year_subtitle(context),
+                {csv_only("EMP"), text("SSN", 10), text("NAME", 24), text("ADDRESS", 44),
+                 amount("BOX 7 NONEMPL. COMP.", 20), amount("BOX 4 FED. TAX", 16),
+                 amount("STATE TAX", 16)});
+    int damaged = each_employee(
+        sheet, books, [](const EmployeeBooks& e) { return e.form_1099 && e.paid_in_year(); },
+        [&](const EmployeeBooks& e) {
+            sheet.row({common::rtrim(e.number), e.ssn, e.name, e.street + ", " + e.city_line,
+                       e.year(kGross), e.year(kFederalTax), e.year(kStateTax)});
+        });
+    sheet.totals("TOTALS");
+    damaged_note(sheet, damaged);
+    return sheet.finish("F1099.CSV");
+}
+
+std::vector<Report> year_end_reports(const Books& books, const ReportContext& context) {
+    return {wage_statements(books, context), federal_unemployment(books, context),
+            payees_1099(books, context)};
+}
+
+Report ytd_register(const Books& books, const ReportContext& context) {
+    const common::CommonBlock& b = context.block;
+    static constexpr std::array<std::string_view, 5> kPeriods = {"Q1", "Q2", "Q3", "Q4", "YEAR"};
+    // Printed: a period column and one column a group; exported: one column a group and period.
+    std::vector<Column> columns = {text("", 8),
+                                   amount("GROSS", 11),
+                                   amount("FWT", 10),
+                                   amount("SWT", 10),
+                                   amount("SDI", 9),
+                                   amount("FICA", 10),
+                                   amount("TIPS", 10),
+                                   amount("MEALS", 10),
+                                   amount("DEDUCTIONS", 11),
+                                   amount("FUTA WAGES", 11),
+                                   amount("SUI WAGES", 11),
+                                   {"WEEKS", 6, Kind::kCount, true, false}};
+    for (auto& c : columns) c.in_csv = false;
+    const std::size_t printed_count = columns.size();
+    for (std::string_view h : {"EMP", "SSN", "NAME", "FORM 1099", "TERMINATED"})
+        columns.push_back(csv_only(std::string(h)));
+    std::vector<std::string> groups;
+    for (int g = 0; g < kGroupCount; ++g)
+        groups.push_back(g >= kDeduction1 ? deduction_heading(b, g - kDeduction1 + 1)
+                                          : std::string(group_name(static_cast<Group>(g))));
+    for (const std::string& g : groups)
+        for (std::string_view p : kPeriods)
+            columns.push_back(csv_only(g + " " + std::string(p), Kind::kAmount));
+    for (int q = 1; q <= 4; ++q)
+        columns.push_back(csv_only("WEEKS Q" + std::to_string(q), Kind::kCount));
+    Sheet sheet(context, "YEAR-TO-DATE EARNINGS REGISTER", year_subtitle(context), columns);
+
+    std::array<std::array<long long, 11>, 5> period_totals{};
+    auto period_cells = [&](const std::array<long long, 11>& v, std::string_view period) {
+        std::vector<Cell> cells(columns.size(), Cell{std::string()});
+        cells[0] = std::string(period);
+        for (std::size_t i = 0; i < 11; ++i) cells[i + 1] = v[i];
+        return cells;
+    };
+    int damaged = each_employee(
+        sheet, books, [](const EmployeeBooks&) { return true; },
+        [&](const EmployeeBooks& e) {
+            std::vector<std::string> lines;
+            std::string who = employee_label(e) + "   SSN " + e.ssn;
+            if (e.form_1099) who += "   FORM 1099";
+            if (!e.termination_date.empty()) who += "   TERMINATED " + e.termination_date;
+            lines.push_back(who);
+            for (std::size_t p = 0; p < 5; ++p) {
+                std::array<long long, 11> v{};
+                const std::array<Group, 7> money = {kGross, kFederalTax, kStateTax, kSdi,
+                                                    kFica,  kTips,       kMeals};
+                for (std::size_t i = 0; i < 7; ++i) v[i] = e.cents[money[i]][p];
+                for (int d = 0; d < 4; ++d)
+                    v[7] += e.cents[static_cast<std::size_t>(kDeduction1 + d)][p];
+                v[8] = e.cents[kFutaWages][p];
+                v[9] = e.cents[kSuiWages][p];
+                // .YTD keeps no year column of weeks: the year row adds the quarters.
+                v[10] = p < 4 ? e.weeks[p] : e.weeks[0] + e.weeks[1] + e.weeks[2] + e.weeks[3];
+                for (std::size_t i = 0; i < 11; ++i) period_totals[p][i] += v[i];
+                lines.push_back(sheet.print_cells(period_cells(v, kPeriods[p])));
+            }
+            lines.push_back("");
+            sheet.block(std::move(lines));
+            std::vector<Cell> cells(printed_count, Cell{std::string()});
+            for (Cell c : std::initializer_list<Cell>{common::rtrim(e.number), e.ssn, e.name,
+                                                      std::string(e.form_1099 ? "1" : ""),
+                                                      e.termination_date})
+                cells.push_back(c);
+            for (int g = 0; g < kGroupCount; ++g)
+                for (std::size_t p = 0; p < 5; ++p)
+                    cells.push_back(e.cents[static_cast<std::size_t>(g)][p]);
+            for (int w : e.weeks) cells.push_back(static_cast<long long>(w));
+            sheet.csv_cells(cells);
+        });
+    std::vector<std::string> total_lines = {"TOTALS"};
+    for (std::size_t p = 0; p < 5; ++p)
+        total_lines.push_back(sheet.print_cells(period_cells(period_totals[p], kPeriods[p])));
+    sheet.block(std::move(total_lines));
+    sheet.totals("TOTAL", false);
+    damaged_note(sheet, damaged);
+    return sheet.finish("YTDREG.CSV");
+}
+
+}  // namespace qtr

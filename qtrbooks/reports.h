@@ -1,0 +1,59 @@
+// QTRBOOKS reports as text: each report is its printed pages (132 columns, lines without line
+// ends) and its CSV export, both built here from the books alone, so that they can be compared
+// byte for byte. Printing and writing the files is print_pages.h and the screen's business.
+//
+// Every table's totals are the sums of the column as printed; an employee whose quarter
+// columns do not add up to the year column gets a warning line naming the employee, the group
+// and the difference, in the printout and as a WARNING row of the CSV; a damaged year-to-date
+// record is named the same way and left out of the figures and totals, which say so.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/common_block.h"
+#include "qtrbooks/books.h"
+
+namespace qtr {
+
+struct Page {
+    std::vector<std::string> lines;
+};
+
+struct Report {
+    std::string title;  // "QUARTERLY EARNINGS REGISTER"
+    std::vector<Page> pages;
+    std::string csv_name;  // "Q1REG.CSV"
+    std::string csv;       // RFC 4180: CR LF rows, one header row, a TOTAL trailer row
+};
+
+// What the headings and the employer lines take from outside the books.
+struct ReportContext {
+    const common::CommonBlock& block;
+    std::string date;  // the system date, MM-DD-YYYY
+};
+
+inline constexpr int kPageLines = 60;  // lines printed on a page before its form feed
+
+// Function code 1: the quarterly earnings register, the employer's federal quarterly figures
+// and the California quarterly figures with the wage list.
+std::vector<Report> quarter_end_reports(const Books& books, int quarter,
+                                        const ReportContext& context);
+Report quarterly_register(const Books& books, int quarter, const ReportContext& context);
+Report federal_quarterly(const Books& books, int quarter, const ReportContext& context);
+Report california_quarterly(const Books& books, int quarter, const ReportContext& context);
+
+// Function code 2: the wage and tax statements with the transmittal totals, the federal
+// unemployment figures and the form-1099 payees.
+std::vector<Report> year_end_reports(const Books& books, const ReportContext& context);
+Report wage_statements(const Books& books, const ReportContext& context);
+Report federal_unemployment(const Books& books, const ReportContext& context);
+Report payees_1099(const Books& books, const ReportContext& context);
+
+// Function code 3: every employee's four quarters and year.
+Report ytd_register(const Books& books, const ReportContext& context);
+
+// One CSV field: quoted (inner quotes doubled) when it holds a comma, a quote or a line end.
+std::string csv_field(std::string_view text);
+
+}  // namespace qtr
