@@ -123,7 +123,7 @@ Result<std::unique_ptr<PrinterSink>> open_pipe(std::string_view command, const s
 Result<std::unique_ptr<PrinterSink>> open_file(const std::string& host, bool append,
                                                const std::string& name, bool for_device) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-    int fd = ::open(host.c_str(), flags, 0666);
+    int fd = ::open(host.c_str(), flags, 0600);  // a printout holds pay: its owner's only
     if (fd < 0) return status_from_errno(errno, "cannot open printer " + name, for_device);
     return std::unique_ptr<PrinterSink>(std::make_unique<FdSink>(fd, -1, name));
 }
@@ -208,8 +208,8 @@ Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view d
         if (machine.empty())
             return Status(dos_error::kDeviceFault, "no machine folder for printer " + device);
         std::string folder = machine + "/PRINTER";
-        ::mkdir(machine.c_str(), 0777);
-        ::mkdir(folder.c_str(), 0777);
+        ::mkdir(machine.c_str(), 0700);
+        ::mkdir(folder.c_str(), 0700);
         return open_file(folder + "/" + device, true, device, true);
     };
     return PrinterChannel(std::make_unique<DeviceSink>(std::move(opener)), width);
