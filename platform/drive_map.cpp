@@ -156,7 +156,10 @@ Result<std::string> DriveMap::drive_root(char letter) const {
         std::string folder = join(machine_, std::string(1, letter));
         if (is_dir(folder)) return real_path(folder);
     }
-    return Status(dos_error::kPathNotFound, std::string("drive ") + letter + ": is not mapped");
+    // One line that says how to map it.
+    return Status(dos_error::kPathNotFound, std::string("drive ") + letter +
+                                                ": is not mapped: set KORVALDEN_DRIVE_" + letter +
+                                                " or make $KORVALDEN_MACHINE/" + letter);
 }
 
 std::optional<std::string> match_name(const std::string& folder, std::string_view name) {

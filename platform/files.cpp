@@ -565,8 +565,12 @@ Result<int> HostDisk::remove_leftovers(std::string_view dos_dir) const {
     std::vector<std::string> leftovers;
     while (dirent* entry = ::readdir(dir)) {
         std::string_view name = entry->d_name;
-        if (name.size() < 2 || name.front() != '.' || name.find(kTemporaryMark) == 0 ||
-            name.find(kTemporaryMark) == std::string_view::npos)
+        // No DOS name starts with a dot; the mark is matched ignoring case, as DOS names are.
+        std::string lower(name);
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        const auto mark = lower.find(kTemporaryMark);
+        if (lower.size() < 2 || lower.front() != '.' || mark == 0 || mark == std::string::npos)
             continue;
         struct stat st {};
         if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
