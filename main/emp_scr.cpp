@@ -5,6 +5,7 @@
 // newer rate, balances) survives.
 #include "main/emp_scr.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -313,7 +314,9 @@ common::Outcome add_employee(common::Kit& kit, MainState&) {
         common::read_counters(disk, block, common::counters::kEmployees);
     kit.trap(counters.status());
     draw_employee_screen(kit, EmployeeScreenMode::kAdd);
-    fill_new_employee_defaults(kit, counters->second_number() + 1);
+    // A damaged highest number (1E38 reads as the largest whole number) must not overflow;
+    // no sound 6-character field is above 999999.
+    fill_new_employee_defaults(kit, std::min(counters->second_number(), 999999LL) + 1);
 
     auto accepted = [&] {
         // The test is made on the number as it will be stored, so that no two records can
