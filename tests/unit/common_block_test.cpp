@@ -1,6 +1,10 @@
 // The shared block travels whole; DRIVE.FL is read by its rule; the password check value.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <utility>
+
 #include "common/common_block.h"
 #include "common/password_digest.h"
 #include "common/read_drv.h"
@@ -33,6 +37,25 @@ TEST(CommonBlock, AnythingElseIsAnEmptyBlock) {
     EXPECT_FALSE(common::CommonBlock::deserialise(bytes + "x", back));
     EXPECT_FALSE(common::CommonBlock::deserialise("KB1\xff\xff\xff\xff\xff\xff\xff\x7f", back));
     EXPECT_EQ(back, common::CommonBlock{});
+}
+
+// A hand-over block of hostile numbers: only whole numbers of a BASIC integer's range are
+// codes. (Cast as they come, NaN and 1e300 were undefined behaviour; the sanitizer build
+// aborts on such a cast.)
+TEST(CommonBlock, OnlyAWholeIntegerIsAFunctionCode) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, int> cases[] = {
+        {9, 9},           {0, 0},        {32767, 32767},   {-32768, -32768},
+        {32768, -1},      {-32769, -1},  {2.5, -1},        {std::nan(""), -1},
+        {inf, -1},        {-inf, -1},    {1e300, -1},      {2147483648.0, -1},
+        {-2147483649.0, -1},
+    };
+    for (const auto& [value, code] : cases) {
+        common::CommonBlock block;
+        block.function_code = value;
+        EXPECT_EQ(block.code(), code) << value;
+    }
+    static_assert(common::CommonBlock::kNoCode == -1);
 }
 
 TEST(ReadDrv, ReadingRuleOfTheLines) {
