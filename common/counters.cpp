@@ -87,10 +87,14 @@ struct Counted {
 
 Counted counted_file(int record) {
     switch (record) {
-        case counters::kEmployees: return {ext::kEmployees, emp::layout().length(), "employee"};
-        case counters::kPayroll: return {ext::kPayroll, pay::layout().length(), "payroll entry"};
-        case counters::kPrepaid: return {ext::kPrepaid, pre::layout().length(), "pre-paid check"};
-        default: return {ext::kChecks, chk::layout().length(), "check register"};
+        case counters::kEmployees:
+            return {ext::kEmployees, emp::layout().length(), "employee"};
+        case counters::kPayroll:
+            return {ext::kPayroll, pay::layout().length(), "payroll entry"};
+        case counters::kPrepaid:
+            return {ext::kPrepaid, pre::layout().length(), "pre-paid check"};
+        default:
+            return {ext::kChecks, chk::layout().length(), "check register"};
     }
 }
 
@@ -136,9 +140,9 @@ platform::Result<long long> checked_count(const platform::Disk& disk, const Comm
         data_file(block, ext::kCounters) + " record " + std::to_string(record) + ": ";
     std::optional<long long> count = whole_count(counters.first);
     if (!count || *count < 0)
-        return platform::Status(platform::dos_error::kBadRecordNumber,
-                                where + "damaged " + counted.what + " count \"" +
-                                    shown(counters.first) + "\"");
+        return platform::Status(
+            platform::dos_error::kBadRecordNumber,
+            where + "damaged " + counted.what + " count \"" + shown(counters.first) + "\"");
     const std::string file = data_file(block, counted.extension);
     std::int64_t records = 0;
     platform::Result<std::int64_t> length = disk.file_length(file);
@@ -155,8 +159,8 @@ platform::Result<long long> checked_count(const platform::Disk& disk, const Comm
     return *count;
 }
 
-platform::Result<long long> read_checked_count(const platform::Disk& disk,
-                                               const CommonBlock& block, int record) {
+platform::Result<long long> read_checked_count(const platform::Disk& disk, const CommonBlock& block,
+                                               int record) {
     platform::Result<CounterRecord> counters = read_counters(disk, block, record);
     if (!counters) return counters.status();
     return checked_count(disk, block, record, *counters);

@@ -62,8 +62,8 @@ platform::Status write_count(const platform::Disk& disk, const CommonBlock& bloc
 // file, the record, what was found there and, for a count above its file, the file.
 platform::Result<long long> checked_count(const platform::Disk& disk, const CommonBlock& block,
                                           int record, const CounterRecord& counters);
-platform::Result<long long> read_checked_count(const platform::Disk& disk,
-                                               const CommonBlock& block, int record);
+platform::Result<long long> read_checked_count(const platform::Disk& disk, const CommonBlock& block,
+                                               int record);
 
 // Creates a missing counters file as four blank records (48 spaces: every count 0). Leaves a
 // file that exists as it is.

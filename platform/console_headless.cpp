@@ -115,7 +115,8 @@ HeadlessConsole::Token HeadlessConsole::next_token() {
         // wait so long that subtracting it leaves the wait unchanged.
         char* end = nullptr;
         double seconds = std::strtod(upper.c_str() + 5, &end);
-        if (end == upper.c_str() + 5 || *end != '\0' || !(seconds >= 0 && seconds <= kLongestWait)) {
+        if (end == upper.c_str() + 5 || *end != '\0' ||
+            !(seconds >= 0 && seconds <= kLongestWait)) {
             std::fprintf(stderr, "%s: bad wait <%s>: give the seconds as a number from 0 to %g\n",
                          program_name_.c_str(), name.c_str(), kLongestWait);
             throw ProgramStop{kExitBadScript};

@@ -38,9 +38,8 @@ std::string real_path(const std::string& path) {
 
 bool is_under(const std::string& base, const std::string& path) {
     if (base == "/") return !path.empty() && path.front() == '/';
-    return path == base ||
-           (path.size() > base.size() && path.compare(0, base.size(), base) == 0 &&
-            path[base.size()] == '/');
+    return path == base || (path.size() > base.size() && path.compare(0, base.size(), base) == 0 &&
+                            path[base.size()] == '/');
 }
 
 bool iequals(std::string_view a, std::string_view b) {

@@ -100,8 +100,8 @@ bool opened_under(const std::string& base, int fd) {
 }
 
 Status outside_drive(std::string_view dos) {
-    return Status(dos_error::kPathNotFound, "path not found: " + std::string(dos) +
-                                                " leads outside its drive");
+    return Status(dos_error::kPathNotFound,
+                  "path not found: " + std::string(dos) + " leads outside its drive");
 }
 
 // Replaces `host_path` by `bytes` through a temporary file in the same folder and a rename. The
@@ -356,8 +356,8 @@ Result<RecordFile> HostDisk::open_random(std::string_view dos_path,
     if (Status status = resolve_for_writing(dos_path, at); !status) return status;
     // A missing file is made here, never through a link; one that exists is opened as it is
     // and must still be inside the drive once open.
-    int fd = ::open(at.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    kPrivateFile);
+    int fd =
+        ::open(at.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFile);
     if (fd < 0 && errno == EEXIST) fd = ::open(at.host.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return status_from_errno(errno, errno_context("cannot open", at.dos));
     if (!opened_under(at.base, fd)) {
@@ -486,8 +486,8 @@ Status HostDisk::copy(std::string_view from, std::string_view to) const {
     if (!read) return read;
     Status status = replace_file(target.host, bytes, target.dos, target.base);
     // A copied program stays runnable.
-    if (struct stat copied{}; status.is_ok() && (st.st_mode & 0111) != 0 &&
-                              ::stat(target.host.c_str(), &copied) == 0)
+    if (struct stat copied{};
+        status.is_ok() && (st.st_mode & 0111) != 0 && ::stat(target.host.c_str(), &copied) == 0)
         ::chmod(target.host.c_str(), (copied.st_mode | (st.st_mode & 0111)) & 07777);
     return status;
 }

@@ -138,7 +138,7 @@ public:
     Result<std::vector<std::string>> list_files(std::string_view dos_dir) const override;
     Result<int> remove_leftovers(std::string_view dos_dir) const override;
 
-private:
+  private:
     // A DOS path resolved: its drive (0 below a host folder under no drive), the host names of
     // its parts below the drive root, and its host path.
     struct Resolved {

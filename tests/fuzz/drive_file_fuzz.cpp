@@ -2,6 +2,7 @@
 // values; a configuration the start accepts maps its program and data paths, and every file
 // named under them, to host paths under a drive root, never above it; the block it fills
 // survives a hand-over.
+#include <ftw.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,12 @@ struct Machine {
         ::mkdir((root + "/C").c_str(), 0700);
         ::mkdir((root + "/C/PAY89").c_str(), 0700);
         require(::chdir((root + "/C").c_str()) == 0);
+    }
+    ~Machine() {
+        ::nftw(
+            root.c_str(),
+            [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); },
+            16, FTW_DEPTH | FTW_PHYS);
     }
     std::string root;
 };

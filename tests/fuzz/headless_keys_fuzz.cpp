@@ -20,9 +20,8 @@ void require(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::size_t pos = 0;
-    platform::HeadlessConsole console("FUZZ", platform::DateTime{}, "", [&]() -> int {
-        return pos < size ? data[pos++] : -1;
-    });
+    platform::HeadlessConsole console("FUZZ", platform::DateTime{}, "",
+                                      [&]() -> int { return pos < size ? data[pos++] : -1; });
     try {
         for (std::size_t reads = 0;; ++reads) {
             // Each token is a byte or more, and a timed read that a wait cuts short is followed
@@ -38,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(key->size() == 1 || (key->size() == 2 && (*key)[0] == '\0'));
         }
     } catch (const platform::ProgramStop& stop) {
-        require(stop.status == platform::kExitEndOfInput || stop.status == platform::kExitBadScript);
+        require(stop.status == platform::kExitEndOfInput ||
+                stop.status == platform::kExitBadScript);
     }
     return 0;
 }

@@ -312,7 +312,8 @@ TEST_F(AfterEmployee41, ADamagedCountEndsTheAddWithWhatWasFoundAndWritesNothing)
         SCOPED_TRACE(field);
         const std::string key = field + " 41   " + std::string(36, ' ');
         machine.write(kKey, key);
-        auto result = machine.run(kMain, std::string(kAdd) + add_keys({{2, "ADAMS"}, {10, "M"}, {55, "7"}}) + "x");
+        auto result = machine.run(
+            kMain, std::string(kAdd) + add_keys({{2, "ADAMS"}, {10, "M"}, {55, "7"}}) + "x");
         EXPECT_EQ(result.exit_status, platform::kExitFatal) << result.error_output;
         const auto& s = result.last();
         EXPECT_TRUE(s.contains("*** FATAL ERROR 63 OCCURRED - CALL SUPPORT ***")) << s.text_block();

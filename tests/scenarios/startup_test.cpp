@@ -138,7 +138,8 @@ TEST_P(OlderLayouts, HandToConvertWithTheirCode) {
     if (c.ytd_length > 0)
         machine.write("C:\\PAY89\\000001.YTD", std::string(static_cast<std::size_t>(c.ytd_length), ' '));
     // The employees counted are on file.
-    machine.write("C:\\PAY89\\000001.EMP", std::string(static_cast<std::size_t>(c.employee_count) * 281, ' '));
+    machine.write("C:\\PAY89\\000001.EMP",
+                  std::string(static_cast<std::size_t>(c.employee_count) * 281, ' '));
     auto run = machine.run(kMain, "x");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
     auto convert = machine.received("CONVERT");
@@ -253,8 +254,8 @@ TEST_F(StartUp, ACountAboveItsFileEndsTheStartNamingBoth) {
     auto run = machine.run(kMain, "xx");
     EXPECT_EQ(run.exit_status, platform::kExitFatal) << run.error_output;
     const auto& screen = run.last();
-    EXPECT_EQ(screen.trimmed(2), std::string(17, ' ') +
-                                     "*** FATAL ERROR 63 OCCURRED - CALL SUPPORT ***")
+    EXPECT_EQ(screen.trimmed(2),
+              std::string(17, ' ') + "*** FATAL ERROR 63 OCCURRED - CALL SUPPORT ***")
         << screen.text_block();
     const std::string reason = "C:\\PAY89\\000001.KEY record 1: 3 counted, 000001.EMP holds 2";
     EXPECT_EQ(screen.trimmed(4), std::string(41 - reason.size() / 2 - 1, ' ') + reason)
@@ -286,8 +287,8 @@ TEST_F(StartUp, AMissingConfigurationOrDriveSaysHowToFixIt) {
         "no DRIVE.FL in C:\\PAY89: start in the program directory, or run SETUP"))
         << missing.last().text_block();
 
-    machine.write_drive_file("C:\\PAY89", {"C:\\PAY89\\", "Q:\\PAY89\\", "MON", "LPT1:", "LPT1:",
-                                           "SINGLE-COMPANY VERSION 1.01F", ""});
+    machine.write_drive_file("C:\\PAY89", {"C:\\PAY89\\", "Q:\\PAY89\\", "MON",
+                                           "LPT1:", "LPT1:", "SINGLE-COMPANY VERSION 1.01F", ""});
     auto unmapped = machine.run(kMain, "xx");
     EXPECT_EQ(unmapped.exit_status, platform::kExitFatal);
     EXPECT_TRUE(unmapped.last().contains(

@@ -1,11 +1,11 @@
 // The shared block travels whole; DRIVE.FL is read by its rule; the password check value.
+#include "common/common_block.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <utility>
 
-#include "common/common_block.h"
 #include "common/password_digest.h"
 #include "common/read_drv.h"
 
@@ -43,19 +43,16 @@ TEST(CommonBlock, AnythingElseIsAnEmptyBlock) {
 // codes. (Cast as they come, NaN and 1e300 were undefined behaviour; the sanitizer build
 // aborts on such a cast.)
 TEST(CommonBlock, OnlyAWholeIntegerIsAFunctionCode) {
-    const double inf = std::numeric_limits<double>::infinity();
-    const std::pair<double, int> cases[] = {
-        {9, 9},           {0, 0},        {32767, 32767},   {-32768, -32768},
-        {32768, -1},      {-32769, -1},  {2.5, -1},        {std::nan(""), -1},
-        {inf, -1},        {-inf, -1},    {1e300, -1},      {2147483648.0, -1},
-        {-2147483649.0, -1},
-    };
-    for (const auto& [value, code] : cases) {
+    auto code_of = [](double value) {
         common::CommonBlock block;
         block.function_code = value;
-        EXPECT_EQ(block.code(), code) << value;
-    }
-    static_assert(common::CommonBlock::kNoCode == -1);
+        return block.code();
+    };
+    for (int whole : {9, 0, 32767, -32768}) EXPECT_EQ(code_of(whole), whole);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double damage :
+         {32768.0, -32769.0, 2.5, std::nan(""), inf, -inf, 1e300, 2147483648.0, -2147483649.0})
+        EXPECT_EQ(code_of(damage), common::CommonBlock::kNoCode) << damage;
 }
 
 TEST(ReadDrv, ReadingRuleOfTheLines) {

@@ -79,8 +79,7 @@ TEST(DiskSafety, NoWriteFollowsALinkOutOfItsDrive) {
     };
     refused(m.disk.open_random("C:\\PAY89\\000001.EMP", 281).status(), "C:\\PAY89\\000001.EMP");
     refused(m.disk.write_bytes_atomic("C:\\PAY89\\000001.SET", "X"), "C:\\PAY89\\000001.SET");
-    refused(m.disk.copy("C:\\PAY89\\000001.KEY", "C:\\PAY89\\000001.SET"),
-            "C:\\PAY89\\000001.SET");
+    refused(m.disk.copy("C:\\PAY89\\000001.KEY", "C:\\PAY89\\000001.SET"), "C:\\PAY89\\000001.SET");
     refused(m.disk.open_random("C:\\PAY89\\LINKED\\victim", 4).status(),
             "C:\\PAY89\\LINKED\\VICTIM");
     refused(m.disk.open_random("C:\\PAY89\\LINKED\\NEW.EMP", 4).status(),
@@ -132,7 +131,8 @@ TEST(DiskSafety, AFailedRewriteLeavesNoTemporaryFile) {
     rlimit small = old;
     small.rlim_cur = 16;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    platform::Status status = m.disk.write_bytes_atomic("C:\\PAY89\\000001.SET", std::string(64, 'X'));
+    platform::Status status =
+        m.disk.write_bytes_atomic("C:\\PAY89\\000001.SET", std::string(64, 'X'));
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, old_handler);
     EXPECT_EQ(status.error(), platform::dos_error::kDiskFull);
@@ -147,7 +147,7 @@ TEST(DiskSafety, LeftoversOfAKilledRewriteAreDeletedAndNothingElse) {
     write_host(m.pay(".000001.YTD.new.0123456789abcdef"), "HALF");  // this release's
     ASSERT_EQ(::symlink((m.outside() + "/victim").c_str(), m.pay(".DRIVE.FL.new.99").c_str()), 0);
     write_host(m.pay(".profile"), "OTHER");  // not a temporary file
-    make_host_dir(m.pay(".X.new.1"));         // a folder is never a leftover
+    make_host_dir(m.pay(".X.new.1"));        // a folder is never a leftover
 
     platform::Result<int> removed = m.disk.remove_leftovers("C:\\PAY89");
     ASSERT_TRUE(removed);

@@ -127,9 +127,12 @@ TEST(AddEmployee, HostileCountsAreRefusedBeforeAnyWrite) {
         const char* found;  // what the message quotes
     };
     const Case damaged[] = {
-        {"NaN         ", "\"NaN   \""},    {"&HFFFF      ", "\"&HFFFF\""},
-        {"2.7         ", "\"2.7   \""},    {"1E38        ", "\"1E38  \""},
-        {"-5          ", "\"-5    \""},    {"\x01\x02    9     ", "\"<1><2>    \""},
+        {"NaN         ", "\"NaN   \""},
+        {"&HFFFF      ", "\"&HFFFF\""},
+        {"2.7         ", "\"2.7   \""},
+        {"1E38        ", "\"1E38  \""},
+        {"-5          ", "\"-5    \""},
+        {"\x01\x02    9     ", "\"<1><2>    \""},
         {" 2          ", "2 counted, 000001.EMP holds 1"},
         {"999999      ", "999999 counted, 000001.EMP holds 1"},
     };

@@ -127,20 +127,21 @@ TEST(AppendCounted, TheRecordIsWrittenBeforeTheCounter) {
 
 TEST(AppendCounted, HostileCountsAreRefusedBeforeAnyWrite) {
     // Damaged counts, and counts above the records the file holds (none: no file).
-    for (const char* count : {"999999", "99999 ", "-1    ", "NaN   ", "2.7   ", "&HFFFF", " 1    "}) {
+    for (const char* count :
+         {"999999", "99999 ", "-1    ", "NaN   ", "2.7   ", "&HFFFF", " 1    "}) {
         for (int counter : {common::counters::kPayroll, common::counters::kPrepaid}) {
             data_drive::DataDrive d;
             std::string counters = spaces(12 * (counter - 1)) + count + spaces(6);
             d.put(kCounters, counters);
-            auto appended = counter == common::counters::kPayroll
-                                ? common::append_pay_record(d.disk, d.block, pay_record("0012"))
-                                : common::append_prepaid_record(d.disk, d.block,
-                                                                Record(common::pre::layout()));
+            auto appended =
+                counter == common::counters::kPayroll
+                    ? common::append_pay_record(d.disk, d.block, pay_record("0012"))
+                    : common::append_prepaid_record(d.disk, d.block, Record(common::pre::layout()));
             ASSERT_FALSE(appended) << count;
             EXPECT_EQ(appended.status().error(), 63) << count;
-            EXPECT_NE(appended.status().context().find("000001.KEY record " +
-                                                       std::to_string(counter)),
-                      std::string::npos)
+            EXPECT_NE(
+                appended.status().context().find("000001.KEY record " + std::to_string(counter)),
+                std::string::npos)
                 << appended.status().context();
             EXPECT_EQ(d.file(kCounters), counters);
             EXPECT_FALSE(d.exists(kPayroll));
@@ -155,7 +156,8 @@ TEST(CheckedCount, EachCounterAgainstTheLengthOfItsFile) {
     d.put(kPayroll, std::string(2 * 217, ' '));
     auto count = [&](int record, std::string field) {
         field.resize(6, ' ');
-        return common::checked_count(d.disk, d.block, record, common::CounterRecord{field, "00123"});
+        return common::checked_count(d.disk, d.block, record,
+                                     common::CounterRecord{field, "00123"});
     };
     EXPECT_EQ(*count(common::counters::kRegister, " 3"), 3);
     EXPECT_EQ(count(common::counters::kRegister, " 4").status().context(),
