@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/printer.h"
 #include "platform_rig.h"
 
 namespace {
@@ -94,6 +95,27 @@ TEST(DiskSafety, NoWriteFollowsALinkOutOfItsDrive) {
     EXPECT_TRUE(is_link(m.pay("000001.SET")));
     // Reading may follow a link (programs may be links to where they were built).
     EXPECT_TRUE(m.disk.probe("C:\\PAY89\\000001.EMP"));
+}
+
+// A printer named as a DOS file is written through the disk too: a file or folder leading out
+// of the drive is refused; a new print file is private.
+TEST(DiskSafety, APrintFileNeverFollowsALinkOutOfItsDrive) {
+    LinkedMachine m;
+    ASSERT_EQ(::symlink((m.outside() + "/victim").c_str(), m.pay("LIST.PRN").c_str()), 0);
+    ASSERT_EQ(::symlink(m.outside().c_str(), m.pay("LINKED").c_str()), 0);
+    for (const char* dos : {"C:\\PAY89\\LIST.PRN", "C:\\PAY89\\LINKED\\LIST.PRN"})
+        EXPECT_EQ(platform::PrinterChannel::open(m.disk, dos, 0).status().error(),
+                  platform::dos_error::kPathNotFound)
+            << dos;
+    EXPECT_EQ(read_host(m.outside() + "/victim"), "KEEP");
+    EXPECT_EQ(entries(m.outside()), std::vector<std::string>{"victim"});
+
+    auto channel = platform::PrinterChannel::open(m.disk, "C:\\PAY89\\NEW.PRN", 0);
+    ASSERT_TRUE(channel);
+    ASSERT_TRUE(channel->print_line("PAY"));
+    ASSERT_TRUE(channel->close());
+    EXPECT_EQ(read_host(m.pay("NEW.PRN")), "PAY\r\n");
+    EXPECT_EQ(mode_of(m.pay("NEW.PRN")) & 077, 0u);
 }
 
 TEST(DiskSafety, LinksThatStayInsideTheDriveStillWork) {
