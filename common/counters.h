@@ -55,6 +55,16 @@ platform::Status write_counters(const platform::Disk& disk, const CommonBlock& b
 platform::Status write_count(const platform::Disk& disk, const CommonBlock& block, int record,
                              long long count, std::string_view second = "");
 
+// A count the records are numbered by, checked before anything is written by it: the first
+// field of counters record `record` must be blank or a whole number (sign and digits only) from
+// 0 up to the records the counted file holds (.EMP for record 1, .PAY, .PRE, .CHK for 2, 3, 4;
+// a missing file holds none). Anything else is damage: 63 with a context naming the counters
+// file, the record, what was found there and, for a count above its file, the file.
+platform::Result<long long> checked_count(const platform::Disk& disk, const CommonBlock& block,
+                                          int record, const CounterRecord& counters);
+platform::Result<long long> read_checked_count(const platform::Disk& disk, const CommonBlock& block,
+                                               int record);
+
 // Creates a missing counters file as four blank records (48 spaces: every count 0). Leaves a
 // file that exists as it is.
 platform::Status create_counters_file(const platform::Disk& disk, const CommonBlock& block);

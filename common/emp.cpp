@@ -76,11 +76,11 @@ platform::Result<std::int64_t> add_employee_record(const platform::Disk& disk,
                                                    const CommonBlock& block, const Record& record) {
     auto counts = read_counters(disk, block, counters::kEmployees);
     if (!counts) return counts.status();
-    const long long count = counts->count();
-    if (count < 0)
-        return platform::Status(platform::dos_error::kBadRecordNumber,
-                                "negative employee count in the counters file");
-    const long long n = count + 1;
+    // A damaged count would put the new employee over one on file: refused, nothing written.
+    // A checked count is at most the records of .EMP, so count + 1 cannot overflow.
+    platform::Result<long long> count = checked_count(disk, block, counters::kEmployees, *counts);
+    if (!count) return count.status();
+    const long long n = *count + 1;
     const long long number = whole_number(basic_val(record.text(emp::employee_number)));
     std::optional<std::string> count_text = counter_field(n);
     // A new highest number is stored in its printed form; otherwise the old field stays as is.

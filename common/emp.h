@@ -50,9 +50,9 @@ platform::Result<std::int64_t> find_emp_record(const platform::Disk& disk, const
 // record 1; the new record number n is the employee count + 1; write the record at n into .EMP
 // and .WRK; write a blank (458 spaces) year-to-date record at n into .YTD and .BAK; write
 // counters record 1 with count + 1 and the greater of the stored highest number and the new
-// employee number. Returns n. Refused before anything is written when n would not be a valid
-// record number (a negative count: 63) or count + 1 does not fit its counter (kOverflowError
-// of common/counters.h).
+// employee number. Returns n. Refused before anything is written when the count is damaged
+// (not a whole number from 0 up to the records of .EMP: 63, see checked_count) or count + 1
+// does not fit its counter (kOverflowError of common/counters.h).
 // A failing write stops the sequence there and returns its Status.
 platform::Result<std::int64_t> add_employee_record(const platform::Disk& disk,
                                                    const CommonBlock& block, const Record& record);

@@ -55,19 +55,31 @@ platform::RecordFile Kit::open_random(std::string_view dos_path, std::size_t rec
 void Kit::fatal(const platform::Status& status) { throw FatalError{status}; }
 
 void Kit::show_fatal(const platform::Status& status) {
-    print_centred(fatal_row_,
-                  "*** FATAL ERROR" + basic_str(status.error()) + " OCCURRED - CALL SUPPORT ***");
-    if (!status.context().empty()) {
-        // The reason, so that the operator can tell support more than a number.
-        std::string reason = status.context().substr(0, 78);
-        normal();
-        print_centred(fatal_row_ + 2, reason);
-    }
-    if (!variant_.fatal_waits_for_key) {
-        print_line();
-        return;
-    }
-    wait_key();
+    const std::string title =
+        "*** FATAL ERROR" + basic_str(status.error()) + " OCCURRED - CALL SUPPORT ***";
+    // The reason, so that the operator can tell support more than a number.
+    const std::string reason = status.context().substr(0, 78);
+    const std::string blank_row(platform::Screen::kColumns, ' ');
+    // The rows are cleared first: the message stands over whatever screen was showing.
+    auto show = [&] {
+        locate(fatal_row_, 1);
+        print(blank_row);
+        print_centred(fatal_row_, title);
+        if (!reason.empty()) {
+            normal();
+            locate(fatal_row_ + 2, 1);
+            print(blank_row);
+            print_centred(fatal_row_ + 2, reason);
+        }
+    };
+    show();
+    if (variant_.fatal_waits_for_key) wait_key();
+    // What the terminal keeps once the program has ended is the message alone, not a screen
+    // that still asks for a key.
+    normal();
+    cls();
+    show();
+    locate(fatal_row_ + (reason.empty() ? 1 : 3), 1);
 }
 
 CommonBlock received_block() {

@@ -405,16 +405,18 @@ namespace {
 platform::Result<std::int64_t> append_counted(const platform::Disk& disk, const CommonBlock& block,
                                               int counter, std::string_view extension,
                                               const Record& record) {
-    auto counters_read = read_counters(disk, block, counter);
-    if (!counters_read) return counters_read.status();
-    const long long count = counters_read->count();
-    if (count < 0)
-        return platform::Status(platform::dos_error::kBadRecordNumber,
-                                "negative count in counters record " + std::to_string(counter));
-    const long long n = count + 1;
-    platform::Status status = write_count(disk, block, counter, n);
+    platform::Result<long long> count = read_checked_count(disk, block, counter);
+    if (!count) return count.status();
+    const long long n = *count + 1;
+    if (!counter_field(n))
+        return platform::Status(kOverflowError, "count " + std::to_string(n) +
+                                                    " does not fit counters record " +
+                                                    std::to_string(counter));
+    // The record first: a record that fails leaves the count as it was, where a count raised
+    // first would then count a record the file does not hold.
+    platform::Status status = write_data_record(disk, block, extension, n, record);
     if (!status) return status;
-    status = write_data_record(disk, block, extension, n, record);
+    status = write_count(disk, block, counter, n);
     if (!status) return status;
     return static_cast<std::int64_t>(n);
 }
@@ -433,9 +435,9 @@ platform::Result<std::int64_t> append_prepaid_record(const platform::Disk& disk,
 
 platform::Status delete_pay_entry(const platform::Disk& disk, const CommonBlock& block,
                                   std::int64_t n) {
-    auto counters_read = read_counters(disk, block, counters::kPayroll);
-    if (!counters_read) return counters_read.status();
-    const long long count = counters_read->count();
+    platform::Result<long long> counted = read_checked_count(disk, block, counters::kPayroll);
+    if (!counted) return counted.status();
+    const long long count = *counted;
     if (n < 1 || n > count)
         return platform::Status(platform::dos_error::kBadRecordNumber,
                                 "no payroll entry " + std::to_string(n));

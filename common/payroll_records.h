@@ -260,9 +260,9 @@ std::int64_t register_record(const Record& sort_record);
 }  // namespace srt
 
 // Appending a counted record: read the counter (.KEY record 2 for .PAY, 3 for .PRE), add 1,
-// write the counter back (second field spaces), then write the record at the new number.
-// Returns the new number. Refused before anything is written when the new number is not a
-// valid record number (63) or does not fit its counter (kOverflowError).
+// write the record at the new number, then the counter (second field spaces). Returns the new
+// number. Refused before anything is written when the count is damaged (63, see
+// checked_count) or the new number does not fit its counter (kOverflowError).
 platform::Result<std::int64_t> append_pay_record(const platform::Disk& disk,
                                                  const CommonBlock& block, const Record& pay);
 platform::Result<std::int64_t> append_prepaid_record(const platform::Disk& disk,
@@ -271,8 +271,7 @@ platform::Result<std::int64_t> append_prepaid_record(const platform::Disk& disk,
 // Deleting entry n of .PAY (its posting is taken back by the caller first): for r = n + 1 to
 // the count, record r moves to r − 1; then count − 1 is written to counters record 2 with its
 // second field blank. The last record stays in the file beyond the count. n outside 1..count
-// is refused (63) with nothing changed. Records beyond the end of the file are blank, so the
-// moves stop one record past the end however large the count.
+// is refused (63) with nothing changed, as is a damaged count (see checked_count).
 platform::Status delete_pay_entry(const platform::Disk& disk, const CommonBlock& block,
                                   std::int64_t n);
 

@@ -5,6 +5,7 @@
 // newer rate, balances) survives.
 #include "main/emp_scr.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -338,7 +339,8 @@ common::Outcome add_employee(common::Kit& kit, MainState&) {
         common::read_counters(disk, block, common::counters::kEmployees);
     kit.trap(counters.status());
     draw_employee_screen(kit, EmployeeScreenMode::kAdd);
-    long long proposed = counters->second_number() + 1;
+    // A damaged highest number (1E38 reads as the largest whole number) must not overflow.
+    long long proposed = std::min(counters->second_number(), 999999LL) + 1;
     if (proposed > kHighestEmployeeNumber) proposed = lowest_free_employee_number(kit);
     fill_new_employee_defaults(kit, proposed);
     if (proposed == 0) kit.show_message(kNoNumberLeft);

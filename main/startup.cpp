@@ -28,6 +28,12 @@ bool read_configuration(common::Kit& kit, MainState& state) {
     if (!config) {
         // Without DRIVE.FL nothing can go on: the fatal ending, nothing written.
         platform::Status status = config.status();
+        if (status.error() == platform::dos_error::kFileNotFound) {
+            std::string here = kit.disk().current_dir();
+            kit.fatal(platform::Status(status.error(),
+                                       "no DRIVE.FL in " + (here.empty() ? "this folder" : here) +
+                                           ": start in the program directory, or run SETUP"));
+        }
         kit.fatal(platform::Status(status.error(), "DRIVE.FL: " + status.context()));
     }
     // A damaged configuration is refused here, where the operator can still be told which
@@ -99,6 +105,29 @@ double first_counter(common::Kit& kit, int record) {
     return common::basic_val(counters->first);
 }
 
+// The temporary files a rewrite killed half-way left in the program and data directories. The
+// first pass of the start is the one moment no program of the system is writing them; a disk
+// of its own would not know which folders hold data before DRIVE.FL is read.
+void remove_leftovers(common::Kit& kit) {
+    const common::CommonBlock& block = kit.block();
+    // A leftover that cannot be removed is harmless (no program reads it): the start goes on.
+    (void)kit.disk().remove_leftovers(block.program_path.empty() ? "." : block.program_path);
+    if (block.data_path != block.program_path)
+        (void)kit.disk().remove_leftovers(block.data_path.empty() ? "." : block.data_path);
+}
+
+// Every count of the counters file against the file it counts, once the files are known to be
+// of this layout: a damaged count, or a file that holds fewer records than counted (a .EMP cut
+// short loses employees), ends the run here with what was found, before anything is written.
+void check_counts(common::Kit& kit) {
+    for (int record = common::counters::kEmployees; record <= common::counters::kRegister;
+         ++record) {
+        platform::Result<long long> count =
+            common::read_checked_count(kit.disk(), kit.block(), record);
+        if (!count) kit.fatal(count.status());
+    }
+}
+
 // The hand-over to CONVERT when a file of an older layout is found; back otherwise.
 common::Outcome test_data_files(common::Kit& kit) {
     common::CommonBlock& block = kit.block();
@@ -112,6 +141,7 @@ common::Outcome test_data_files(common::Kit& kit) {
         }
     }
     block.started = 1;
+    remove_leftovers(kit);
 
     if (!kit.probe(counters_file)) kit.trap(common::create_counters_file(kit.disk(), block));
     const double register_count = first_counter(kit, common::counters::kRegister);
@@ -128,6 +158,7 @@ common::Outcome test_data_files(common::Kit& kit) {
         if (length / employee_count == kOldYearToDateRecord) block.function_code += 2;
     }
     if (block.function_code != 0) return common::Outcome::hand_over(common::program::kConvert);
+    check_counts(kit);
     return common::Outcome::back();
 }
 

@@ -14,6 +14,8 @@ namespace platform {
 
 namespace {
 
+constexpr double kLongestWait = 86400;  // one day
+
 int read_stdin_byte() {
     unsigned char c = 0;
     for (;;) {
@@ -92,13 +94,19 @@ HeadlessConsole::Token HeadlessConsole::next_token() {
         return token;
     }
     if (upper.compare(0, 5, "WAIT ") == 0) {
+        // A wait is bounded: a timed read takes it in slices, and a slice cannot wear down a
+        // wait so long that subtracting it leaves the wait unchanged.
         char* end = nullptr;
         double seconds = std::strtod(upper.c_str() + 5, &end);
-        if (*end == '\0' && std::isfinite(seconds) && seconds >= 0) {
-            token.kind = Token::kWait;
-            token.seconds = seconds;
-            return token;
+        if (end == upper.c_str() + 5 || *end != '\0' ||
+            !(seconds >= 0 && seconds <= kLongestWait)) {
+            std::fprintf(stderr, "%s: bad wait <%s>: give the seconds as a number from 0 to %g\n",
+                         program_name_.c_str(), name.c_str(), kLongestWait);
+            throw ProgramStop{kExitBadScript};
         }
+        token.kind = Token::kWait;
+        token.seconds = seconds;
+        return token;
     }
     std::fprintf(stderr, "%s: unknown key token <%s>\n", program_name_.c_str(), name.c_str());
     throw ProgramStop{kExitBadScript};

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +36,12 @@ std::string real_path(const std::string& path) {
     return out;
 }
 
+bool is_under(const std::string& base, const std::string& path) {
+    if (base == "/") return !path.empty() && path.front() == '/';
+    return path == base || (path.size() > base.size() && path.compare(0, base.size(), base) == 0 &&
+                            path[base.size()] == '/');
+}
+
 bool iequals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -47,6 +54,25 @@ bool iequals(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+bool reaches_under(const std::string& base, const std::string& path) {
+    char* real_base = ::realpath(base.c_str(), nullptr);
+    if (real_base == nullptr) return false;
+    std::string root(real_base);
+    std::free(real_base);
+    struct stat st {};
+    std::string reached = path;
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) return false;
+        auto slash = path.rfind('/');
+        reached = slash == 0 ? "/" : path.substr(0, slash);
+    }
+    char* real = ::realpath(reached.c_str(), nullptr);
+    if (real == nullptr) return false;
+    std::string resolved(real);
+    std::free(real);
+    return is_under(root, resolved);
+}
 
 std::string to_upper_ascii(std::string_view text) {
     std::string out(text);
@@ -129,7 +155,10 @@ Result<std::string> DriveMap::drive_root(char letter) const {
         std::string folder = join(machine_, std::string(1, letter));
         if (is_dir(folder)) return real_path(folder);
     }
-    return Status(dos_error::kPathNotFound, std::string("drive ") + letter + ": is not mapped");
+    // One line that says how to map it.
+    return Status(dos_error::kPathNotFound, std::string("drive ") + letter +
+                                                ": is not mapped: set KORVALDEN_DRIVE_" + letter +
+                                                " or make $KORVALDEN_MACHINE/" + letter);
 }
 
 std::optional<std::string> match_name(const std::string& folder, std::string_view name) {

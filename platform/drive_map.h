@@ -64,6 +64,12 @@ Result<std::string> resolve_under(const std::string& base, const std::vector<std
 Result<std::string> resolve_under(const std::string& base, const std::vector<std::string>& parts,
                                   std::vector<std::string>& host_names);
 
+// Whether the host path `path`, every link followed, lies under the folder `base`; for a name
+// not made yet, whether the folder it would be made in does. A link that leads nowhere does
+// not: opening it to create a file would make the file wherever the link points. Reads may
+// follow links anywhere (programs may be links to where they are built); writes check this.
+bool reaches_under(const std::string& base, const std::string& path);
+
 std::string to_upper_ascii(std::string_view text);
 
 }  // namespace platform

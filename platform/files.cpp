@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <random>
 
 namespace platform {
 
@@ -64,13 +66,64 @@ Status read_all(int fd, std::string& bytes, std::int64_t limit, std::string_view
     }
 }
 
+// Data files hold pay and social security numbers: only their owner may read them. The mode
+// given at creation is narrowed by the umask, never widened.
+constexpr mode_t kPrivateFile = 0600;
+constexpr mode_t kPrivateFolder = 0700;
+
+// What marks the temporary file of an atomic rewrite: ".<name>.new.<16 hex digits>" (an earlier
+// release used ".<name>.new.<pid>").
+constexpr std::string_view kTemporaryMark = ".new.";
+
+std::string random_suffix() {
+    std::uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
+        std::random_device device;
+        bits = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    }
+    static const char* digits = "0123456789abcdef";
+    std::string out(16, '0');
+    for (char& c : out) {
+        c = digits[bits & 15];
+        bits >>= 4;
+    }
+    return out;
+}
+
+// Whether the file open as `fd` is, as opened, under `base`: closes the gap between resolving a
+// path and opening it, in which a link could have been put in its place.
+bool opened_under(const std::string& base, int fd) {
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    struct stat st {};
+    if (::lstat(link.c_str(), &st) != 0) return true;  // no /proc: the resolve check stands alone
+    return reaches_under(base, link);
+}
+
+Status outside_drive(std::string_view dos) {
+    return Status(dos_error::kPathNotFound,
+                  "path not found: " + std::string(dos) + " leads outside its drive");
+}
+
 // Replaces `host_path` by `bytes` through a temporary file in the same folder and a rename. The
-// file keeps the permission bits of the one it replaces.
-Status replace_file(const std::string& host_path, std::string_view bytes, std::string_view dos) {
+// temporary file is made afresh under a name no one can foresee, never through a link, and is
+// gone again when anything fails. The file keeps the permission bits of the one it replaces.
+Status replace_file(const std::string& host_path, std::string_view bytes, std::string_view dos,
+                    const std::string& base) {
     std::string folder = folder_of(host_path);
-    std::string temp = folder + "/." + base_of(host_path) + ".new." + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
+        temp = folder + "/." + base_of(host_path) + std::string(kTemporaryMark) + random_suffix();
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    kPrivateFile);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return status_from_errno(errno, errno_context("cannot create", dos));
+    if (!opened_under(base, fd)) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return outside_drive(dos);
+    }
     struct stat old {};
     if (::stat(host_path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
@@ -126,7 +179,7 @@ bool pwrite_all(int fd, std::string_view bytes, off_t offset) {
 // A file of the host, open for reading and writing.
 class HostFile final : public RandomFile {
   public:
-    HostFile(int fd, std::string host_path) : fd_(fd), host_path_(std::move(host_path)) {}
+    HostFile(int fd, std::string dos_path) : fd_(fd), dos_path_(std::move(dos_path)) {}
     HostFile(const HostFile&) = delete;
     HostFile& operator=(const HostFile&) = delete;
     ~HostFile() override { ::close(fd_); }
@@ -139,7 +192,7 @@ class HostFile final : public RandomFile {
                                   static_cast<off_t>(at) + static_cast<off_t>(done));
             if (got < 0) {
                 if (errno == EINTR) continue;
-                return status_from_errno(errno, "cannot read " + host_path_);
+                return status_from_errno(errno, "cannot read " + dos_path_);
             }
             if (got == 0) break;
             done += static_cast<std::size_t>(got);
@@ -150,7 +203,7 @@ class HostFile final : public RandomFile {
 
     Status write_at(std::int64_t at, std::string_view bytes) override {
         struct stat st {};
-        if (::fstat(fd_, &st) != 0) return status_from_errno(errno, "cannot write " + host_path_);
+        if (::fstat(fd_, &st) != 0) return status_from_errno(errno, "cannot write " + dos_path_);
         const off_t old_size = st.st_size;
         // Bytes skipped over by a write past the end are filled with blanks, not left as holes
         // of zero bytes; a small gap goes out in the same write as the bytes.
@@ -178,7 +231,7 @@ class HostFile final : public RandomFile {
             int truncated = ::ftruncate(fd_, old_size);
             (void)truncated;  // nothing more can be done; the write's own error is the one to tell
             if (saved == 0) saved = ENOSPC;
-            return status_from_errno(saved, "cannot write " + host_path_);
+            return status_from_errno(saved, "cannot write " + dos_path_);
         }
         return Status::ok();
     }
@@ -191,7 +244,7 @@ class HostFile final : public RandomFile {
 
   private:
     int fd_;
-    std::string host_path_;
+    std::string dos_path_;  // for messages: the operator knows the file by its DOS path
 };
 
 // --- RecordFile ----------------------------------------------------------------------------
@@ -260,12 +313,18 @@ Status HostDisk::resolve(std::string_view dos_path, Resolved& into) const {
     if (path.parts.empty() && !path.absolute && path.drive == 0)
         return Status(dos_error::kBadFileName, "empty file name");
     into.drive = path.drive != 0 ? path.drive : current_drive_;
+    // A refusal names the path as given; once resolved, the whole DOS path is known.
+    auto refused = [&](const Status& status) {
+        return Status(status.error(), status.context() + ": " + std::string(dos_path));
+    };
     if (into.drive == 0) {
         // The host current directory lies under no drive: only plain relative names work.
         if (path.absolute) return Status(dos_error::kPathNotFound, "path names no drive");
-        Result<std::string> host = resolve_under(host_cwd(), path.parts, into.names);
-        if (!host) return host.status();
+        into.base = host_cwd();
+        Result<std::string> host = resolve_under(into.base, path.parts, into.names);
+        if (!host) return refused(host.status());
         into.host = *host;
+        into.dos = std::string(dos_path);
         return Status::ok();
     }
     std::vector<std::string> parts;
@@ -273,56 +332,76 @@ Status HostDisk::resolve(std::string_view dos_path, Resolved& into) const {
     parts.insert(parts.end(), path.parts.begin(), path.parts.end());
     Result<std::string> root = map_.drive_root(into.drive);
     if (!root) return root.status();
+    into.base = *root;
     Result<std::string> host = resolve_under(*root, parts, into.names);
-    if (!host) return host.status();
+    if (!host) return refused(host.status());
     into.host = *host;
+    DosPath whole;
+    whole.drive = into.drive;
+    whole.absolute = true;
+    for (const auto& name : into.names) whole.parts.push_back(to_upper_ascii(name));
+    into.dos = whole.text();
     return Status::ok();
+}
+
+Status HostDisk::resolve_for_writing(std::string_view dos_path, Resolved& into) const {
+    Status status = resolve(dos_path, into);
+    if (status && !reaches_under(into.base, into.host)) return outside_drive(into.dos);
+    return status;
 }
 
 Result<RecordFile> HostDisk::open_random(std::string_view dos_path,
                                          std::size_t record_length) const {
-    Result<std::string> host = host_path(dos_path);
-    if (!host) return host.status();
-    int fd = ::open(host->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return status_from_errno(errno, errno_context("cannot open", dos_path));
-    return RecordFile(std::make_unique<HostFile>(fd, *host), record_length);
+    Resolved at;
+    if (Status status = resolve_for_writing(dos_path, at); !status) return status;
+    // A missing file is made here, never through a link; one that exists is opened as it is
+    // and must still be inside the drive once open.
+    int fd =
+        ::open(at.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFile);
+    if (fd < 0 && errno == EEXIST) fd = ::open(at.host.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return status_from_errno(errno, errno_context("cannot open", at.dos));
+    if (!opened_under(at.base, fd)) {
+        ::close(fd);
+        return outside_drive(at.dos);
+    }
+    return RecordFile(std::make_unique<HostFile>(fd, at.dos), record_length);
 }
 
 Status HostDisk::probe(std::string_view dos_path) const {
-    Result<std::string> host = host_path(dos_path);
-    if (!host) return host.status();
-    int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return status_from_errno(errno, errno_context("cannot open", dos_path));
+    Resolved at;
+    if (Status status = resolve(dos_path, at); !status) return status;
+    int fd = ::open(at.host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return status_from_errno(errno, errno_context("cannot open", at.dos));
     struct stat st {};
     bool is_directory = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     ::close(fd);
     // DOS opens no directory as a file.
     if (is_directory)
-        return Status(dos_error::kPathFileAccessError, errno_context("is a directory:", dos_path));
+        return Status(dos_error::kPathFileAccessError, errno_context("is a directory:", at.dos));
     return Status::ok();
 }
 
 Result<std::int64_t> HostDisk::file_length(std::string_view dos_path) const {
-    Result<std::string> host = host_path(dos_path);
-    if (!host) return host.status();
+    Resolved at;
+    if (Status status = resolve(dos_path, at); !status) return status;
     struct stat st {};
-    if (::stat(host->c_str(), &st) != 0)
-        return status_from_errno(errno, errno_context("cannot open", dos_path));
+    if (::stat(at.host.c_str(), &st) != 0)
+        return status_from_errno(errno, errno_context("cannot open", at.dos));
     return static_cast<std::int64_t>(st.st_size);
 }
 
 Result<std::vector<std::string>> HostDisk::read_lines(std::string_view dos_path) const {
-    Result<std::string> host = host_path(dos_path);
-    if (!host) return host.status();
-    int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return status_from_errno(errno, errno_context("cannot open", dos_path));
+    Resolved at;
+    if (Status status = resolve(dos_path, at); !status) return status;
+    int fd = ::open(at.host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return status_from_errno(errno, errno_context("cannot open", at.dos));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxTextFile) {
         ::close(fd);
-        return Status(dos_error::kPathFileAccessError, errno_context("cannot read", dos_path));
+        return Status(dos_error::kPathFileAccessError, errno_context("cannot read", at.dos));
     }
     std::string bytes;
-    Status read = read_all(fd, bytes, kMaxTextFile, dos_path);
+    Status read = read_all(fd, bytes, kMaxTextFile, at.dos);
     ::close(fd);
     if (!read) return read;
     std::vector<std::string> lines;
@@ -356,62 +435,68 @@ Status Disk::write_lines_atomic(std::string_view dos_path,
     return write_bytes_atomic(dos_path, bytes);
 }
 
+Result<int> Disk::remove_leftovers(std::string_view) const {
+    return 0;
+}
+
 Status HostDisk::write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const {
-    Result<std::string> host = host_path(dos_path);
-    if (!host) return host.status();
-    return replace_file(*host, bytes, dos_path);
+    Resolved at;
+    if (Status status = resolve_for_writing(dos_path, at); !status) return status;
+    return replace_file(at.host, bytes, at.dos, at.base);
 }
 
 Status HostDisk::remove(std::string_view dos_path) const {
-    Result<std::string> host = host_path(dos_path);
-    if (!host) return host.status();
+    Resolved at;
+    if (Status status = resolve(dos_path, at); !status) return status;
+    // A link is deleted itself, but only from a folder of the drive.
+    if (!reaches_under(at.base, folder_of(at.host))) return outside_drive(at.dos);
     struct stat st {};
-    if (::lstat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return Status(dos_error::kPathFileAccessError, errno_context("is a directory:", dos_path));
-    if (::unlink(host->c_str()) != 0)
-        return status_from_errno(errno, errno_context("cannot delete", dos_path));
+    if (::lstat(at.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return Status(dos_error::kPathFileAccessError, errno_context("is a directory:", at.dos));
+    if (::unlink(at.host.c_str()) != 0)
+        return status_from_errno(errno, errno_context("cannot delete", at.dos));
     return Status::ok();
 }
 
 Status HostDisk::copy(std::string_view from, std::string_view to) const {
-    Result<std::string> source = host_path(from);
-    if (!source) return source.status();
-    Result<std::string> target = host_path(to);
-    if (!target) return target.status();
-    int fd = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return status_from_errno(errno, errno_context("cannot open", from));
+    Resolved source;
+    if (Status status = resolve(from, source); !status) return status;
+    Resolved target;
+    if (Status status = resolve_for_writing(to, target); !status) return status;
+    int fd = ::open(source.host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return status_from_errno(errno, errno_context("cannot open", source.dos));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return Status(dos_error::kPathFileAccessError, errno_context("cannot copy", from));
+        return Status(dos_error::kPathFileAccessError, errno_context("cannot copy", source.dos));
     }
     // COPY into a directory keeps the file's name.
-    std::string target_file = *target;
-    if (struct stat dir{}; ::stat(target_file.c_str(), &dir) == 0 && S_ISDIR(dir.st_mode)) {
-        Result<std::string> inside = host_path(std::string(to) + "\\" + base_of(*source));
-        if (!inside) {
+    if (struct stat dir{}; ::stat(target.host.c_str(), &dir) == 0 && S_ISDIR(dir.st_mode)) {
+        Resolved inside;
+        Status status = resolve_for_writing(std::string(to) + "\\" + base_of(source.host), inside);
+        if (!status) {
             ::close(fd);
-            return inside.status();
+            return status;
         }
-        target_file = *inside;
+        target = inside;
     }
     std::string bytes;
-    Status read = read_all(fd, bytes, -1, from);
+    Status read = read_all(fd, bytes, -1, source.dos);
     ::close(fd);
     if (!read) return read;
-    Status status = replace_file(target_file, bytes, to);
+    Status status = replace_file(target.host, bytes, target.dos, target.base);
     // A copied program stays runnable.
     if (struct stat copied{};
-        status.is_ok() && (st.st_mode & 0111) != 0 && ::stat(target_file.c_str(), &copied) == 0)
-        ::chmod(target_file.c_str(), (copied.st_mode | (st.st_mode & 0111)) & 07777);
+        status.is_ok() && (st.st_mode & 0111) != 0 && ::stat(target.host.c_str(), &copied) == 0)
+        ::chmod(target.host.c_str(), (copied.st_mode | (st.st_mode & 0111)) & 07777);
     return status;
 }
 
 Status HostDisk::make_dir(std::string_view dos_path) const {
-    Result<std::string> host = host_path(dos_path);
-    if (!host) return host.status();
-    if (::mkdir(host->c_str(), 0777) != 0)
-        return status_from_errno(errno, errno_context("cannot make directory", dos_path));
+    Resolved at;
+    if (Status status = resolve_for_writing(dos_path, at); !status) return status;
+    if (::mkdir(at.host.c_str(), kPrivateFolder) != 0)
+        return status_from_errno(errno, errno_context("cannot make directory", at.dos));
     return Status::ok();
 }
 
@@ -465,6 +550,38 @@ Result<std::vector<std::string>> HostDisk::list_files(std::string_view dos_dir) 
     ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+Result<int> HostDisk::remove_leftovers(std::string_view dos_dir) const {
+    Resolved at;
+    if (Status status = resolve_for_writing(dos_dir, at); !status) return status;
+    int folder = ::open(at.host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return status_from_errno(errno, errno_context("cannot list", at.dos));
+    DIR* dir = ::fdopendir(folder);
+    if (dir == nullptr) {
+        ::close(folder);
+        return status_from_errno(errno, errno_context("cannot list", at.dos));
+    }
+    std::vector<std::string> leftovers;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        // No DOS name starts with a dot; the mark is matched ignoring case, as DOS names are.
+        std::string lower(name);
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        const auto mark = lower.find(kTemporaryMark);
+        if (lower.size() < 2 || lower.front() != '.' || mark == 0 || mark == std::string::npos)
+            continue;
+        struct stat st {};
+        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            leftovers.emplace_back(name);
+    }
+    int removed = 0;
+    for (const auto& name : leftovers)
+        if (::unlinkat(folder, name.c_str(), 0) == 0) ++removed;
+    ::closedir(dir);  // closes `folder` too
+    return removed;
 }
 
 }  // namespace platform

@@ -75,7 +75,8 @@ public:
     // Host path of a DOS path, relative to the current directory.
     virtual Result<std::string> host_path(std::string_view dos_path) const = 0;
 
-    // Opens (creating a missing file) for random access.
+    // Opens (creating a missing file, readable by its owner only) for random access. Like every
+    // write, refused with 76 when the path, links followed, leads outside its drive.
     virtual Result<RecordFile> open_random(std::string_view dos_path,
                                            std::size_t record_length) const = 0;
     // The BASIC probe: open for input and close. 0 when the file exists, 53 when it does not,
@@ -98,7 +99,8 @@ public:
     // COPY a b > NUL: replaces b (through a temporary file) by a copy of a; when b is a
     // directory the copy goes into it under a's name. 53 when a is missing.
     virtual Status copy(std::string_view from, std::string_view to) const = 0;
-    virtual Status make_dir(std::string_view dos_path) const = 0;  // MKDIR; 75 when it exists
+    // MKDIR (a folder its owner alone may enter); 75 when it exists.
+    virtual Status make_dir(std::string_view dos_path) const = 0;
     // CHDIR: makes the directory current on its drive; the host process follows when the
     // drive is the current drive. The current drive never changes ("CHDIR C:\" on A: sets
     // C's directory only). 76 when the directory does not exist.
@@ -108,6 +110,10 @@ public:
     virtual std::string current_dir() const = 0;
     // Regular files of a DOS directory (host names), sorted.
     virtual Result<std::vector<std::string>> list_files(std::string_view dos_dir) const = 0;
+    // Deletes what a rewrite killed half-way left behind in a DOS directory: its temporary
+    // files (a link among them is deleted itself, never what it points to). Gives how many
+    // were deleted. A disk that leaves none behind has nothing to do.
+    virtual Result<int> remove_leftovers(std::string_view dos_dir) const;
 };
 
 // The host's own files under the drive map; the current drive and directory are taken from
@@ -130,16 +136,21 @@ public:
     Status change_dir(std::string_view dos_path) override;
     std::string current_dir() const override;
     Result<std::vector<std::string>> list_files(std::string_view dos_dir) const override;
+    Result<int> remove_leftovers(std::string_view dos_dir) const override;
 
-private:
+  private:
     // A DOS path resolved: its drive (0 below a host folder under no drive), the host names of
     // its parts below the drive root, and its host path.
     struct Resolved {
         char drive = 0;
         std::vector<std::string> names;
         std::string host;
+        std::string base;  // host folder the path may not leave: its drive root, resolved
+        std::string dos;   // the whole DOS path, as messages name the file ("C:\PAY89\X.EMP")
     };
     Status resolve(std::string_view dos_path, Resolved& into) const;
+    // resolve, and 76 when what the path reaches, links followed, lies outside its drive.
+    Status resolve_for_writing(std::string_view dos_path, Resolved& into) const;
     std::string host_cwd() const;
     void adopt_host_cwd();
 

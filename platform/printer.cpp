@@ -122,8 +122,10 @@ Result<std::unique_ptr<PrinterSink>> open_pipe(std::string_view command, const s
 
 Result<std::unique_ptr<PrinterSink>> open_file(const std::string& host, bool append,
                                                const std::string& name, bool for_device) {
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-    int fd = ::open(host.c_str(), flags, 0666);
+    // A file of a DOS disk was just made a plain file; a link there now is not followed.
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC) |
+                (for_device ? 0 : O_NOFOLLOW);
+    int fd = ::open(host.c_str(), flags, 0600);  // a printout holds pay: its owner's only
     if (fd < 0) return status_from_errno(errno, "cannot open printer " + name, for_device);
     return std::unique_ptr<PrinterSink>(std::make_unique<FdSink>(fd, -1, name));
 }
@@ -190,7 +192,9 @@ Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view d
                                             int width) {
     std::string device = printer_device_name(device_text);
     if (device.empty()) {
-        // Any other name is an output file on the DOS disk, made anew.
+        // Any other name is an output file on the DOS disk, made anew through the disk: a
+        // private file of its drive, never a link out of it.
+        if (Status made = disk.write_bytes_atomic(device_text, ""); !made) return made;
         Result<std::string> host = disk.host_path(device_text);
         if (!host) return host.status();
         Result<std::unique_ptr<PrinterSink>> sink =
@@ -209,8 +213,8 @@ Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view d
         if (machine.empty())
             return Status(dos_error::kDeviceFault, "no machine folder for printer " + device);
         std::string folder = machine + "/PRINTER";
-        ::mkdir(machine.c_str(), 0777);
-        ::mkdir(folder.c_str(), 0777);
+        ::mkdir(machine.c_str(), 0700);
+        ::mkdir(folder.c_str(), 0700);
         return open_file(folder + "/" + device, true, device, true);
     };
     return PrinterChannel(std::make_unique<DeviceSink>(std::move(opener)), width);

@@ -141,6 +141,10 @@ Result<std::vector<std::string>> ForwardingDisk::list_files(std::string_view dos
     return target_.list_files(dos_dir);
 }
 
+Result<int> ForwardingDisk::remove_leftovers(std::string_view dos_dir) const {
+    return target_.remove_leftovers(dos_dir);
+}
+
 // --- FaultyDisk ----------------------------------------------------------------------------
 
 FaultyDisk::FaultyDisk(Disk& target, DiskOp op, std::string_view file_name, int nth, int dos_error)

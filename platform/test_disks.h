@@ -49,6 +49,7 @@ class ForwardingDisk : public Disk {
     Status change_dir(std::string_view dos_path) override;
     std::string current_dir() const override;
     Result<std::vector<std::string>> list_files(std::string_view dos_dir) const override;
+    Result<int> remove_leftovers(std::string_view dos_dir) const override;
 
     // One operation about to be forwarded.
     struct Operation {

@@ -7,6 +7,7 @@
 #
 # usage: make_demo.sh BIN_DIR MACHINE_DIR
 set -euo pipefail
+umask 077  # the machine folder holds pay and social security numbers: its owner's only
 bin_dir=$(cd "$1" && pwd)
 machine=$2
 # A relative folder is taken from here: the runs below change directory.

@@ -312,6 +312,42 @@ TEST_F(Employees, PastNumber9999TheLowestFreeNumberIsProposed) {
         << result.script_dumps().at(0).text_block();
 }
 
+// A count damaged after the start (NaN and 2.7 read as 0 and 3 with VAL; 2 counts a record
+// .EMP does not hold) would put the new employee over one on file: the add ends in the fatal
+// message saying what was found, and nothing is written.
+TEST_F(AfterEmployee41, ADamagedCountEndsTheAddWithWhatWasFoundAndWritesNothing) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"NaN   ", "C:\\PAY89\\000001.KEY record 1: damaged employee count \"NaN   \""},
+        {"2.7   ", "C:\\PAY89\\000001.KEY record 1: damaged employee count \"2.7   \""},
+        {" 2    ", "C:\\PAY89\\000001.KEY record 1: 2 counted, 000001.EMP holds 1"},
+    };
+    for (const auto& [field, reason] : cases) {
+        SCOPED_TRACE(field);
+        const std::string key = field + " 41   " + std::string(36, ' ');
+        machine.write(kKey, key);
+        auto result = machine.run(
+            kMain, std::string(kAdd) + add_keys({{2, "ADAMS"}, {10, "M"}, {55, "7"}}) + "x");
+        EXPECT_EQ(result.exit_status, platform::kExitFatal) << result.error_output;
+        const auto& s = result.last();
+        EXPECT_TRUE(s.contains("*** FATAL ERROR 63 OCCURRED - CALL SUPPORT ***")) << s.text_block();
+        EXPECT_TRUE(s.contains(reason)) << s.text_block();
+        EXPECT_EQ(machine.read(kEmp), employee_41);
+        EXPECT_EQ(machine.read(kWrk), employee_41);
+        EXPECT_EQ(machine.read(kYtd), std::string(458, ' '));
+        EXPECT_EQ(machine.read(kBak), std::string(458, ' '));
+        EXPECT_EQ(machine.read(kKey), key);
+    }
+}
+
+// A damaged highest number only proposes a poor default; the add itself goes on (under the
+// sanitizers, 1E38 + 1 was an overflow).
+TEST_F(AfterEmployee41, AHugeHighestNumberStillAddsTheEmployeeTyped) {
+    machine.write(kKey, " 1    1E38  " + std::string(36, ' '));
+    run(std::string(kAdd) + add_keys({{2, "ADAMS"}, {10, "M"}, {55, "7"}}));
+    EXPECT_EQ(machine.read(kEmp).substr(281, 4), "0007");
+    EXPECT_EQ(machine.read(kKey).substr(0, 6), " 2    ");
+}
+
 struct RefusalCase {
     const char* name;
     std::map<int, std::string> typed;

@@ -137,6 +137,9 @@ TEST_P(OlderLayouts, HandToConvertWithTheirCode) {
         machine.write("C:\\PAY89\\000001.CHK", std::string(static_cast<std::size_t>(c.register_length), 'x'));
     if (c.ytd_length > 0)
         machine.write("C:\\PAY89\\000001.YTD", std::string(static_cast<std::size_t>(c.ytd_length), ' '));
+    // The employees counted are on file.
+    machine.write("C:\\PAY89\\000001.EMP",
+                  std::string(static_cast<std::size_t>(c.employee_count) * 281, ' '));
     auto run = machine.run(kMain, "x");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
     auto convert = machine.received("CONVERT");
@@ -239,6 +242,58 @@ TEST_F(StartUp, AConfigurationNoProgramCanRunOnIsRefusedAtOnceNamingItsLine) {
         EXPECT_TRUE(run.script_dumps()[0].contains(c.message)) << run.script_dumps()[0].text_block();
         EXPECT_TRUE(machine.received("SETUP").empty());  // nothing handed on
     }
+}
+
+// Counted records that are not on file are lost without a word: the start says which and ends
+// before anything is written. The fatal message stands alone on a cleared row and is all the
+// screen keeps at the end, not the title box still asking for a key.
+TEST_F(StartUp, ACountAboveItsFileEndsTheStartNamingBoth) {
+    const std::string counters = " 3    " + std::string(42, ' ');
+    machine.write("C:\\PAY89\\000001.KEY", counters);
+    machine.write("C:\\PAY89\\000001.EMP", std::string(2 * 281, ' '));
+    auto run = machine.run(kMain, "xx");
+    EXPECT_EQ(run.exit_status, platform::kExitFatal) << run.error_output;
+    const auto& screen = run.last();
+    EXPECT_EQ(screen.trimmed(2),
+              std::string(17, ' ') + "*** FATAL ERROR 63 OCCURRED - CALL SUPPORT ***")
+        << screen.text_block();
+    const std::string reason = "C:\\PAY89\\000001.KEY record 1: 3 counted, 000001.EMP holds 2";
+    EXPECT_EQ(screen.trimmed(4), std::string(41 - reason.size() / 2 - 1, ' ') + reason)
+        << screen.text_block();
+    for (int row : {1, 3, 5, 6, 21, 23}) EXPECT_EQ(screen.trimmed(row), "") << row;
+    EXPECT_FALSE(screen.contains("Press any key")) << screen.text_block();
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.KEY"), counters);
+    EXPECT_EQ(machine.size("C:\\PAY89\\000001.EMP"), 2 * 281);
+    EXPECT_TRUE(machine.received("SETUP").empty());
+}
+
+TEST_F(StartUp, LeftoversOfARewriteKilledHalfWayAreDeletedAtTheFirstStart) {
+    machine.write("C:\\PAY89\\000001.KEY", std::string(48, ' '));
+    machine.write("C:\\PAY89\\.000001.BAK.new.4711", "HALF");
+    machine.write("C:\\PAY89\\.DRIVE.FL.new.0123456789abcdef", "HALF");
+    machine.write("C:\\PAY89\\.KEEP", "NOT A LEFTOVER");
+    auto run = machine.run(kMain, "x");
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    EXPECT_FALSE(machine.exists("C:\\PAY89\\.000001.BAK.new.4711"));
+    EXPECT_FALSE(machine.exists("C:\\PAY89\\.DRIVE.FL.new.0123456789abcdef"));
+    EXPECT_TRUE(machine.exists("C:\\PAY89\\.KEEP"));
+}
+
+TEST_F(StartUp, AMissingConfigurationOrDriveSaysHowToFixIt) {
+    ::unlink(machine.host("C:\\PAY89\\DRIVE.FL").c_str());
+    auto missing = machine.run(kMain, "x");
+    EXPECT_EQ(missing.exit_status, platform::kExitFatal);
+    EXPECT_TRUE(missing.last().contains(
+        "no DRIVE.FL in C:\\PAY89: start in the program directory, or run SETUP"))
+        << missing.last().text_block();
+
+    machine.write_drive_file("C:\\PAY89", {"C:\\PAY89\\", "Q:\\PAY89\\", "MON",
+                                           "LPT1:", "LPT1:", "SINGLE-COMPANY VERSION 1.01F", ""});
+    auto unmapped = machine.run(kMain, "xx");
+    EXPECT_EQ(unmapped.exit_status, platform::kExitFatal);
+    EXPECT_TRUE(unmapped.last().contains(
+        "drive Q: is not mapped: set KORVALDEN_DRIVE_Q or make $KORVALDEN_MACHINE/Q"))
+        << unmapped.last().text_block();
 }
 
 }  // namespace

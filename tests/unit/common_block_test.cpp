@@ -1,7 +1,11 @@
 // The shared block travels whole; DRIVE.FL is read by its rule; the password check value.
+#include "common/common_block.h"
+
 #include <gtest/gtest.h>
 
-#include "common/common_block.h"
+#include <cmath>
+#include <limits>
+
 #include "common/password_digest.h"
 #include "common/read_drv.h"
 
@@ -33,6 +37,22 @@ TEST(CommonBlock, AnythingElseIsAnEmptyBlock) {
     EXPECT_FALSE(common::CommonBlock::deserialise(bytes + "x", back));
     EXPECT_FALSE(common::CommonBlock::deserialise("KB1\xff\xff\xff\xff\xff\xff\xff\x7f", back));
     EXPECT_EQ(back, common::CommonBlock{});
+}
+
+// A hand-over block of hostile numbers: only whole numbers of a BASIC integer's range are
+// codes. (Cast as they come, NaN and 1e300 were undefined behaviour; the sanitizer build
+// aborts on such a cast.)
+TEST(CommonBlock, OnlyAWholeIntegerIsAFunctionCode) {
+    auto code_of = [](double value) {
+        common::CommonBlock block;
+        block.function_code = value;
+        return block.code();
+    };
+    for (int whole : {9, 0, 32767, -32768}) EXPECT_EQ(code_of(whole), whole);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double damage :
+         {32768.0, -32769.0, 2.5, std::nan(""), inf, -inf, 1e300, 2147483648.0, -2147483649.0})
+        EXPECT_EQ(code_of(damage), common::CommonBlock::kNoCode) << damage;
 }
 
 TEST(ReadDrv, ReadingRuleOfTheLines) {

@@ -3,6 +3,7 @@
 #include "common/emp.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -119,17 +120,50 @@ TEST(AddEmployee, TakesTheRecordNumberFromTheCountNotTheFileLength) {
 }
 
 TEST(AddEmployee, HostileCountsAreRefusedBeforeAnyWrite) {
-    for (const char* counters : {"999999      ", "99999       ", "-5          "}) {
+    // A count that is not a whole number from 0 up to the records of .EMP would put the new
+    // employee over one on file (NaN and 2.7 read as 0 and 3 with VAL; 1E38 overflowed count + 1).
+    struct Case {
+        const char* counters;
+        const char* found;  // what the message quotes
+    };
+    const Case damaged[] = {
+        {"NaN         ", "\"NaN   \""},
+        {"&HFFFF      ", "\"&HFFFF\""},
+        {"2.7         ", "\"2.7   \""},
+        {"1E38        ", "\"1E38  \""},
+        {"-5          ", "\"-5    \""},
+        {"\x01\x02    9     ", "\"<1><2>    \""},
+        {" 2          ", "2 counted, 000001.EMP holds 1"},
+        {"999999      ", "999999 counted, 000001.EMP holds 1"},
+    };
+    for (const Case& c : damaged) {
+        SCOPED_TRACE(c.counters);
         data_drive::DataDrive d;
-        d.put(kCounters, counters);
+        d.put(kEmployees, employee_bytes("0041", "HANSEN"));
+        d.put(kCounters, c.counters);
         auto added = common::add_employee_record(d.disk, d.block, employee("0001", "X"));
-        ASSERT_FALSE(added) << counters;
-        EXPECT_EQ(added.status().error(), counters[0] == '-' ? 63 : common::kOverflowError);
-        EXPECT_FALSE(d.exists(kEmployees));
+        ASSERT_FALSE(added);
+        EXPECT_EQ(added.status().error(), 63);
+        EXPECT_NE(added.status().context().find("C:\\000001.KEY record 1: "), std::string::npos)
+            << added.status().context();
+        EXPECT_NE(added.status().context().find(c.found), std::string::npos)
+            << added.status().context();
+        EXPECT_EQ(d.file(kEmployees), employee_bytes("0041", "HANSEN"));
+        EXPECT_FALSE(d.exists(kWorkingEmployees));
         EXPECT_FALSE(d.exists(kYearToDate));
-        EXPECT_EQ(d.file(kCounters), counters);
-        EXPECT_EQ(*common::find_emp_record(d.disk, d.block, 1), 0);  // over an empty .EMP
+        EXPECT_FALSE(d.exists(kWorkingYearToDate));
+        EXPECT_EQ(d.file(kCounters), c.counters);
     }
+    // A sound count whose next number does not fit the counter: 99,999 records on file.
+    data_drive::DataDrive d;
+    d.put(kEmployees, "");
+    ASSERT_EQ(::truncate(d.host(kEmployees).c_str(), 99999L * 281), 0);
+    d.put(kCounters, "99999       ");
+    auto added = common::add_employee_record(d.disk, d.block, employee("0001", "X"));
+    ASSERT_FALSE(added);
+    EXPECT_EQ(added.status().error(), common::kOverflowError);
+    EXPECT_EQ(d.file(kCounters), "99999       ");
+    EXPECT_FALSE(d.exists(kYearToDate));
 }
 
 // One employee on file, number 41; its year-to-date records carry a mark so that a write over

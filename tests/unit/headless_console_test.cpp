@@ -182,7 +182,7 @@ TEST(HeadlessConsoleDeathTest, EndOfInputEndsTheProgramWithItsOwnStatus) {
 }
 
 TEST(HeadlessConsoleDeathTest, AnUnknownTokenStopsTheProgramWithTheScriptStatus) {
-    for (const char* script : {"<F11>", "<wait inf>"}) {
+    for (const char* script : {"<F11>", "<waitx 1>"}) {
         ::testing::internal::CaptureStderr();
         int status = 0;
         try {
@@ -196,6 +196,28 @@ TEST(HeadlessConsoleDeathTest, AnUnknownTokenStopsTheProgramWithTheScriptStatus)
                   std::string::npos)
             << script;
     }
+}
+
+// A wait that a timed read would slice forever (1e300 - 0.5 == 1e300), or that names no
+// number, stops the script at once with the script status and says why.
+TEST(HeadlessConsole, AWaitBeyondADayOrNotANumberStopsTheScript) {
+    for (const char* script : {"<wait 1e300>", "<wait 86401>", "<wait inf>", "<wait nan>",
+                               "<wait -1>", "<wait >", "<wait 2s>", "<wait 1e999>"}) {
+        ::testing::internal::CaptureStderr();
+        int status = 0;
+        try {
+            ScriptedConsole rig(script);
+            rig.console.read_key(0.5);
+        } catch (const platform::ProgramStop& stop) {
+            status = stop.status;
+        }
+        EXPECT_EQ(status, platform::kExitBadScript) << script;
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("bad wait"), std::string::npos)
+            << script;
+    }
+    // A day is still a wait.
+    ScriptedConsole rig("<wait 86400>x");
+    EXPECT_EQ(rig.console.read_key(-1), "x");
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "common/counters.h"
 #include "common/emp.h"
 #include "common/mbf.h"
 #include "common/names.h"
 #include "common/record_io.h"
+#include "platform/test_disks.h"
 #include "tests/unit/data_drive.h"
 
 namespace {
@@ -105,23 +108,67 @@ TEST(AppendCounted, RaisesTheCounterThenWritesTheRecord) {
     EXPECT_EQ(d.file(kPrepaid), spaces(217));
 }
 
-TEST(AppendCounted, TheCounterIsWrittenBeforeTheRecord) {
+TEST(AppendCounted, TheRecordIsWrittenBeforeTheCounter) {
     data_drive::DataDrive d;
-    ::mkdir(d.host(kPayroll).c_str(), 0777);  // the entries file cannot be opened
-    auto appended = common::append_pay_record(d.disk, d.block, pay_record("0012"));
-    EXPECT_FALSE(appended);
-    EXPECT_EQ(d.file(kCounters), spaces(12) + " 1    " + spaces(6));
+    d.put(kCounters, spaces(12) + " 0    " + spaces(30));
+    platform::WriteLogDisk log(d.disk);
+    ASSERT_TRUE(common::append_pay_record(log, d.block, pay_record("0012")));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"WRITE 000001.PAY #1 217", "WRITE 000001.KEY #2 12"}));
+    // A record that cannot be written leaves the count as it was: it never counts a record the
+    // file does not hold.
+    platform::FaultyDisk full(d.disk, platform::DiskOp::kWrite, "000001.PAY");
+    EXPECT_EQ(common::append_pay_record(full, d.block, pay_record("0007")).status().error(), 61);
+    EXPECT_EQ(d.file(kCounters), spaces(12) + " 1    " + spaces(30));
+    auto next = common::append_pay_record(d.disk, d.block, pay_record("0007"));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(*next, 2);
 }
 
 TEST(AppendCounted, HostileCountsAreRefusedBeforeAnyWrite) {
-    for (const char* count : {"999999", "99999 ", "-1    "}) {
-        data_drive::DataDrive d;
-        std::string counters = spaces(12) + count + spaces(6);
-        d.put(kCounters, counters);
-        EXPECT_FALSE(common::append_pay_record(d.disk, d.block, pay_record("0012"))) << count;
-        EXPECT_EQ(d.file(kCounters), counters);
-        EXPECT_FALSE(d.exists(kPayroll));
+    // Damaged counts, and counts above the records the file holds (none: no file).
+    for (const char* count :
+         {"999999", "99999 ", "-1    ", "NaN   ", "2.7   ", "&HFFFF", " 1    "}) {
+        for (int counter : {common::counters::kPayroll, common::counters::kPrepaid}) {
+            data_drive::DataDrive d;
+            std::string counters = spaces(12 * (counter - 1)) + count + spaces(6);
+            d.put(kCounters, counters);
+            auto appended =
+                counter == common::counters::kPayroll
+                    ? common::append_pay_record(d.disk, d.block, pay_record("0012"))
+                    : common::append_prepaid_record(d.disk, d.block, Record(common::pre::layout()));
+            ASSERT_FALSE(appended) << count;
+            EXPECT_EQ(appended.status().error(), 63) << count;
+            EXPECT_NE(
+                appended.status().context().find("000001.KEY record " + std::to_string(counter)),
+                std::string::npos)
+                << appended.status().context();
+            EXPECT_EQ(d.file(kCounters), counters);
+            EXPECT_FALSE(d.exists(kPayroll));
+            EXPECT_FALSE(d.exists(kPrepaid));
+        }
     }
+}
+
+TEST(CheckedCount, EachCounterAgainstTheLengthOfItsFile) {
+    data_drive::DataDrive d;
+    d.put(common::ext::kChecks, std::string(3 * 94 + 50, 'x'));  // 3 whole records
+    d.put(kPayroll, std::string(2 * 217, ' '));
+    auto count = [&](int record, std::string field) {
+        field.resize(6, ' ');
+        return common::checked_count(d.disk, d.block, record,
+                                     common::CounterRecord{field, "00123"});
+    };
+    EXPECT_EQ(*count(common::counters::kRegister, " 3"), 3);
+    EXPECT_EQ(count(common::counters::kRegister, " 4").status().context(),
+              "C:\\000001.KEY record 4: 4 counted, 000001.CHK holds 3");
+    EXPECT_EQ(*count(common::counters::kPayroll, ""), 0);
+    EXPECT_EQ(*count(common::counters::kPayroll, "     2"), 2);
+    EXPECT_EQ(count(common::counters::kPayroll, "+3").status().error(), 63);
+    EXPECT_EQ(*count(common::counters::kPrepaid, "0"), 0);
+    EXPECT_EQ(count(common::counters::kEmployees, "1 2").status().context(),
+              "C:\\000001.KEY record 1: damaged employee count \"1 2   \"");
+    EXPECT_EQ(count(5, "0").status().error(), 63);
 }
 
 class DeleteEntry : public ::testing::Test {
@@ -153,12 +200,13 @@ TEST_F(DeleteEntry, AnEntryOutsideTheCountIsRefused) {
     }
 }
 
-TEST_F(DeleteEntry, ACountBeyondTheFileDoesNotGrowIt) {
-    d.put(kCounters, spaces(12) + "99999 " + spaces(6));
-    ASSERT_TRUE(common::delete_pay_entry(d.disk, d.block, 1));
-    // Records 2 and 3 move down; the record after the end is blank and lands on 3.
-    EXPECT_EQ(d.file(kPayroll), pay_bytes("0002") + pay_bytes("0003") + spaces(217));
-    EXPECT_EQ(d.file(kCounters), spaces(12) + " 99998" + spaces(6));
+TEST_F(DeleteEntry, ACountBeyondTheFileIsRefusedAsDamage) {
+    for (const char* count : {"99999 ", " 4    ", "2.5   "}) {
+        d.put(kCounters, spaces(12) + count + spaces(6));
+        const std::string before = d.file(kPayroll) + d.file(kCounters);
+        EXPECT_EQ(common::delete_pay_entry(d.disk, d.block, 1).error(), 63) << count;
+        EXPECT_EQ(d.file(kPayroll) + d.file(kCounters), before);
+    }
 }
 
 // --- year-to-date ---------------------------------------------------------------------------

@@ -1,0 +1,212 @@
+// What the host disk keeps from hostile folders: writes never follow a link out of their
+// drive, the temporary files of a rewrite are made afresh and cleaned up, data files and
+// folders are their owner's only, and messages name files by their DOS paths.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/printer.h"
+#include "platform_rig.h"
+
+namespace {
+
+using platform::HostDisk;
+using platform_rig::host_exists;
+using platform_rig::make_host_dir;
+using platform_rig::read_host;
+using platform_rig::TempMachine;
+using platform_rig::write_host;
+
+// Host names in a folder, dot files included.
+std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+bool is_link(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A machine with drive C holding PAY89, and a folder OUTSIDE beside the drives with a file the
+// program must never change.
+struct LinkedMachine {
+    LinkedMachine() : disk(machine.map()) {
+        make_host_dir(machine.host('C', "PAY89"));
+        make_host_dir(outside());
+        write_host(outside() + "/victim", "KEEP");
+    }
+    std::string outside() const { return machine.root() + "/OUTSIDE"; }
+    std::string pay(std::string_view name) const {
+        return machine.host('C', "PAY89/" + std::string(name));
+    }
+    TempMachine machine{"C"};
+    HostDisk disk;
+};
+
+TEST(DiskSafety, NoWriteFollowsALinkOutOfItsDrive) {
+    LinkedMachine m;
+    ASSERT_EQ(::symlink((m.outside() + "/victim").c_str(), m.pay("000001.EMP").c_str()), 0);
+    ASSERT_EQ(::symlink((m.outside() + "/victim").c_str(), m.pay("000001.SET").c_str()), 0);
+    ASSERT_EQ(::symlink(m.outside().c_str(), m.pay("LINKED").c_str()), 0);
+    ASSERT_EQ(::symlink((m.outside() + "/nothing").c_str(), m.pay("000001.YTD").c_str()), 0);
+    write_host(m.pay("000001.KEY"), "COUNTERS");
+
+    // Each refusal is "path not found" and names the DOS path, not the host's.
+    auto refused = [&](const platform::Status& status, std::string_view dos) {
+        EXPECT_EQ(status.error(), platform::dos_error::kPathNotFound) << dos;
+        EXPECT_NE(status.context().find(dos), std::string::npos) << status.context();
+        EXPECT_EQ(status.context().find(m.machine.root()), std::string::npos) << status.context();
+    };
+    refused(m.disk.open_random("C:\\PAY89\\000001.EMP", 281).status(), "C:\\PAY89\\000001.EMP");
+    refused(m.disk.write_bytes_atomic("C:\\PAY89\\000001.SET", "X"), "C:\\PAY89\\000001.SET");
+    refused(m.disk.copy("C:\\PAY89\\000001.KEY", "C:\\PAY89\\000001.SET"), "C:\\PAY89\\000001.SET");
+    refused(m.disk.open_random("C:\\PAY89\\LINKED\\victim", 4).status(),
+            "C:\\PAY89\\LINKED\\VICTIM");
+    refused(m.disk.open_random("C:\\PAY89\\LINKED\\NEW.EMP", 4).status(),
+            "C:\\PAY89\\LINKED\\NEW.EMP");
+    refused(m.disk.make_dir("C:\\PAY89\\LINKED\\SUB"), "C:\\PAY89\\LINKED\\SUB");
+    refused(m.disk.remove("C:\\PAY89\\LINKED\\victim"), "C:\\PAY89\\LINKED\\VICTIM");
+    // A link that leads nowhere would make its target wherever it points.
+    refused(m.disk.open_random("C:\\PAY89\\000001.YTD", 458).status(), "C:\\PAY89\\000001.YTD");
+
+    EXPECT_EQ(read_host(m.outside() + "/victim"), "KEEP");
+    EXPECT_EQ(entries(m.outside()), std::vector<std::string>{"victim"});
+    EXPECT_TRUE(is_link(m.pay("000001.SET")));
+    // Reading may follow a link (programs may be links to where they were built).
+    EXPECT_TRUE(m.disk.probe("C:\\PAY89\\000001.EMP"));
+}
+
+// A printer named as a DOS file is written through the disk too: a file or folder leading out
+// of the drive is refused; a new print file is private.
+TEST(DiskSafety, APrintFileNeverFollowsALinkOutOfItsDrive) {
+    LinkedMachine m;
+    ASSERT_EQ(::symlink((m.outside() + "/victim").c_str(), m.pay("LIST.PRN").c_str()), 0);
+    ASSERT_EQ(::symlink(m.outside().c_str(), m.pay("LINKED").c_str()), 0);
+    for (const char* dos : {"C:\\PAY89\\LIST.PRN", "C:\\PAY89\\LINKED\\LIST.PRN"})
+        EXPECT_EQ(platform::PrinterChannel::open(m.disk, dos, 0).status().error(),
+                  platform::dos_error::kPathNotFound)
+            << dos;
+    EXPECT_EQ(read_host(m.outside() + "/victim"), "KEEP");
+    EXPECT_EQ(entries(m.outside()), std::vector<std::string>{"victim"});
+
+    auto channel = platform::PrinterChannel::open(m.disk, "C:\\PAY89\\NEW.PRN", 0);
+    ASSERT_TRUE(channel);
+    ASSERT_TRUE(channel->print_line("PAY"));
+    ASSERT_TRUE(channel->close());
+    EXPECT_EQ(read_host(m.pay("NEW.PRN")), "PAY\r\n");
+    EXPECT_EQ(mode_of(m.pay("NEW.PRN")) & 077, 0u);
+}
+
+TEST(DiskSafety, LinksThatStayInsideTheDriveStillWork) {
+    LinkedMachine m;
+    make_host_dir(m.machine.host('C', "DATA"));
+    ASSERT_EQ(::symlink(m.machine.host('C', "DATA").c_str(), m.pay("DATA").c_str()), 0);
+    auto file = m.disk.open_random("C:\\PAY89\\DATA\\000001.EMP", 4);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->write(1, "ABCD"));
+    EXPECT_EQ(read_host(m.machine.host('C', "DATA/000001.EMP")), "ABCD");
+    EXPECT_TRUE(m.disk.write_bytes_atomic("C:\\PAY89\\DATA\\DRIVE.FL", "X\r\n"));
+    EXPECT_EQ(read_host(m.machine.host('C', "DATA/DRIVE.FL")), "X\r\n");
+}
+
+TEST(DiskSafety, ARewriteMakesItsTemporaryFileAfreshUnderAnUnforeseeableName) {
+    LinkedMachine m;
+    write_host(m.pay("000001.BAK"), "OLD");
+    // A link planted under the name an earlier release used for its temporary file.
+    const std::string planted = m.pay(".000001.BAK.new." + std::to_string(::getpid()));
+    ASSERT_EQ(::symlink((m.outside() + "/victim").c_str(), planted.c_str()), 0);
+    ASSERT_TRUE(m.disk.copy("C:\\PAY89\\000001.BAK", "C:\\PAY89\\000001.BAK"));
+    ASSERT_TRUE(m.disk.write_bytes_atomic("C:\\PAY89\\000001.BAK", "NEW"));
+    EXPECT_EQ(read_host(m.outside() + "/victim"), "KEEP");
+    EXPECT_FALSE(is_link(m.pay("000001.BAK")));
+    EXPECT_EQ(read_host(m.pay("000001.BAK")), "NEW");
+    EXPECT_TRUE(is_link(planted));  // left for the start-up clean-up, not used
+}
+
+TEST(DiskSafety, AFailedRewriteLeavesNoTemporaryFile) {
+    LinkedMachine m;
+    write_host(m.pay("000001.SET"), "OLD");
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    platform::Status status =
+        m.disk.write_bytes_atomic("C:\\PAY89\\000001.SET", std::string(64, 'X'));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(status.error(), platform::dos_error::kDiskFull);
+    EXPECT_EQ(read_host(m.pay("000001.SET")), "OLD");
+    EXPECT_EQ(entries(m.machine.host('C', "PAY89")), std::vector<std::string>{"000001.SET"});
+}
+
+TEST(DiskSafety, LeftoversOfAKilledRewriteAreDeletedAndNothingElse) {
+    LinkedMachine m;
+    write_host(m.pay("000001.BAK"), "DATA");
+    write_host(m.pay(".000001.BAK.new.4711"), "HALF");              // an earlier release's
+    write_host(m.pay(".000001.YTD.new.0123456789abcdef"), "HALF");  // this release's
+    ASSERT_EQ(::symlink((m.outside() + "/victim").c_str(), m.pay(".DRIVE.FL.new.99").c_str()), 0);
+    write_host(m.pay(".profile"), "OTHER");  // not a temporary file
+    make_host_dir(m.pay(".X.new.1"));        // a folder is never a leftover
+
+    platform::Result<int> removed = m.disk.remove_leftovers("C:\\PAY89");
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(*removed, 3);
+    std::vector<std::string> left = entries(m.machine.host('C', "PAY89"));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".X.new.1", ".profile", "000001.BAK"}));
+    EXPECT_EQ(read_host(m.outside() + "/victim"), "KEEP");  // the link went, not its target
+    EXPECT_FALSE(m.disk.remove_leftovers("C:\\NOWHERE"));
+}
+
+TEST(DiskSafety, DataFilesAndFoldersAreTheirOwnersOnlyWhateverTheUmask) {
+    LinkedMachine m;
+    const mode_t old_mask = ::umask(0);
+    ASSERT_TRUE(m.disk.make_dir("C:\\PAY89\\DATA"));
+    ASSERT_TRUE(m.disk.open_random("C:\\PAY89\\DATA\\000001.EMP", 281));
+    ASSERT_TRUE(m.disk.write_bytes_atomic("C:\\PAY89\\DATA\\000001.SET", "COMPANY"));
+    ASSERT_TRUE(m.disk.copy("C:\\PAY89\\DATA\\000001.SET", "C:\\PAY89\\DATA\\000001.OLD"));
+    ::umask(old_mask);
+    EXPECT_EQ(mode_of(m.pay("DATA")), 0700u);
+    for (const char* name : {"DATA/000001.EMP", "DATA/000001.SET", "DATA/000001.OLD"})
+        EXPECT_EQ(mode_of(m.pay(name)), 0600u) << name;
+    // A file that exists keeps the bits it has.
+    write_host(m.pay("DRIVE.FL"), "X");
+    ::chmod(m.pay("DRIVE.FL").c_str(), 0640);
+    ASSERT_TRUE(m.disk.write_bytes_atomic("C:\\PAY89\\DRIVE.FL", "Y"));
+    EXPECT_EQ(mode_of(m.pay("DRIVE.FL")), 0640u);
+}
+
+TEST(DiskSafety, FailuresNameTheFileByItsDosPath) {
+    LinkedMachine m;
+    make_host_dir(m.pay("000001.YTD"));  // a folder where the file should be
+    platform::Status status = m.disk.open_random("c:\\pay89\\000001.ytd", 458).status();
+    ASSERT_FALSE(status);
+    EXPECT_NE(status.context().find("C:\\PAY89\\000001.YTD"), std::string::npos)
+        << status.context();
+    EXPECT_EQ(status.context().find(m.machine.root()), std::string::npos) << status.context();
+}
+
+}  // namespace
