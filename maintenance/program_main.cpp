@@ -3,9 +3,11 @@
 #include "common/money.h"
 #include "common/names.h"
 #include "common/program_frame.h"
+#include "common/write_group.h"
 
 int main() {
     common::run_program("AMENDRUN", common::KitVariant::maintenance(), [](common::Kit& kit) {
+        common::recover_interrupted_group(kit);
         kit.title();
         kit.cls();
         kit.title_box("  AMENDRUN  ");

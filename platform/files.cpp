@@ -11,6 +11,8 @@
 #include <limits>
 #include <optional>
 
+#include "platform/crash_point.h"
+
 namespace platform {
 
 namespace {
@@ -180,6 +182,7 @@ class HostFile final : public RandomFile {
             if (saved == 0) saved = ENOSPC;
             return status_from_errno(saved, "cannot write " + host_path_);
         }
+        count_disk_write();
         return Status::ok();
     }
 
@@ -359,7 +362,9 @@ Status Disk::write_lines_atomic(std::string_view dos_path,
 Status HostDisk::write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const {
     Result<std::string> host = host_path(dos_path);
     if (!host) return host.status();
-    return replace_file(*host, bytes, dos_path);
+    Status status = replace_file(*host, bytes, dos_path);
+    if (status) count_disk_write();
+    return status;
 }
 
 Status HostDisk::remove(std::string_view dos_path) const {
@@ -370,6 +375,7 @@ Status HostDisk::remove(std::string_view dos_path) const {
         return Status(dos_error::kPathFileAccessError, errno_context("is a directory:", dos_path));
     if (::unlink(host->c_str()) != 0)
         return status_from_errno(errno, errno_context("cannot delete", dos_path));
+    count_disk_write();
     return Status::ok();
 }
 
@@ -404,6 +410,7 @@ Status HostDisk::copy(std::string_view from, std::string_view to) const {
     if (struct stat copied{};
         status.is_ok() && (st.st_mode & 0111) != 0 && ::stat(target_file.c_str(), &copied) == 0)
         ::chmod(target_file.c_str(), (copied.st_mode | (st.st_mode & 0111)) & 07777);
+    if (status) count_disk_write();
     return status;
 }
 
