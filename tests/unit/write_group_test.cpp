@@ -1,0 +1,252 @@
+// Write groups on a temporary drive: what the group shows inside, what reaches the disk and
+// when, whole-file operations, a failing disk at each write of a group, nested groups, and the
+// message the operator reads when a group could not be made.
+#include "common/write_group.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/emp.h"
+#include "common/emp_layout.h"
+#include "common/kit.h"
+#include "common/program_frame.h"
+#include "platform/console_headless.h"
+#include "platform/test_disks.h"
+#include "tests/unit/data_drive.h"
+
+namespace {
+
+using platform::DiskOp;
+
+constexpr const char* kA = "C:\\000001.AAA";
+constexpr const char* kB = "C:\\000001.BBB";
+constexpr const char* kC = "C:\\000001.CCC";
+constexpr const char* kD = "C:\\000001.DDD";
+
+// Every file of the drive, by name ("" for none); the rig's drive holds only data files.
+std::map<std::string, std::string> files_of(const data_drive::DataDrive& d) {
+    std::map<std::string, std::string> files;
+    for (const char* ext : {"AAA", "BBB", "CCC", "DDD", "JNL"})
+        if (d.exists(ext)) files[ext] = d.file(ext);
+    return files;
+}
+
+platform::Status write_record(const platform::Disk& disk, const char* file, std::int64_t n,
+                              std::string_view bytes) {
+    auto opened = disk.open_random(file, 4);
+    if (!opened) return opened.status();
+    return opened->write(n, bytes);
+}
+
+std::string read_record(const platform::Disk& disk, const char* file, std::int64_t n) {
+    auto opened = disk.open_random(file, 4);
+    std::string record;
+    EXPECT_TRUE(opened->read(n, record));
+    return record;
+}
+
+TEST(WriteGroup, WritesAreSeenInsideAndReachTheDiskOnlyOnCommit) {
+    data_drive::DataDrive d;
+    d.put("AAA", "1111");
+    common::WriteGroup group(d.disk, d.block, "TEST");
+    ASSERT_TRUE(write_record(group, kA, 3, "3333"));  // past the end: record 2 left blank
+    ASSERT_TRUE(write_record(group, kA, 1, "1A"));
+    EXPECT_EQ(read_record(group, kA, 1), "1A  ");
+    EXPECT_EQ(read_record(group, kA, 2), "    ");
+    EXPECT_EQ(read_record(group, kA, 3), "3333");
+    EXPECT_EQ(*group.file_length(kA), 12);
+    // A file the group makes exists inside the group only.
+    EXPECT_EQ(group.probe(kB).error(), 53);
+    ASSERT_TRUE(write_record(group, kB, 1, "BBBB"));
+    EXPECT_TRUE(group.probe(kB));
+    EXPECT_FALSE(group.empty());
+
+    EXPECT_EQ(d.file("AAA"), "1111");
+    EXPECT_FALSE(d.exists("BBB"));
+    ASSERT_TRUE(group.commit());
+    EXPECT_TRUE(group.empty());
+    EXPECT_EQ(d.file("AAA"), "1A      3333");
+    EXPECT_EQ(d.file("BBB"), "BBBB");
+    EXPECT_FALSE(d.exists("JNL"));
+}
+
+TEST(WriteGroup, AGroupNeverCommittedWritesNothing) {
+    data_drive::DataDrive d;
+    d.put("AAA", "1111");
+    {
+        common::WriteGroup group(d.disk, d.block, "TEST");
+        ASSERT_TRUE(write_record(group, kA, 1, "XXXX"));
+        ASSERT_TRUE(group.remove(kA));
+        ASSERT_TRUE(group.write_bytes_atomic(kB, "new"));
+    }
+    EXPECT_EQ(files_of(d), (std::map<std::string, std::string>{{"AAA", "1111"}}));
+}
+
+TEST(WriteGroup, WholeFileOperationsAsTheDiskMakesThem) {
+    data_drive::DataDrive d;
+    d.put("AAA", "old A");
+    d.put("CCC", "old C\r\nline 2\r\n");
+    d.put("DDD", "old D");
+    common::WriteGroup group(d.disk, d.block, "TEST");
+    EXPECT_EQ(group.copy(kB, kD).error(), 53);  // a missing source: nothing staged
+    ASSERT_TRUE(group.write_bytes_atomic(kA, "new A\r\nsecond"));
+    ASSERT_TRUE(group.copy(kA, kB));  // the copy takes the group's A
+    ASSERT_TRUE(group.remove(kC));
+    EXPECT_EQ(group.remove(kC).error(), 53);
+    EXPECT_EQ(group.probe(kC).error(), 53);
+    ASSERT_TRUE(write_record(group, kD, 2, "DDDD"));  // over the old bytes, then beyond
+    ASSERT_TRUE(group.set_length(kD, 6));
+    EXPECT_EQ(*group.read_lines(kB), (std::vector<std::string>{"new A", "second"}));
+    EXPECT_EQ(*group.read_lines(kD), (std::vector<std::string>{"old DD"}));
+    ASSERT_TRUE(group.commit());
+    EXPECT_EQ(files_of(d), (std::map<std::string, std::string>{
+                               {"AAA", "new A\r\nsecond"}, {"BBB", "new A\r\nsecond"},
+                               {"DDD", "old DD"}}));
+}
+
+TEST(WriteGroup, OnlyFilesOfTheDataFolderAndNoChangeOfDirectory) {
+    data_drive::DataDrive d;
+    platform_rig::make_host_dir(d.machine.host('C', "SUB"));
+    common::WriteGroup group(d.disk, d.block, "TEST");
+    EXPECT_EQ(group.write_bytes_atomic("C:\\SUB\\000001.AAA", "x").error(), 52);
+    EXPECT_EQ(group.write_bytes_atomic("C:\\000001.JNL", "x").error(), 52);
+    EXPECT_EQ(group.change_dir("C:\\SUB").error(), 75);
+    EXPECT_TRUE(group.empty());
+}
+
+// A group of every kind of write: a record over old bytes and one past the end, a file made,
+// a file replaced, a copy and a deletion.
+void mixed_group(const platform::Disk& disk, const common::CommonBlock& block) {
+    common::WriteGroup group(disk, block, "MIXED");
+    ASSERT_TRUE(write_record(group, kA, 1, "A1A1"));
+    ASSERT_TRUE(write_record(group, kA, 4, "A4A4"));
+    ASSERT_TRUE(write_record(group, kB, 1, "NEWB"));
+    ASSERT_TRUE(group.write_bytes_atomic(kC, "replaced C"));
+    ASSERT_TRUE(group.copy(kC, kD));
+    ASSERT_TRUE(group.remove(kC));
+    platform::Status committed = group.commit();
+    EXPECT_EQ(committed.error(), 0) << committed.context();
+}
+
+void put_mixed_files(const data_drive::DataDrive& d) {
+    d.put("AAA", "aaaabbbb");
+    d.put("CCC", "old C");
+    d.put("DDD", "old D, longer than the new one");
+}
+
+TEST(WriteGroup, ADiskFailingAtAnyWriteOfTheGroupLeavesEveryFileAsBefore) {
+    // The writes of the group as it makes them, from a disk that logs them.
+    std::vector<platform::ForwardingDisk::Operation> writes;
+    std::map<std::string, std::string> after;
+    {
+        data_drive::DataDrive d;
+        put_mixed_files(d);
+        platform::WriteLogDisk log(d.disk);
+        mixed_group(log, d.block);
+        writes = log.writes();
+        after = files_of(d);
+    }
+    // The journal, A twice, B made and written, C replaced, D replaced, C deleted, the journal
+    // removed.
+    ASSERT_EQ(writes.size(), 9u);
+    EXPECT_EQ(after, (std::map<std::string, std::string>{
+                         {"AAA", "A1A1bbbb    A4A4"}, {"BBB", "NEWB"}, {"DDD", "replaced C"}}))
+        << "AAA: " << after["AAA"];
+
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const platform::ForwardingDisk::Operation& write = writes[i];
+        int nth = 0;
+        for (std::size_t j = 0; j <= i; ++j)
+            if (writes[j].op == write.op && writes[j].file == write.file) ++nth;
+        SCOPED_TRACE(std::string(platform::disk_op_name(write.op)) + " " + write.file + " #" +
+                     std::to_string(nth));
+        data_drive::DataDrive d;
+        put_mixed_files(d);
+        const auto before = files_of(d);
+        platform::FaultyDisk faulty(d.disk, write.op, write.file, nth, 61);
+        common::WriteGroup group(faulty, d.block, "MIXED");
+        ASSERT_TRUE(write_record(group, kA, 1, "A1A1"));
+        ASSERT_TRUE(write_record(group, kA, 4, "A4A4"));
+        ASSERT_TRUE(write_record(group, kB, 1, "NEWB"));
+        ASSERT_TRUE(group.write_bytes_atomic(kC, "replaced C"));
+        ASSERT_TRUE(group.copy(kC, kD));
+        ASSERT_TRUE(group.remove(kC));
+        platform::Status committed = group.commit();
+        EXPECT_TRUE(faulty.failed());
+        EXPECT_EQ(committed.error(), 61);
+        EXPECT_EQ(committed.context().rfind("MIXED NOT DONE - NO FILE CHANGED (", 0), 0u)
+            << committed.context();
+        EXPECT_EQ(files_of(d), before);
+    }
+}
+
+TEST(WriteGroup, AGroupInsideAnotherReachesTheDiskWithTheOuterOne) {
+    data_drive::DataDrive d;
+    d.put("AAA", "aaaa");
+    common::WriteGroup outer(d.disk, d.block, "OUTER");
+    {
+        common::WriteGroup inner(outer, d.block, "INNER");
+        ASSERT_TRUE(write_record(inner, kA, 1, "INNR"));
+        ASSERT_TRUE(inner.commit());
+    }
+    EXPECT_EQ(read_record(outer, kA, 1), "INNR");
+    EXPECT_EQ(d.file("AAA"), "aaaa");
+    ASSERT_TRUE(outer.commit());
+    EXPECT_EQ(d.file("AAA"), "INNR");
+}
+
+TEST(WriteGroup, AJournalNotYetTakenBackIsNeverWrittenOver) {
+    data_drive::DataDrive d;
+    d.put("AAA", "aaaa");
+    d.put("JNL", "an older journal");
+    common::WriteGroup group(d.disk, d.block, "TEST");
+    ASSERT_TRUE(write_record(group, kA, 1, "XXXX"));
+    EXPECT_EQ(group.commit().error(), 58);
+    EXPECT_EQ(d.file("AAA"), "aaaa");
+    EXPECT_EQ(d.file("JNL"), "an older journal");
+}
+
+TEST(RecoverGroup, NoJournalOrNoDataFolderIsNothingToDo) {
+    data_drive::DataDrive d;
+    auto nothing = common::recover_group(d.disk, d.block);
+    ASSERT_TRUE(nothing);
+    EXPECT_EQ(nothing->kind, common::Recovery::Kind::kNothing);
+    common::CommonBlock elsewhere = d.block;
+    elsewhere.data_path = "C:\\NOWHERE\\";
+    auto no_folder = common::recover_group(d.disk, elsewhere);
+    ASSERT_TRUE(no_folder);
+    EXPECT_EQ(no_folder->kind, common::Recovery::Kind::kNothing);
+}
+
+// The operator's side: an employee add on a full disk ends in the fatal message, which says
+// what was not done and that nothing changed.
+TEST(WriteGroupMessage, AFullDiskDuringAnAddSaysNothingChanged) {
+    data_drive::DataDrive d;
+    d.put("KEY", std::string(48, ' '));
+    platform::FaultyDisk faulty(d.disk, DiskOp::kWrite, "000001.YTD", 1, 61);
+    platform::HeadlessConsole console("TEST", platform::DateTime{1989, 6, 15, 10, 30, 0}, "",
+                                      [] { return -1; });
+    common::Kit kit(console, faulty, d.block, common::KitVariant::main_program());
+    kit.choose_colours();
+    std::string employee = "0012";
+    employee.resize(281, ' ');
+    common::run_body(kit, [&](common::Kit& k) {
+        k.trap(common::add_employee_record(k.disk(), d.block,
+                                           common::Record(common::emp::layout(), employee))
+                   .status());
+        return common::Outcome::back();
+    });
+    EXPECT_NE(kit.screen().row_bytes(2).find("*** FATAL ERROR 61 OCCURRED - CALL SUPPORT ***"),
+              std::string::npos);
+    EXPECT_NE(kit.screen().row_bytes(4).find("ADD EMPLOYEE 0012 NOT DONE - NO FILE CHANGED"),
+              std::string::npos)
+        << kit.screen().row_bytes(4);
+    EXPECT_EQ(d.file("KEY"), std::string(48, ' '));
+    EXPECT_FALSE(d.exists("EMP"));
+    EXPECT_FALSE(d.exists("JNL"));
+}
+
+}  // namespace
