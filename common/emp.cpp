@@ -92,7 +92,8 @@ platform::Result<std::int64_t> add_employee_record(const platform::Disk& disk,
 
     const Record employee(emp::layout(), record.bytes());
     const Record blank_ytd(ytd::layout());
-    WriteGroup group(disk, block, "ADD EMPLOYEE " + std::string(employee.text(emp::employee_number)));
+    WriteGroup group(disk, block,
+                     "ADD EMPLOYEE " + std::string(employee.text(emp::employee_number)));
     platform::Status status = write_data_record(group, block, ext::kEmployees, n, employee);
     if (status) status = write_data_record(group, block, ext::kWorkingEmployees, n, employee);
     if (status) status = write_data_record(group, block, ext::kYearToDate, n, blank_ytd);

@@ -30,8 +30,8 @@ std::string base_of(const std::string& host) {
 }
 
 // The whole of a file as the disk holds it, or `size` bytes from `offset`.
-Result<std::string> read_real(const platform::Disk& disk, std::string_view dos,
-                              std::int64_t offset, std::size_t size) {
+Result<std::string> read_real(const platform::Disk& disk, std::string_view dos, std::int64_t offset,
+                              std::size_t size) {
     auto file = disk.open_random(dos, 0);
     if (!file) return file.status();
     std::unique_ptr<platform::RandomFile> raw = file->release();
@@ -77,8 +77,8 @@ struct Image {
     enum class Kind : std::uint8_t { kAbsent = 0, kWhole = 1, kRanges = 2 };
     std::string name;  // host name in the data folder
     Kind kind = Kind::kAbsent;
-    std::int64_t length = 0;  // kRanges: the file's old length
-    std::string content;      // kWhole: the old file
+    std::int64_t length = 0;                                   // kRanges: the file's old length
+    std::string content;                                       // kWhole: the old file
     std::vector<std::pair<std::int64_t, std::string>> ranges;  // kRanges: old bytes by offset
 };
 
@@ -188,8 +188,8 @@ std::optional<Journal> decode(std::string_view bytes) {
     for (std::uint64_t i = 0; i < count; ++i) {
         Image image;
         std::uint64_t kind = 0, file_length = 0;
-        if (!in.text(image.name) || !in.number(kind, 1) || !in.number(file_length, 8) ||
-            kind > 2 || !offset_is_valid(file_length))
+        if (!in.text(image.name) || !in.number(kind, 1) || !in.number(file_length, 8) || kind > 2 ||
+            !offset_is_valid(file_length))
             return {};
         // A name is one name in the data folder, never a path.
         if (image.name.empty() || image.name.find_first_of("/\\:") != std::string::npos ||
@@ -368,9 +368,8 @@ Status WriteGroup::read_view(std::size_t file, std::int64_t offset, std::size_t 
         return Status::ok();
     }
     if (offset >= view.length) return Status::ok();
-    const auto want =
-        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(size),
-                                                        view.length - offset));
+    const auto want = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(size), view.length - offset));
     if (!view.reader) {
         auto opened = target_.open_random(view.dos, 0);
         if (!opened) return opened.status();
@@ -387,8 +386,9 @@ Status WriteGroup::read_view(std::size_t file, std::int64_t offset, std::size_t 
         const std::int64_t to =
             std::min(end, step.offset + static_cast<std::int64_t>(step.bytes.size()));
         if (from < to)
-            bytes.replace(static_cast<std::size_t>(from - offset), static_cast<std::size_t>(to - from),
-                          step.bytes, static_cast<std::size_t>(from - step.offset),
+            bytes.replace(static_cast<std::size_t>(from - offset),
+                          static_cast<std::size_t>(to - from), step.bytes,
+                          static_cast<std::size_t>(from - step.offset),
                           static_cast<std::size_t>(to - from));
     }
     return Status::ok();
@@ -460,8 +460,7 @@ Result<platform::RecordFile> WriteGroup::open_random(std::string_view dos_path,
         steps_.push_back({Step::Kind::kWhole, *file, 0, {}, 0});
         replace_view(*file, true, {});
     }
-    return platform::RecordFile(std::make_unique<File>(*this, *file, record_length),
-                                record_length);
+    return platform::RecordFile(std::make_unique<File>(*this, *file, record_length), record_length);
 }
 
 Status WriteGroup::probe(std::string_view dos_path) const {

@@ -67,8 +67,7 @@ class WriteGroup final : public platform::Disk {
                                                        std::size_t record_length) const override;
     platform::Status probe(std::string_view dos_path) const override;
     platform::Result<std::int64_t> file_length(std::string_view dos_path) const override;
-    platform::Result<std::vector<std::string>> read_lines(
-        std::string_view dos_path) const override;
+    platform::Result<std::vector<std::string>> read_lines(std::string_view dos_path) const override;
     platform::Status write_bytes_atomic(std::string_view dos_path,
                                         std::string_view bytes) const override;
     platform::Status remove(std::string_view dos_path) const override;
@@ -79,8 +78,7 @@ class WriteGroup final : public platform::Disk {
     platform::Status change_dir(std::string_view dos_path) override;
     std::string current_dir() const override { return target_.current_dir(); }
     // The real folder: files the group has made or deleted are not shown or hidden yet.
-    platform::Result<std::vector<std::string>> list_files(
-        std::string_view dos_dir) const override;
+    platform::Result<std::vector<std::string>> list_files(std::string_view dos_dir) const override;
     platform::Status set_length(std::string_view dos_path, std::int64_t length) const override;
     // Nothing to do inside a group: commit() flushes.
     platform::Status flush(std::string_view) const override { return platform::Status::ok(); }
@@ -118,8 +116,8 @@ class WriteGroup final : public platform::Disk {
 // What start-up found.
 struct Recovery {
     enum class Kind {
-        kNothing,    // no journal
-        kTakenBack,  // an interrupted group was put back as it was before it
+        kNothing,      // no journal
+        kTakenBack,    // an interrupted group was put back as it was before it
         kTornJournal,  // a journal cut while it was written: removed, nothing to put back
     };
     Kind kind = Kind::kNothing;

@@ -49,7 +49,9 @@ Status Disk::flush_folder(std::string_view dos_path) const {
     Result<std::string> host = host_path(dos_path);
     if (!host) return host.status();
     auto slash = host->rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : host->substr(0, slash);
+    std::string folder = slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : host->substr(0, slash);
     return fsync_path(folder, O_RDONLY | O_DIRECTORY, dos_path);
 }
 

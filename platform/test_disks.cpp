@@ -144,7 +144,10 @@ Result<std::vector<std::string>> ForwardingDisk::list_files(std::string_view dos
 }
 
 Status ForwardingDisk::set_length(std::string_view dos_path, std::int64_t length) const {
-    Status status = before_each({DiskOp::kSetLength, dos_file_name(dos_path), {}, 0,
+    Status status = before_each({DiskOp::kSetLength,
+                                 dos_file_name(dos_path),
+                                 {},
+                                 0,
                                  static_cast<std::size_t>(length < 0 ? 0 : length)});
     return status ? target_.set_length(dos_path, length) : status;
 }

@@ -97,7 +97,8 @@ class FaultyDisk : public ForwardingDisk {
 };
 
 // Logs every write attempted, in order: record writes (file, record number, bytes) and whole-file
-// writes, removes, copies, lengths cut (the length as bytes) and directories made (record 0). Reads, opens and probes are not logged.
+// writes, removes, copies, lengths cut (the length as bytes) and directories made (record 0).
+// Reads, opens and probes are not logged.
 class WriteLogDisk : public ForwardingDisk {
   public:
     explicit WriteLogDisk(Disk& target) : ForwardingDisk(target) {}

@@ -3,10 +3,9 @@
 // started again. Every file of the data folder must be byte for byte the state before the
 // group or the state after it, never a mix, and the counters must match the files.
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -49,7 +48,8 @@ Snapshot snapshot(const Machine& machine, const std::string& dos_dir) {
 
 void restore(const Machine& machine, const std::string& dos_dir, const Snapshot& files) {
     const std::string folder = machine.host(dos_dir);
-    for (const auto& [name, bytes] : snapshot(machine, dos_dir)) ::unlink((folder + "/" + name).c_str());
+    for (const auto& [name, bytes] : snapshot(machine, dos_dir))
+        ::unlink((folder + "/" + name).c_str());
     for (const auto& [name, bytes] : files) machine.write(dos_dir + "\\" + name, bytes);
 }
 
@@ -71,7 +71,8 @@ bool shows(const RunResult& run, const std::string& text) {
 // A counters field read as VAL reads it.
 long counter(const std::string& key, int record, int field) {
     if (key.size() < static_cast<std::size_t>(record * 12)) return 0;
-    return std::atol(key.substr(static_cast<std::size_t>((record - 1) * 12 + field * 6), 6).c_str());
+    return std::atol(
+        key.substr(static_cast<std::size_t>((record - 1) * 12 + field * 6), 6).c_str());
 }
 
 // The counters agree with the employee files: one .EMP, .WRK, .YTD and .BAK record for each
@@ -222,12 +223,13 @@ TEST_F(SmallCompany, AnAddKilledAtRandomMomentsLeavesTheFilesBeforeOrAfterIt) {
         RunResult again = group.restart(machine);
         if (shows(again, common::taken_back_line(group.name))) ++taken_back;
         const Snapshot now = snapshot(machine, kDir);
-        EXPECT_TRUE(now == before || now == after) << "kill " << i << ": " << differences(now, before);
+        EXPECT_TRUE(now == before || now == after)
+            << "kill " << i << ": " << differences(now, before);
         expect_employee_counters_match(now);
     }
     EXPECT_GT(killed, 0);
-    std::printf("kill -9 at 30 random moments: %d killed, %d inside the group taken back\n",
-                killed, taken_back);
+    std::printf("kill -9 at 30 random moments: %d killed, %d inside the group taken back\n", killed,
+                taken_back);
 }
 
 TEST_F(SmallCompany, AnInterruptedTakingBackIsTakenBackAgain) {
@@ -260,8 +262,8 @@ TEST_F(SmallCompany, EveryProgramTakesBackAnInterruptedGroupAtItsStart) {
         const char* program;
         double function_code;
     };
-    for (const Start start : {Start{"1989TALY", 0}, Start{"SETUP", 2}, Start{"AMENDRUN", 1},
-                              Start{"ROSTERLS", 1}}) {
+    for (const Start start :
+         {Start{"1989TALY", 0}, Start{"SETUP", 2}, Start{"AMENDRUN", 1}, Start{"ROSTERLS", 1}}) {
         SCOPED_TRACE(start.program);
         restore(machine, kDir, before);
         common::CommonBlock block = scenario::loaded_block();
@@ -342,11 +344,9 @@ class SetupGroups : public SmallCompany {
         // The company record: its 39 fields, each padded to its width.
         const int widths[] = {35, 35, 35, 35, 3, 3, 4, 1, 15, 15, 2, 1, 2, 1, 15, 15, 15, 15, 1, 3,
                               3,  3,  3,  3,  3, 3, 3, 3, 3,  3,  3, 3, 3, 3, 3,  3,  3,  3,  3};
-        const std::vector<std::string> values = {"OWNER", "DEMO", "1 MAIN ST", "FRESNO, CA",
-                                                 "209",   "555",  "1234",      "W",
-                                                 "",      "",     " 3",        "4",
-                                                 "00",    "1",    "",          "",
-                                                 "",      "",     "C",         "015"};
+        const std::vector<std::string> values = {
+            "OWNER", "DEMO", "1 MAIN ST", "FRESNO, CA", "209", "555", "1234", "W", "",  "",
+            " 3",    "4",    "00",        "1",          "",    "",    "",     "",  "C", "015"};
         std::string company;
         for (std::size_t i = 0; i < 39; ++i) {
             std::string v = i < values.size() ? values[i] : std::string();
@@ -372,9 +372,7 @@ TEST_F(SetupGroups, ACompanySaveCrashedAtEachWriteIsWholeOrNotThereAtAll) {
         EXPECT_EQ(files.at("000001.BAK") == files.at("000001.YTD"), saved);
     };
     // Owners typed over, then saved. The journal, .SET, .BAK, .WRK, the journal removed.
-    Group group{kDir, "SAVE COMPANY INFORMATION",
-                setup("NEWCO<F7>"), setup(""),
-                copies_match};
+    Group group{kDir, "SAVE COMPANY INFORMATION", setup("NEWCO<F7>"), setup(""), copies_match};
     crash_at_every_write(machine, group, 5);
 }
 
@@ -385,8 +383,8 @@ TEST_F(SetupGroups, DeleteYtdCrashedAtEachWriteIsWholeOrNotThereAtAll) {
                   " 2     41   " + std::string("    40     0     7     0    95 01234"));
     auto counters_match = [](const Snapshot& files) {
         const bool deleted = !files.count("000001.YTD");
-        for (const char* name : {"000001.DPT", "000001.TAX", "000001.CHK", "000001.BAK",
-                                 "000001.WRK"})
+        for (const char* name :
+             {"000001.DPT", "000001.TAX", "000001.CHK", "000001.BAK", "000001.WRK"})
             EXPECT_EQ(files.count(name) == 0, deleted) << name;
         const std::string& key = files.at("000001.KEY");
         EXPECT_EQ(key.substr(0, 12), " 2     41   ");  // the employees stay

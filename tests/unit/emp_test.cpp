@@ -177,8 +177,8 @@ TEST(AddEmployee, AFailingWriteLeavesEveryFileAsItWas) {
         ASSERT_FALSE(result);
         EXPECT_EQ(result.status().error(), c.error);
         EXPECT_TRUE(faulty.failed());
-        EXPECT_EQ(result.status().context().rfind("ADD EMPLOYEE 0050 NOT DONE - NO FILE CHANGED", 0),
-                  0u)
+        EXPECT_EQ(
+            result.status().context().rfind("ADD EMPLOYEE 0050 NOT DONE - NO FILE CHANGED", 0), 0u)
             << result.status().context();
         // Every file as before the add, byte for byte, and no journal left behind.
         for (int i = 0; i < 4; ++i) EXPECT_EQ(d.file(files[i]), before[i]) << files[i];
@@ -206,7 +206,7 @@ TEST(AddEmployee, WritesTheJournalThenEmpWrkYtdBakKeyThenRemovesIt) {
     EXPECT_EQ(lines.front().rfind("ATOMIC 000001.JNL ", 0), 0u) << lines.front();
     const std::vector<std::string> expected = {"WRITE 000001.EMP #2 281", "WRITE 000001.WRK #2 281",
                                                "WRITE 000001.YTD #2 458", "WRITE 000001.BAK #2 458",
-                                               "WRITE 000001.KEY #1 12", "REMOVE 000001.JNL"};
+                                               "WRITE 000001.KEY #1 12",  "REMOVE 000001.JNL"};
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expected);
 }
 

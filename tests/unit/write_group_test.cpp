@@ -102,9 +102,9 @@ TEST(WriteGroup, WholeFileOperationsAsTheDiskMakesThem) {
     EXPECT_EQ(*group.read_lines(kB), (std::vector<std::string>{"new A", "second"}));
     EXPECT_EQ(*group.read_lines(kD), (std::vector<std::string>{"old DD"}));
     ASSERT_TRUE(group.commit());
-    EXPECT_EQ(files_of(d), (std::map<std::string, std::string>{
-                               {"AAA", "new A\r\nsecond"}, {"BBB", "new A\r\nsecond"},
-                               {"DDD", "old DD"}}));
+    EXPECT_EQ(files_of(d),
+              (std::map<std::string, std::string>{
+                  {"AAA", "new A\r\nsecond"}, {"BBB", "new A\r\nsecond"}, {"DDD", "old DD"}}));
 }
 
 TEST(WriteGroup, OnlyFilesOfTheDataFolderAndNoChangeOfDirectory) {
