@@ -663,9 +663,11 @@ Status WriteGroup::commit() {
 
     // 2. The journal, on the disk before any data file is touched. One already there belongs
     // to an operation that was never taken back; it is not written over.
-    if (target_.probe(journal_).error() != dos_error::kFileNotFound)
+    Status earlier = target_.probe(journal_);
+    if (earlier)
         return not_done(Status(dos_error::kFileAlreadyExists,
                                "an interrupted operation is not taken back yet: " + journal_));
+    if (earlier.error() != dos_error::kFileNotFound) return not_done(earlier);
     Status written = target_.write_bytes_atomic(journal_, encode(journal));
     if (!written) return not_done(written);
 

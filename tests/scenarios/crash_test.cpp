@@ -376,6 +376,22 @@ TEST_F(SetupGroups, ACompanySaveCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     crash_at_every_write(machine, group, 5);
 }
 
+TEST_F(SetupGroups, TheSilentLoadsRefreshCrashedAtEachWriteIsWholeOrNotThereAtAll) {
+    // Code 4 with no company loaded yet: the company is read and the working copies refreshed.
+    common::CommonBlock block = scenario::loaded_block();
+    block.company_prefix.clear();
+    block.function_code = 4;
+    machine.give_block(block);
+    auto both_or_neither = [](const Snapshot& files) {
+        EXPECT_EQ(files.at("000001.WRK") == files.at("000001.EMP"),
+                  files.at("000001.BAK") == files.at("000001.YTD"));
+    };
+    auto setup = [](Machine& m) { return m.run("C:\\PAY89\\SETUP", ""); };
+    // The journal, .BAK, .WRK, the journal removed.
+    crash_at_every_write(machine, {kDir, "REFRESH WORKING COPIES", setup, setup, both_or_neither},
+                         4);
+}
+
 TEST_F(SetupGroups, DeleteYtdCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     for (const char* ext : {"DPT", "TAX", "CHK"})
         machine.write(std::string("C:\\PAY89\\000001.") + ext, std::string("data ") + ext);
