@@ -143,6 +143,50 @@ void crash_at_every_write(Machine& machine, const Group& group, int writes) {
     EXPECT_EQ(crashes, writes);
 }
 
+// A journal cut at any length (the crash came while it was written) or damaged anywhere is
+// removed and changes nothing; whole, it takes the group back. The journal is the one left by
+// a crash just after write `crash_after` of the group, over the files as that crash left them.
+void check_cut_and_damaged_journals(Machine& machine, const Group& group, int crash_after) {
+    platform::DriveMap map;
+    map.set_machine(machine.root());
+    platform::HostDisk disk(map);
+    common::CommonBlock block = scenario::loaded_block();
+
+    const Snapshot before = snapshot(machine, group.data_dir);
+    machine.env[kCrashSetting] = std::to_string(crash_after);
+    ASSERT_EQ(group.run(machine).exit_status, 137);
+    machine.env.erase(kCrashSetting);
+    Snapshot mixed = snapshot(machine, group.data_dir);
+    const std::string journal = mixed.at("000001.JNL");
+    mixed.erase("000001.JNL");
+    ASSERT_NE(mixed, before);
+
+    auto recover_from = [&](const std::string& bytes) {
+        restore(machine, group.data_dir, mixed);
+        machine.write(group.data_dir + "\\000001.JNL", bytes);
+        return common::recover_group(disk, block);
+    };
+    for (std::size_t length = 0; length < journal.size(); ++length) {
+        auto found = recover_from(journal.substr(0, length));
+        ASSERT_TRUE(found) << length;
+        EXPECT_EQ(found->kind, common::Recovery::Kind::kTornJournal) << length;
+        ASSERT_EQ(snapshot(machine, group.data_dir), mixed) << length;
+    }
+    for (std::size_t at = 0; at < journal.size(); ++at) {
+        std::string damaged = journal;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x20);
+        auto found = recover_from(damaged);
+        ASSERT_TRUE(found) << at;
+        EXPECT_EQ(found->kind, common::Recovery::Kind::kTornJournal) << at;
+        ASSERT_EQ(snapshot(machine, group.data_dir), mixed) << at;
+    }
+    auto whole = recover_from(journal);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->kind, common::Recovery::Kind::kTakenBack);
+    EXPECT_EQ(whole->name, group.name);
+    EXPECT_EQ(snapshot(machine, group.data_dir), before);
+}
+
 // --- a small company in C:\PAY89 -------------------------------------------------------------
 
 constexpr const char* kDir = "C:\\PAY89";
@@ -281,55 +325,8 @@ TEST_F(SmallCompany, EveryProgramTakesBackAnInterruptedGroupAtItsStart) {
     }
 }
 
-// A journal cut at any length (the crash came while it was written) or damaged anywhere is
-// removed and changes nothing; whole, it takes the group back.
-TEST_F(SmallCompany, ACutOrDamagedJournalIsRemovedAndChangesNothing) {
-    platform::DriveMap map;
-    map.set_machine(machine.root());
-    platform::HostDisk disk(map);
-    const common::CommonBlock block = scenario::loaded_block();
-
-    struct Case {
-        const char* name;
-        Group group;
-    };
-    // The modify journals old records; the company save whole files.
-    for (const Case& c : {Case{"modify", modify_employee()}}) {
-        SCOPED_TRACE(c.name);
-        const Snapshot before = snapshot(machine, kDir);
-        machine.env[kCrashSetting] = "2";  // the journal and .EMP written
-        ASSERT_EQ(c.group.run(machine).exit_status, 137);
-        machine.env.erase(kCrashSetting);
-        Snapshot mixed = snapshot(machine, kDir);
-        const std::string journal = mixed.at("000001.JNL");
-        mixed.erase("000001.JNL");
-        ASSERT_NE(mixed, before);
-
-        auto recover_from = [&](const std::string& bytes) {
-            restore(machine, kDir, mixed);
-            machine.write("C:\\PAY89\\000001.JNL", bytes);
-            return common::recover_group(disk, block);
-        };
-        for (std::size_t length = 0; length < journal.size(); ++length) {
-            auto found = recover_from(journal.substr(0, length));
-            ASSERT_TRUE(found) << length;
-            EXPECT_EQ(found->kind, common::Recovery::Kind::kTornJournal) << length;
-            ASSERT_EQ(snapshot(machine, kDir), mixed) << length;
-        }
-        for (std::size_t at = 0; at < journal.size(); ++at) {
-            std::string damaged = journal;
-            damaged[at] = static_cast<char>(damaged[at] ^ 0x20);
-            auto found = recover_from(damaged);
-            ASSERT_TRUE(found) << at;
-            EXPECT_EQ(found->kind, common::Recovery::Kind::kTornJournal) << at;
-            ASSERT_EQ(snapshot(machine, kDir), mixed) << at;
-        }
-        auto whole = recover_from(journal);
-        ASSERT_TRUE(whole);
-        EXPECT_EQ(whole->kind, common::Recovery::Kind::kTakenBack);
-        EXPECT_EQ(whole->name, c.group.name);
-        EXPECT_EQ(snapshot(machine, kDir), before);
-    }
+TEST_F(SmallCompany, ACutOrDamagedJournalOfOldRecordsIsRemovedAndChangesNothing) {
+    check_cut_and_damaged_journals(machine, modify_employee(), 2);  // the journal and .EMP
 }
 
 // --- SETUP -----------------------------------------------------------------------------------
@@ -354,6 +351,30 @@ class SetupGroups : public SmallCompany {
             company += v;
         }
         machine.write("C:\\PAY89\\000001.SET", company);
+    }
+
+    // DELETE YTD over every file it deletes; 1989TALY (the real one: the one in the folder is
+    // the recorder) is the program started again.
+    Group delete_ytd() {
+        for (const char* ext : {"DPT", "TAX", "CHK"})
+            machine.write(std::string("C:\\PAY89\\000001.") + ext, std::string("data ") + ext);
+        machine.write("C:\\PAY89\\000001.KEY",
+                      " 2     41   " + std::string("    40     0     7     0    95 01234"));
+        auto counters_match = [](const Snapshot& files) {
+            const bool deleted = !files.count("000001.YTD");
+            for (const char* name :
+                 {"000001.DPT", "000001.TAX", "000001.CHK", "000001.BAK", "000001.WRK"})
+                EXPECT_EQ(files.count(name) == 0, deleted) << name;
+            const std::string& key = files.at("000001.KEY");
+            EXPECT_EQ(key.substr(0, 12), " 2     41   ");  // the employees stay
+            for (int record = 2; record <= 4; ++record)
+                EXPECT_EQ(counter(key, record, 0) == 0, deleted) << record;
+        };
+        return {kDir, "DELETE YTD",
+                [](Machine& m) {
+                    return m.run("C:\\PAY89\\SETUP", "", kDir, {"DELETE", "YTD"});
+                },
+                [](Machine& m) { return m.run("1989TALY", ""); }, counters_match};
     }
 };
 
@@ -393,28 +414,12 @@ TEST_F(SetupGroups, TheSilentLoadsRefreshCrashedAtEachWriteIsWholeOrNotThereAtAl
 }
 
 TEST_F(SetupGroups, DeleteYtdCrashedAtEachWriteIsWholeOrNotThereAtAll) {
-    for (const char* ext : {"DPT", "TAX", "CHK"})
-        machine.write(std::string("C:\\PAY89\\000001.") + ext, std::string("data ") + ext);
-    machine.write("C:\\PAY89\\000001.KEY",
-                  " 2     41   " + std::string("    40     0     7     0    95 01234"));
-    auto counters_match = [](const Snapshot& files) {
-        const bool deleted = !files.count("000001.YTD");
-        for (const char* name :
-             {"000001.DPT", "000001.TAX", "000001.CHK", "000001.BAK", "000001.WRK"})
-            EXPECT_EQ(files.count(name) == 0, deleted) << name;
-        const std::string& key = files.at("000001.KEY");
-        EXPECT_EQ(key.substr(0, 12), " 2     41   ");  // the employees stay
-        for (int record = 2; record <= 4; ++record)
-            EXPECT_EQ(counter(key, record, 0) == 0, deleted) << record;
-    };
-    Group group{kDir, "DELETE YTD",
-                [](Machine& m) {
-                    return m.run("C:\\PAY89\\SETUP", "", kDir, {"DELETE", "YTD"});
-                },
-                // The real main program (the one in the folder is the recorder).
-                [](Machine& m) { return m.run("1989TALY", ""); }, counters_match};
     // The journal, six files deleted, counters records 2 to 4, the journal removed.
-    crash_at_every_write(machine, group, 11);
+    crash_at_every_write(machine, delete_ytd(), 11);
+}
+
+TEST_F(SetupGroups, ACutOrDamagedJournalOfWholeFilesIsRemovedAndChangesNothing) {
+    check_cut_and_damaged_journals(machine, delete_ytd(), 3);  // the journal, .YTD and .DPT
 }
 
 }  // namespace
