@@ -16,6 +16,7 @@
 #include "common/names.h"
 #include "common/payroll_records.h"
 #include "common/record_io.h"
+#include "common/write_group.h"
 #include "platform/files.h"
 
 namespace {
@@ -117,5 +118,31 @@ void BM_EmployeeAddStraightToTheDisk(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EmployeeAddStraightToTheDisk)->Unit(benchmark::kMicrosecond);
+
+// A group as large as a payroll run's step over a big company: every .YTD record of
+// 5,000 employees read and written back through the group, then committed.
+void BM_GroupOf5000RecordRewrites(benchmark::State& state) {
+    constexpr std::int64_t kEmployees = 5000;
+    EmployeeDrive drive;
+    const std::size_t length = common::ytd::layout().length();
+    if (!drive.ok() || !drive.disk().write_bytes_atomic(
+                           common::data_file(drive.block(), common::ext::kYearToDate),
+                           std::string(static_cast<std::size_t>(kEmployees) * length, ' ')))
+        return state.SkipWithError("cannot make the files");
+    for (auto _ : state) {
+        common::WriteGroup group(drive.disk(), drive.block(), "BENCH");
+        auto file =
+            group.open_random(common::data_file(drive.block(), common::ext::kYearToDate), length);
+        std::string record;
+        for (std::int64_t n = 1; n <= kEmployees; ++n) {
+            if (!file->read(n, record)) return state.SkipWithError("read failed");
+            record[0] = static_cast<char>('A' + n % 26);
+            if (!file->write(n, record)) return state.SkipWithError("write failed");
+        }
+        file->close();
+        if (!group.commit()) return state.SkipWithError("commit failed");
+    }
+}
+BENCHMARK(BM_GroupOf5000RecordRewrites)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -282,12 +283,15 @@ struct WriteGroup::View {
     std::string name;  // host name in the data folder
     bool replaced = false;
     bool exists = true;
-    std::string content;               // when replaced
-    std::int64_t length = 0;           // when not replaced: the real length, writes included
-    std::vector<std::size_t> patches;  // when not replaced: steps laid over the real file
-    bool written = false;              // some step of the group is on this file
-    bool whole_image = false;          // replaced, created or deleted: the whole old file kept
-    bool needs_flush = false;          // record writes since the last whole write
+    std::string content;      // when replaced
+    std::int64_t length = 0;  // when not replaced: the real length, writes included
+    // When not replaced: the steps laid over the real file, by offset, and the longest of
+    // them, so that a read looks only at the steps that can reach it.
+    std::map<std::int64_t, std::vector<std::size_t>> patches;
+    std::int64_t longest_patch = 0;
+    bool written = false;      // some step of the group is on this file
+    bool whole_image = false;  // replaced, created or deleted: the whole old file kept
+    bool needs_flush = false;  // record writes since the last whole write
     std::unique_ptr<platform::RandomFile> reader;  // the real file, for reads
 };
 
@@ -380,7 +384,13 @@ Status WriteGroup::read_view(std::size_t file, std::int64_t offset, std::size_t 
     // Past the real end the group's writes left blanks, as the real disk will.
     bytes.resize(want, ' ');
     const std::int64_t end = offset + static_cast<std::int64_t>(want);
-    for (std::size_t index : view.patches) {
+    std::vector<std::size_t> reaching;
+    for (auto it = view.patches.upper_bound(offset - view.longest_patch);
+         it != view.patches.end() && it->first < end; ++it)
+        reaching.insert(reaching.end(), it->second.begin(), it->second.end());
+    // In the order they were written: a later write over the same bytes wins.
+    std::sort(reaching.begin(), reaching.end());
+    for (std::size_t index : reaching) {
         const Step& step = steps_[index];
         const std::int64_t from = std::max(offset, step.offset);
         const std::int64_t to =
@@ -400,6 +410,7 @@ void WriteGroup::replace_view(std::size_t file, bool exists, std::string content
     view.exists = exists;
     view.content = std::move(content);
     view.patches.clear();
+    view.longest_patch = 0;
     view.written = true;
     view.whole_image = true;
     view.needs_flush = false;
@@ -424,7 +435,8 @@ Status WriteGroup::write_view(std::size_t file, std::int64_t offset, std::string
         if (view.content.size() < at) view.content.resize(at, ' ');
         view.content.replace(at, bytes.size(), bytes);
     } else {
-        view.patches.push_back(steps_.size() - 1);
+        view.patches[offset].push_back(steps_.size() - 1);
+        view.longest_patch = std::max(view.longest_patch, static_cast<std::int64_t>(bytes.size()));
         view.length = std::max(view.length, end);
     }
     return Status::ok();
@@ -637,11 +649,12 @@ Status WriteGroup::commit() {
             // The old bytes under the group's writes, each byte once; past the old end there is
             // nothing to keep: the length is cut back.
             std::vector<std::pair<std::int64_t, std::int64_t>> spans;
-            for (std::size_t index : view->patches) {
-                const Step& step = steps_[index];
-                const std::int64_t end =
-                    std::min(*length, step.offset + static_cast<std::int64_t>(step.bytes.size()));
-                if (step.offset < end) spans.emplace_back(step.offset, end);
+            for (const auto& [at, indexes] : view->patches) {
+                for (std::size_t index : indexes) {
+                    const std::int64_t end = std::min(
+                        *length, at + static_cast<std::int64_t>(steps_[index].bytes.size()));
+                    if (at < end) spans.emplace_back(at, end);
+                }
             }
             std::sort(spans.begin(), spans.end());
             std::vector<std::pair<std::int64_t, std::int64_t>> merged;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,39 @@ TEST(WriteGroup, WritesAreSeenInsideAndReachTheDiskOnlyOnCommit) {
     EXPECT_EQ(d.file("AAA"), "1A      3333");
     EXPECT_EQ(d.file("BBB"), "BBBB");
     EXPECT_FALSE(d.exists("JNL"));
+}
+
+TEST(WriteGroup, OverlappingWritesReadAsTheDiskHoldsThem) {
+    // The same writes of every length at any offset, overlapping, some past the end: made in a
+    // group on one drive and straight on another, the two read the same everywhere, before
+    // and after the commit.
+    data_drive::DataDrive grouped, straight;
+    grouped.put("AAA", "0123456789abcdefghij");
+    straight.put("AAA", "0123456789abcdefghij");
+    common::WriteGroup group(grouped.disk, grouped.block, "TEST");
+    auto in_group = group.open_random(kA, 1);
+    auto direct = straight.disk.open_random(kA, 1);
+    ASSERT_TRUE(in_group && direct);
+    std::mt19937 random(7);
+    for (int i = 0; i < 200; ++i) {
+        const auto offset = static_cast<std::int64_t>(random() % 40);
+        std::string bytes(1 + random() % 10, static_cast<char>('A' + i % 26));
+        std::unique_ptr<platform::RandomFile> g = in_group->release(), s = direct->release();
+        ASSERT_TRUE(g->write_at(offset, bytes));
+        ASSERT_TRUE(s->write_at(offset, bytes));
+        for (std::int64_t at = 0; at < 52; at += 3) {
+            std::string seen, held;
+            ASSERT_TRUE(g->read_at(at, 7, seen));
+            ASSERT_TRUE(s->read_at(at, 7, held));
+            ASSERT_EQ(seen, held) << "write " << i << " read at " << at;
+        }
+        EXPECT_EQ(g->size(), s->size());
+        *in_group = platform::RecordFile(std::move(g), 1);
+        *direct = platform::RecordFile(std::move(s), 1);
+    }
+    in_group->close();
+    ASSERT_TRUE(group.commit());
+    EXPECT_EQ(grouped.file("AAA"), straight.file("AAA"));
 }
 
 TEST(WriteGroup, AGroupNeverCommittedWritesNothing) {
