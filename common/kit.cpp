@@ -40,7 +40,7 @@ KitVariant KitVariant::setup() {
 }
 
 Kit::Kit(platform::Console& console, platform::Disk& disk, CommonBlock& block, KitVariant variant)
-    : console_(console), disk_(disk), block_(block), variant_(variant) {
+    : console_(console), disk_(&disk), block_(block), variant_(variant) {
     for (auto& f : field) f = FormField{};
 }
 

@@ -700,6 +700,23 @@ Status WriteGroup::commit() {
                                       status.context() + ")");
 }
 
+// --- GroupScope ----------------------------------------------------------------------------
+
+GroupScope::GroupScope(Kit& kit, std::string name)
+    : kit_(kit), outer_(kit.disk()), group_(outer_, kit.block(), std::move(name)) {
+    kit_.use_disk(group_);
+}
+
+GroupScope::~GroupScope() {
+    if (active_) kit_.use_disk(outer_);
+}
+
+Status GroupScope::commit() {
+    if (active_) kit_.use_disk(outer_);
+    active_ = false;
+    return group_.commit();
+}
+
 // --- start-up ------------------------------------------------------------------------------
 
 Result<Recovery> recover_group(const platform::Disk& disk, const CommonBlock& block) {

@@ -113,6 +113,29 @@ class WriteGroup final : public platform::Disk {
     mutable std::vector<Step> steps_;
 };
 
+// A write group that every write of the program goes through while it lasts: kit.disk() (and
+// so kit.open_random, kit.probe and every function handed kit.disk()) is the group until
+// commit() or the end of the scope. A scope left without commit() (an error, the fatal
+// ending) drops the group's writes: nothing was written. Scopes nest: the inner one's writes
+// join the outer one's.
+class GroupScope {
+  public:
+    GroupScope(Kit& kit, std::string name);
+    ~GroupScope();
+    GroupScope(const GroupScope&) = delete;
+    GroupScope& operator=(const GroupScope&) = delete;
+
+    WriteGroup& group() { return group_; }
+    // Gives the kit its disk back and commits the group (WriteGroup::commit).
+    platform::Status commit();
+
+  private:
+    Kit& kit_;
+    platform::Disk& outer_;
+    WriteGroup group_;
+    bool active_ = true;
+};
+
 // What start-up found.
 struct Recovery {
     enum class Kind {

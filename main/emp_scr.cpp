@@ -279,11 +279,11 @@ void report_not_saved(common::Kit& kit) {
 // from .EMP, the record written back, the changed fields carried into .WRK: both writes one
 // write group, so that .EMP and .WRK never disagree on the fields the operator changed.
 void edit_employee(common::Kit& kit, std::int64_t record_number) {
-    const platform::Disk& real_disk = kit.disk();
+    const platform::Disk& program_disk = kit.disk();
     const common::CommonBlock& block = kit.block();
     draw_employee_screen(kit, EmployeeScreenMode::kModify);
     platform::Result<common::Record> employee =
-        common::read_employee(real_disk, block, record_number, common::ext::kEmployees);
+        common::read_employee(program_disk, block, record_number, common::ext::kEmployees);
     if (!kit.trap(employee.status())) return;
     load_employee_form(kit, *employee);
     for (int i = 1; i <= kEmployeeFormFields; ++i) kit.show_field(i);
@@ -291,9 +291,9 @@ void edit_employee(common::Kit& kit, std::int64_t record_number) {
 
     if (!edit_until_accepted(kit, kFirstEditedField, [&] { return validate_employee(kit); }))
         return;
-    common::WriteGroup disk(
-        real_disk, block,
-        "MODIFY EMPLOYEE " + std::string(employee->text(common::emp::employee_number)));
+    common::GroupScope group(
+        kit, "MODIFY EMPLOYEE " + std::string(employee->text(common::emp::employee_number)));
+    const platform::Disk& disk = kit.disk();
     if (!kit.trap(common::write_employee(disk, block, record_number, employee_record_of_form(kit),
                                          common::ext::kEmployees)))
         return report_not_saved(kit);
@@ -307,7 +307,7 @@ void edit_employee(common::Kit& kit, std::int64_t record_number) {
     if (!kit.trap(common::write_employee(disk, block, record_number, *working,
                                          common::ext::kWorkingEmployees)))
         return report_not_saved(kit);
-    if (!kit.trap(disk.commit())) report_not_saved(kit);
+    if (!kit.trap(group.commit())) report_not_saved(kit);
 }
 
 }  // namespace

@@ -256,6 +256,60 @@ TEST(RecoverGroup, NoJournalOrNoDataFolderIsNothingToDo) {
     EXPECT_EQ(no_folder->kind, common::Recovery::Kind::kNothing);
 }
 
+// A kit over a headless console that ends at the first key, on the rig's drive.
+struct KitRig {
+    explicit KitRig(platform::Disk& disk)
+        : console("TEST", platform::DateTime{1989, 6, 15, 10, 30, 0}, "", [] { return -1; }),
+          kit(console, disk, block, common::KitVariant::main_program()) {
+        block.data_path = "C:\\";
+        block.company_prefix = "000001";
+        kit.choose_colours();
+    }
+    platform::HeadlessConsole console;
+    common::CommonBlock block;
+    common::Kit kit;
+};
+
+TEST(GroupScope, EveryWriteOfTheKitGoesThroughTheGroupWhileItLasts) {
+    data_drive::DataDrive d;
+    d.put("AAA", "aaaa");
+    KitRig rig(d.disk);
+    {
+        common::GroupScope outer(rig.kit, "OUTER");
+        EXPECT_EQ(&rig.kit.disk(), &outer.group());
+        platform::RecordFile file = rig.kit.open_random(kA, 4);
+        ASSERT_TRUE(file.write(1, "KIT1"));
+        {
+            common::GroupScope inner(rig.kit, "INNER");
+            ASSERT_TRUE(write_record(rig.kit.disk(), kB, 1, "KIT2"));
+            ASSERT_TRUE(inner.commit());
+        }
+        EXPECT_EQ(&rig.kit.disk(), &outer.group());
+        EXPECT_TRUE(rig.kit.probe(kB));
+        EXPECT_EQ(d.file("AAA"), "aaaa");
+        EXPECT_FALSE(d.exists("BBB"));
+        file.close();
+        ASSERT_TRUE(outer.commit());
+        EXPECT_EQ(&rig.kit.disk(), &d.disk);
+    }
+    EXPECT_EQ(d.file("AAA"), "KIT1");
+    EXPECT_EQ(d.file("BBB"), "KIT2");
+}
+
+TEST(GroupScope, AFatalErrorInsideTheGroupWritesNothing) {
+    data_drive::DataDrive d;
+    d.put("AAA", "aaaa");
+    KitRig rig(d.disk);
+    common::run_body(rig.kit, [&](common::Kit& kit) {
+        common::GroupScope scope(kit, "TEST");
+        EXPECT_TRUE(write_record(kit.disk(), kA, 1, "XXXX"));
+        kit.fatal(platform::Status(61, "disk full"));
+        return common::Outcome::back();
+    });
+    EXPECT_EQ(&rig.kit.disk(), &d.disk);
+    EXPECT_EQ(files_of(d), (std::map<std::string, std::string>{{"AAA", "aaaa"}}));
+}
+
 // The operator's side: an employee add on a full disk ends in the fatal message, which says
 // what was not done and that nothing changed.
 TEST(WriteGroupMessage, AFullDiskDuringAnAddSaysNothingChanged) {
