@@ -258,7 +258,7 @@ TEST_F(SmallCompany, AnAddKilledAtRandomMomentsLeavesTheFilesBeforeOrAfterIt) {
     std::mt19937 random(19);
     std::uniform_int_distribution<long> moment(0, took.count() + took.count() / 5);
     int killed = 0, taken_back = 0;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 100; ++i) {
         restore(machine, kDir, before);
         machine.kill_after = std::chrono::microseconds(moment(random) + 1);
         RunResult run = group.run(machine);
@@ -272,8 +272,8 @@ TEST_F(SmallCompany, AnAddKilledAtRandomMomentsLeavesTheFilesBeforeOrAfterIt) {
         expect_employee_counters_match(now);
     }
     EXPECT_GT(killed, 0);
-    std::printf("kill -9 at 30 random moments: %d killed, %d inside the group taken back\n", killed,
-                taken_back);
+    std::printf("kill -9 at 100 random moments: %d killed, %d inside the group taken back\n",
+                killed, taken_back);
 }
 
 TEST_F(SmallCompany, AnInterruptedTakingBackIsTakenBackAgain) {

@@ -218,6 +218,32 @@ TEST(WriteGroup, ADiskFailingAtAnyWriteOfTheGroupLeavesEveryFileAsBefore) {
     }
 }
 
+TEST(WriteGroup, WhenEvenTheTakingBackFailsTheJournalStaysForTheNextStart) {
+    data_drive::DataDrive d;
+    put_mixed_files(d);
+    const auto before = files_of(d);
+    // C cannot be replaced once A has grown, and A cannot be cut back to its old length.
+    platform::FaultyDisk no_cut(d.disk, DiskOp::kSetLength, "000001.AAA", 1, 61);
+    platform::FaultyDisk faulty(no_cut, DiskOp::kAtomicWrite, "000001.CCC", 1, 61);
+    common::WriteGroup group(faulty, d.block, "MIXED");
+    ASSERT_TRUE(write_record(group, kA, 1, "A1A1"));
+    ASSERT_TRUE(write_record(group, kA, 4, "A4A4"));
+    ASSERT_TRUE(group.write_bytes_atomic(kC, "replaced C"));
+    platform::Status committed = group.commit();
+    EXPECT_EQ(committed.error(), 61);
+    EXPECT_EQ(
+        committed.context().rfind("MIXED INTERRUPTED - IT IS TAKEN BACK AT THE NEXT START", 0), 0u)
+        << committed.context();
+    EXPECT_TRUE(no_cut.failed());
+    ASSERT_TRUE(d.exists("JNL"));
+
+    auto found = common::recover_group(d.disk, d.block);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->kind, common::Recovery::Kind::kTakenBack);
+    EXPECT_EQ(found->name, "MIXED");
+    EXPECT_EQ(files_of(d), before);
+}
+
 TEST(WriteGroup, AGroupInsideAnotherReachesTheDiskWithTheOuterOne) {
     data_drive::DataDrive d;
     d.put("AAA", "aaaa");
