@@ -10,6 +10,7 @@
 #include "common/names.h"
 #include "common/payroll_records.h"
 #include "common/record_io.h"
+#include "common/write_group.h"
 
 namespace common {
 
@@ -91,13 +92,16 @@ platform::Result<std::int64_t> add_employee_record(const platform::Disk& disk,
 
     const Record employee(emp::layout(), record.bytes());
     const Record blank_ytd(ytd::layout());
-    platform::Status status = write_data_record(disk, block, ext::kEmployees, n, employee);
-    if (status) status = write_data_record(disk, block, ext::kWorkingEmployees, n, employee);
-    if (status) status = write_data_record(disk, block, ext::kYearToDate, n, blank_ytd);
-    if (status) status = write_data_record(disk, block, ext::kWorkingYearToDate, n, blank_ytd);
+    WriteGroup group(disk, block,
+                     "ADD EMPLOYEE " + std::string(employee.text(emp::employee_number)));
+    platform::Status status = write_data_record(group, block, ext::kEmployees, n, employee);
+    if (status) status = write_data_record(group, block, ext::kWorkingEmployees, n, employee);
+    if (status) status = write_data_record(group, block, ext::kYearToDate, n, blank_ytd);
+    if (status) status = write_data_record(group, block, ext::kWorkingYearToDate, n, blank_ytd);
     if (status)
-        status = write_counters(disk, block, counters::kEmployees,
+        status = write_counters(group, block, counters::kEmployees,
                                 CounterRecord{*count_text, *highest_text});
+    if (status) status = group.commit();
     if (!status) return status;
     return static_cast<std::int64_t>(n);
 }

@@ -53,7 +53,8 @@ platform::Result<std::int64_t> find_emp_record(const platform::Disk& disk, const
 // employee number. Returns n. Refused before anything is written when the count is damaged
 // (not a whole number from 0 up to the records of .EMP: 63, see checked_count) or count + 1
 // does not fit its counter (kOverflowError of common/counters.h).
-// A failing write stops the sequence there and returns its Status.
+// The writes are one write group (common/write_group.h): a failing write, or a program stopped
+// in the middle of them, leaves every file as it was before the add.
 platform::Result<std::int64_t> add_employee_record(const platform::Disk& disk,
                                                    const CommonBlock& block, const Record& record);
 

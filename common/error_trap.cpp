@@ -43,11 +43,11 @@ bool Kit::trap(const platform::Status& status) {
 
 bool Kit::probe(std::string_view dos_path) {
     error_code = 0;
-    return trap(disk_.probe(dos_path));
+    return trap(disk_->probe(dos_path));
 }
 
 platform::RecordFile Kit::open_random(std::string_view dos_path, std::size_t record_length) {
-    platform::Result<platform::RecordFile> file = disk_.open_random(dos_path, record_length);
+    platform::Result<platform::RecordFile> file = disk_->open_random(dos_path, record_length);
     if (!trap(file.status())) return {};
     return std::move(*file);
 }

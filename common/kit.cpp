@@ -40,7 +40,7 @@ KitVariant KitVariant::setup() {
 Kit::Kit(platform::Console& console, platform::Disk& disk, CommonBlock& block, KitVariant variant)
     : fatal_row_(variant.fatal_on_message_row ? 12 : 2),
       console_(console),
-      disk_(disk),
+      disk_(&disk),
       block_(block),
       variant_(variant) {
     for (auto& f : field) f = FormField{};

@@ -136,7 +136,14 @@ class Kit {
 
     platform::Console& console() { return console_; }
     platform::Screen& screen() { return console_.screen(); }
-    platform::Disk& disk() { return disk_; }
+    platform::Disk& disk() { return *disk_; }
+    // Puts another disk in place of the program's (a write group: common/write_group.h
+    // GroupScope) and gives back the one it replaces.
+    platform::Disk& use_disk(platform::Disk& disk) {
+        platform::Disk& replaced = *disk_;
+        disk_ = &disk;
+        return replaced;
+    }
     CommonBlock& block() { return block_; }
     platform::Clock& clock() { return console_.clock(); }
     const KitVariant& variant() const { return variant_; }
@@ -264,7 +271,7 @@ class Kit {
     Form form_;
     int fatal_row_ = 2;
     platform::Console& console_;
-    platform::Disk& disk_;
+    platform::Disk* disk_;
     CommonBlock& block_;
     KitVariant variant_;
 };

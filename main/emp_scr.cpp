@@ -15,6 +15,7 @@
 #include "common/emp_layout.h"
 #include "common/money.h"
 #include "common/names.h"
+#include "common/write_group.h"
 #include "main/functions.h"
 #include "main/select_employee.h"
 
@@ -282,13 +283,14 @@ void report_not_saved(common::Kit& kit) {
 }
 
 // The modify flow for the employee of .EMP record `record_number`: the screen, the form loaded
-// from .EMP, the record written back, the changed fields carried into .WRK.
+// from .EMP, the record written back, the changed fields carried into .WRK: both writes one
+// write group, so that .EMP and .WRK never disagree on the fields the operator changed.
 void edit_employee(common::Kit& kit, std::int64_t record_number) {
-    const platform::Disk& disk = kit.disk();
+    const platform::Disk& program_disk = kit.disk();
     const common::CommonBlock& block = kit.block();
     draw_employee_screen(kit, EmployeeScreenMode::kModify);
     platform::Result<common::Record> employee =
-        common::read_employee(disk, block, record_number, common::ext::kEmployees);
+        common::read_employee(program_disk, block, record_number, common::ext::kEmployees);
     if (!kit.trap(employee.status())) return;
     load_employee_form(kit, *employee);
     for (int i = 1; i <= kEmployeeFormFields; ++i) kit.show_field(i);
@@ -296,6 +298,9 @@ void edit_employee(common::Kit& kit, std::int64_t record_number) {
 
     if (!edit_until_accepted(kit, kFirstEditedField, [&] { return validate_employee(kit); }))
         return;
+    common::GroupScope group(
+        kit, "MODIFY EMPLOYEE " + std::string(employee->text(common::emp::employee_number)));
+    const platform::Disk& disk = kit.disk();
     if (!kit.trap(common::write_employee(disk, block, record_number, employee_record_of_form(kit),
                                          common::ext::kEmployees)))
         return report_not_saved(kit);
@@ -308,7 +313,8 @@ void edit_employee(common::Kit& kit, std::int64_t record_number) {
     }
     if (!kit.trap(common::write_employee(disk, block, record_number, *working,
                                          common::ext::kWorkingEmployees)))
-        report_not_saved(kit);
+        return report_not_saved(kit);
+    if (!kit.trap(group.commit())) report_not_saved(kit);
 }
 
 // Past number 9999: the lowest number no record of .EMP holds, 0 when all are taken.

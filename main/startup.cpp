@@ -9,6 +9,7 @@
 #include "common/names.h"
 #include "common/password_digest.h"
 #include "common/read_drv.h"
+#include "common/write_group.h"
 #include "main/main_program.h"
 #include "platform/cp437.h"
 
@@ -182,6 +183,8 @@ common::Outcome start_up(common::Kit& kit, MainState& state) {
     if (!state.password_check.empty() && common::basic_val(block.company_prefix) == 0 &&
         !ask_password(kit, state))
         return common::Outcome::end(platform::kExitFatal);
+    // Before any data file is read: an operation that was interrupted is taken back first.
+    common::recover_interrupted_group(kit);
     if (block.started == 0) {
         show_title_box(kit);
         if (common::Outcome tested = test_data_files(kit); !tested.returns()) return tested;

@@ -13,6 +13,8 @@
 #include <optional>
 #include <random>
 
+#include "platform/crash_point.h"
+
 namespace platform {
 
 namespace {
@@ -233,6 +235,7 @@ class HostFile final : public RandomFile {
             if (saved == 0) saved = ENOSPC;
             return status_from_errno(saved, "cannot write " + dos_path_);
         }
+        count_disk_write();
         return Status::ok();
     }
 
@@ -442,7 +445,9 @@ Result<int> Disk::remove_leftovers(std::string_view) const {
 Status HostDisk::write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const {
     Resolved at;
     if (Status status = resolve_for_writing(dos_path, at); !status) return status;
-    return replace_file(at.host, bytes, at.dos, at.base);
+    Status status = replace_file(at.host, bytes, at.dos, at.base);
+    if (status) count_disk_write();
+    return status;
 }
 
 Status HostDisk::remove(std::string_view dos_path) const {
@@ -455,6 +460,7 @@ Status HostDisk::remove(std::string_view dos_path) const {
         return Status(dos_error::kPathFileAccessError, errno_context("is a directory:", at.dos));
     if (::unlink(at.host.c_str()) != 0)
         return status_from_errno(errno, errno_context("cannot delete", at.dos));
+    count_disk_write();
     return Status::ok();
 }
 
@@ -489,6 +495,7 @@ Status HostDisk::copy(std::string_view from, std::string_view to) const {
     if (struct stat copied{};
         status.is_ok() && (st.st_mode & 0111) != 0 && ::stat(target.host.c_str(), &copied) == 0)
         ::chmod(target.host.c_str(), (copied.st_mode | (st.st_mode & 0111)) & 07777);
+    if (status) count_disk_write();
     return status;
 }
 

@@ -114,6 +114,17 @@ public:
     // files (a link among them is deleted itself, never what it points to). Gives how many
     // were deleted. A disk that leaves none behind has nothing to do.
     virtual Result<int> remove_leftovers(std::string_view dos_dir) const;
+
+    // What the write groups (common/write_group.h) need beyond DOS. The defaults work on the
+    // host file of host_path(), so a disk that forwards host_path has them too
+    // (platform/durable.cpp).
+    // Cuts an existing file to `length` bytes; 53 when missing.
+    virtual Status set_length(std::string_view dos_path, std::int64_t length) const;
+    // Makes the bytes written to an existing file last through a power cut; 53 when missing.
+    virtual Status flush(std::string_view dos_path) const;
+    // Makes the names in the folder of `dos_path` (files made, replaced or deleted there) last
+    // through a power cut.
+    virtual Status flush_folder(std::string_view dos_path) const;
 };
 
 // The host's own files under the drive map; the current drive and directory are taken from

@@ -25,6 +25,8 @@ std::string_view disk_op_name(DiskOp op) {
             return "COPY";
         case DiskOp::kMakeDir:
             return "MKDIR";
+        case DiskOp::kSetLength:
+            return "SETLENGTH";
     }
     return "?";
 }
@@ -145,6 +147,15 @@ Result<int> ForwardingDisk::remove_leftovers(std::string_view dos_dir) const {
     return target_.remove_leftovers(dos_dir);
 }
 
+Status ForwardingDisk::set_length(std::string_view dos_path, std::int64_t length) const {
+    Status status = before_each({DiskOp::kSetLength,
+                                 dos_file_name(dos_path),
+                                 {},
+                                 0,
+                                 static_cast<std::size_t>(length < 0 ? 0 : length)});
+    return status ? target_.set_length(dos_path, length) : status;
+}
+
 // --- FaultyDisk ----------------------------------------------------------------------------
 
 FaultyDisk::FaultyDisk(Disk& target, DiskOp op, std::string_view file_name, int nth, int dos_error)
@@ -172,6 +183,7 @@ Status WriteLogDisk::before(const Operation& operation) const {
         case DiskOp::kRemove:
         case DiskOp::kCopy:
         case DiskOp::kMakeDir:
+        case DiskOp::kSetLength:
             writes_.push_back(operation);
             break;
         default:
@@ -186,7 +198,8 @@ std::vector<std::string> WriteLogDisk::lines() const {
         std::string line = std::string(disk_op_name(write.op)) + " " + write.file;
         if (!write.to.empty()) line += " " + write.to;
         if (write.op == DiskOp::kWrite) line += " #" + std::to_string(write.record);
-        if (write.op == DiskOp::kWrite || write.op == DiskOp::kAtomicWrite)
+        if (write.op == DiskOp::kWrite || write.op == DiskOp::kAtomicWrite ||
+            write.op == DiskOp::kSetLength)
             line += " " + std::to_string(write.bytes);
         lines.push_back(line);
     }

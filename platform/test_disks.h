@@ -23,6 +23,7 @@ enum class DiskOp {
     kRemove,
     kCopy,  // matched on the file copied from and on the one copied to
     kMakeDir,
+    kSetLength,  // a file cut to a length
 };
 std::string_view disk_op_name(DiskOp op);
 
@@ -50,6 +51,7 @@ class ForwardingDisk : public Disk {
     std::string current_dir() const override;
     Result<std::vector<std::string>> list_files(std::string_view dos_dir) const override;
     Result<int> remove_leftovers(std::string_view dos_dir) const override;
+    Status set_length(std::string_view dos_path, std::int64_t length) const override;
 
     // One operation about to be forwarded.
     struct Operation {
@@ -96,14 +98,15 @@ class FaultyDisk : public ForwardingDisk {
 };
 
 // Logs every write attempted, in order: record writes (file, record number, bytes) and whole-file
-// writes, removes, copies and directories made (record 0). Reads, opens and probes are not logged.
+// writes, removes, copies, lengths cut (the length as bytes) and directories made (record 0).
+// Reads, opens and probes are not logged.
 class WriteLogDisk : public ForwardingDisk {
   public:
     explicit WriteLogDisk(Disk& target) : ForwardingDisk(target) {}
 
     const std::vector<Operation>& writes() const { return writes_; }
     // The log as lines, one a write: "WRITE 000001.EMP #3 281", "ATOMIC DRIVE.FL 40",
-    // "REMOVE 000001.TAX", "COPY A.EXE B.EXE".
+    // "REMOVE 000001.TAX", "COPY A.EXE B.EXE", "SETLENGTH 000001.EMP 562".
     std::vector<std::string> lines() const;
     void clear() { writes_.clear(); }
 

@@ -8,6 +8,7 @@
 #include "common/money.h"
 #include "common/names.h"
 #include "common/pending_payroll.h"
+#include "common/write_group.h"
 #include "setup/company_block.h"
 #include "setup/set.h"
 
@@ -144,23 +145,33 @@ void read_into_form(common::Kit& kit) {
     if (kit.trap(record.status())) put_fields(kit, *record);
 }
 
-// Fills the block from the form and refreshes the working copies: the year-to-date file to
-// its backup, the employee master file to its work copy. A failed copy (a new installation
-// has no year-to-date file yet) is passed over. While a payroll is prepared and not yet run
-// the working copies hold its postings and are left as they are (a missing one is still made).
-void fill_block_and_copy(common::Kit& kit) {
-    common::CommonBlock& block = kit.block();
-    fill_company_part(fields_of_form(kit), block);
-    const bool pending = common::payroll_pending(kit.disk(), block);
+// Refreshes the working copies through `disk` (a write group): the year-to-date file to its
+// backup, the employee master file to its work copy. A failed copy (a new installation has no
+// year-to-date file yet) is passed over. While a payroll is prepared and not yet run the working
+// copies hold its postings and are left as they are (a missing one is still made).
+void copy_working_files(common::Kit& kit, const platform::Disk& disk) {
+    const common::CommonBlock& block = kit.block();
+    const bool pending = common::payroll_pending(disk, block);
     const std::pair<std::string_view, std::string_view> copies[] = {
         {common::ext::kYearToDate, common::ext::kWorkingYearToDate},
         {common::ext::kEmployees, common::ext::kWorkingEmployees},
     };
     for (const auto& [master, working] : copies) {
         const std::string target = common::data_file(block, working);
-        if (pending && kit.disk().probe(target)) continue;
-        kit.trap(kit.disk().copy(common::data_file(block, master), target));
+        if (pending && disk.probe(target)) continue;
+        kit.trap(disk.copy(common::data_file(block, master), target));
     }
+}
+
+// The company record and the working copies, one write group: a save that fails or is
+// interrupted leaves the record and both copies as they were.
+platform::Status save_company(common::Kit& kit) {
+    common::WriteGroup group(kit.disk(), kit.block(), "SAVE COMPANY INFORMATION");
+    platform::Status saved =
+        common::company::write_company(group, kit.block().data_path, fields_of_form(kit));
+    if (!saved) return saved;
+    copy_working_files(kit, group);
+    return group.commit();
 }
 
 void draw_screen(common::Kit& kit, CompanyMode mode) {
@@ -194,8 +205,7 @@ common::Outcome company_screen(common::Kit& kit, CompanyMode mode) {
     const common::FormResult result = kit.edit_until(1, [&] {
         if (!validate(kit)) return false;
         kit.error_code = 0;
-        platform::Status saved =
-            common::company::write_company(kit.disk(), kit.block().data_path, fields_of_form(kit));
+        platform::Status saved = save_company(kit);
         if (kit.trap(saved)) return true;
         // The operator must know that the company information is not on the disk.
         kit.fail_field(1, "UNABLE TO SAVE THE COMPANY INFORMATION (ERROR" +
@@ -209,14 +219,17 @@ common::Outcome company_screen(common::Kit& kit, CompanyMode mode) {
         return common::Outcome::end(0);
     }
     // function_code stays 3 or 4.
-    fill_block_and_copy(kit);
+    fill_company_part(fields_of_form(kit), kit.block());
     return common::Outcome::hand_over(common::program::kMain);
 }
 
 common::Outcome load_company(common::Kit& kit) {
     kit.set_form(kCompanyForm);
     read_into_form(kit);
-    fill_block_and_copy(kit);
+    fill_company_part(fields_of_form(kit), kit.block());
+    common::WriteGroup group(kit.disk(), kit.block(), "REFRESH WORKING COPIES");
+    copy_working_files(kit, group);
+    kit.trap(group.commit());
     return common::Outcome::hand_over(common::program::kMain, 0);
 }
 

@@ -1,6 +1,7 @@
 // DELETE YTD: the year's data of company 000001 goes while the employees and the company stay.
 // Six files are deleted and the payroll entry, pre-payroll and check register counters (records
-// 2 to 4 of the counters file) are set back to zero. There is no confirmation question.
+// 2 to 4 of the counters file) are set back to zero, all as one write group: the year's data
+// goes whole or stays whole. There is no confirmation question.
 #include <array>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "common/names.h"
 #include "common/pending_payroll.h"
 #include "common/read_drv.h"
+#include "common/write_group.h"
 #include "platform/console.h"
 #include "setup/set.h"
 
@@ -31,8 +33,8 @@ constexpr int kLastResetRecord = common::counters::kRegister;
 
 // Records 2 to 4 to zero. A counters file that did not exist is created with a blank record 1
 // (no employees), so that it holds no stray bytes. False when the file could not be written.
-bool reset_counters(common::Kit& kit, const common::CommonBlock& files) {
-    const platform::Disk& disk = kit.disk();
+bool reset_counters(common::Kit& kit, const platform::Disk& disk,
+                    const common::CommonBlock& files) {
     kit.error_code = 0;
     bool written = true;
     platform::Status present = disk.probe(common::data_file(files, common::ext::kCounters));
@@ -53,6 +55,8 @@ common::Outcome delete_ytd(common::Kit& kit) {
     platform::Result<common::DriveConfig> config =
         common::read_drv(kit.disk(), kit.block().program_path + std::string(common::kDriveFile));
     if (kit.trap(config.status())) files.data_path = config->data_path;
+    common::recover_interrupted_group(kit, files);
+    common::WriteGroup group(kit.disk(), files, "DELETE YTD");
 
     // A file that is not there is passed over; one that is there and stays is reported, so that
     // the operator never reads "deleted" over a year's data that is still on the disk.
@@ -60,17 +64,25 @@ common::Outcome delete_ytd(common::Kit& kit) {
     for (std::string_view extension : kDeletedFiles) {
         const std::string file = common::data_file(files, extension);
         kit.error_code = 0;
-        platform::Status status = kit.disk().remove(file);
+        platform::Status status = group.remove(file);
         if (kit.trap(status) || status.error() == platform::dos_error::kFileNotFound ||
             status.error() == platform::dos_error::kPathNotFound)
             continue;
         failures.push_back("UNABLE TO DELETE " + file + " (ERROR" +
                            common::basic_str(status.error()) + ")");
     }
-    if (!reset_counters(kit, files))
+    if (!reset_counters(kit, group, files))
         failures.push_back("UNABLE TO RESET THE COUNTERS IN " +
                            common::data_file(files, common::ext::kCounters) + " (ERROR" +
                            common::basic_str(kit.error_code) + ")");
+    // Nothing goes unless everything can.
+    if (failures.empty()) {
+        kit.error_code = 0;
+        platform::Status committed = group.commit();
+        if (!kit.trap(committed))
+            failures.push_back("UNABLE TO DELETE THE YEAR'S DATA (ERROR" +
+                               common::basic_str(committed.error()) + ") - NO FILE CHANGED");
+    }
 
     kit.cls();
     if (failures.empty()) {

@@ -4,6 +4,7 @@
 #include "common/company_file.h"
 #include "common/money.h"
 #include "common/names.h"
+#include "common/write_group.h"
 #include "platform/drive_map.h"
 #include "platform/status.h"
 
@@ -36,6 +37,8 @@ common::Outcome run(common::Kit& kit, std::string_view command_tail) {
 
     common::CommonBlock& block = kit.block();
     namespace code = common::code::setup;
+    // Every function but the installation works where the block's data path is known.
+    if (block.code() != code::kInstall) common::recover_interrupted_group(kit);
     if (block.code() == code::kCompanyInfo) {
         kit.error_code = 0;
         kit.trap(common::company::probe_company(kit.disk(), block.data_path));

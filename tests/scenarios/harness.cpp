@@ -311,10 +311,23 @@ RunResult Machine::run(std::string_view program, std::string_view script, std::s
     }
     RunResult result;
     int wstatus = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto started = std::chrono::steady_clock::now();
+    auto deadline = started + std::chrono::seconds(60);
     for (;;) {
         pid_t done = ::waitpid(child, &wstatus, WNOHANG);
         if (done == child) break;
+        if (kill_after.count() > 0) {
+            auto kill_at = started + kill_after;
+            auto now = std::chrono::steady_clock::now();
+            if (now < kill_at) {
+                std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                    kill_at - now, std::chrono::microseconds(200)));
+                continue;
+            }
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &wstatus, 0);
+            break;
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &wstatus, 0);

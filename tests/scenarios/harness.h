@@ -3,6 +3,7 @@
 // with colours), data files byte by byte and printer output.
 #pragma once
 
+#include <chrono>
 #include <map>
 
 #include "common/common_block.h"
@@ -92,6 +93,8 @@ public:
 
     // Environment for the runs (KORVALDEN_* are set by the machine; add or override here).
     std::map<std::string, std::string> env;
+    // When above zero, each run is killed (SIGKILL) this long after it was started.
+    std::chrono::microseconds kill_after{0};
 
     // Runs `program` (a DOS program file such as "C:\PAY89\1989TALY" or a bare program name
     // taken from the build) with the key script on standard input, in the DOS current

@@ -753,7 +753,7 @@ TEST_F(DeleteYtd, AMissingCountersFileIsCreatedWithRecordsTwoToFourAtZero) {
               std::string(12, ' ') + "     0     0" + "     0     0" + "     0     0");
 }
 
-TEST_F(DeleteYtd, AFileThatCannotBeDeletedIsReportedInsteadOfDeleted) {
+TEST_F(DeleteYtd, AFileThatCannotBeDeletedIsReportedAndNothingIsDeleted) {
     ::unlink(machine.host("D:\\DATA\\000001.CHK").c_str());
     machine.make_dir("D:\\DATA\\000001.CHK");  // there, and no file KILL can delete
     RunResult result = run({"DELETE", "YTD"});
@@ -764,11 +764,11 @@ TEST_F(DeleteYtd, AFileThatCannotBeDeletedIsReportedInsteadOfDeleted) {
     EXPECT_EQ(screen.trimmed(2),
               "YEAR-TO-DATE FILE NOT DELETED - CORRECT THIS AND RUN SETUP DELETE YTD AGAIN");
     EXPECT_FALSE(screen.contains("YEAR-TO-DATE FILE DELETED..."));
-    // The rest is done as usual.
-    EXPECT_FALSE(machine.exists("D:\\DATA\\000001.YTD"));
-    EXPECT_FALSE(machine.exists("D:\\DATA\\000001.WRK"));
-    EXPECT_EQ(machine.read("D:\\DATA\\000001.KEY").substr(12),
-              std::string("     0     0") + "     0     0" + "     0     0");
+    // The deletion is one write group: the year's data stays whole, counters included.
+    EXPECT_TRUE(machine.exists("D:\\DATA\\000001.YTD"));
+    EXPECT_TRUE(machine.exists("D:\\DATA\\000001.WRK"));
+    EXPECT_EQ(machine.read("D:\\DATA\\000001.KEY"), kCounters);
+    EXPECT_FALSE(machine.exists("D:\\DATA\\000001.JNL"));
 }
 
 }  // namespace

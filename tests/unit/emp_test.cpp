@@ -177,22 +177,23 @@ data_drive::DataDrive& with_one_employee(data_drive::DataDrive& d) {
     return d;
 }
 
-TEST(AddEmployee, AFailingWriteStopsTheSequenceThere) {
+TEST(AddEmployee, AFailingWriteLeavesEveryFileAsItWas) {
     using platform::DiskOp;
-    // The writes in order: EMP, WRK, YTD, BAK, KEY. `done` is how many went out before the
-    // failing one.
+    // Each write the add makes on the disk: the journal, EMP, WRK, YTD, BAK, KEY, the journal
+    // removed; and an open that fails.
     struct Case {
         DiskOp op;
         const char* file;
         int error;
-        int done;
     };
     const Case cases[] = {
-        {DiskOp::kWrite, "000001.EMP", 61, 0},  // the first write
-        {DiskOp::kWrite, "000001.wrk", 61, 1},  // names match as DOS does, ignoring case
-        {DiskOp::kWrite, "000001.YTD", 61, 2},  // the middle one
-        {DiskOp::kOpen, "000001.BAK", 70, 3},   // an open that fails counts as the write
-        {DiskOp::kWrite, "000001.KEY", 61, 4},  // the last
+        {DiskOp::kAtomicWrite, "000001.JNL", 61},  // before any data file is touched
+        {DiskOp::kWrite, "000001.EMP", 61},        // the first data write
+        {DiskOp::kWrite, "000001.wrk", 61},        // names match as DOS does, ignoring case
+        {DiskOp::kWrite, "000001.YTD", 61},        // the middle one
+        {DiskOp::kOpen, "000001.BAK", 70},         // an open that fails counts as the write
+        {DiskOp::kWrite, "000001.KEY", 61},        // the last data write
+        {DiskOp::kRemove, "000001.JNL", 61},       // every write done, the journal stays
     };
     const std::string before[] = {employee_bytes("0041", "HANSEN"),
                                   employee_bytes("0041", "HANSEN"), "YTD1" + spaces(454),
@@ -202,7 +203,7 @@ TEST(AddEmployee, AFailingWriteStopsTheSequenceThere) {
     const std::string_view files[] = {kEmployees, kWorkingEmployees, kYearToDate,
                                       kWorkingYearToDate};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(platform::disk_op_name(c.op)) + " " + c.file);
         data_drive::DataDrive d;
         with_one_employee(d);
         platform::FaultyDisk faulty(d.disk, c.op, c.file, 1, c.error);
@@ -210,33 +211,37 @@ TEST(AddEmployee, AFailingWriteStopsTheSequenceThere) {
         ASSERT_FALSE(result);
         EXPECT_EQ(result.status().error(), c.error);
         EXPECT_TRUE(faulty.failed());
-        // What went out before the failure is there whole; nothing after it.
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(d.file(files[i]), i < c.done ? before[i] + added[i] : before[i]) << files[i];
-        // The count is not raised, so the new record is not found and is not yet an employee.
+        EXPECT_EQ(
+            result.status().context().rfind("ADD EMPLOYEE 0050 NOT DONE - NO FILE CHANGED", 0), 0u)
+            << result.status().context();
+        // Every file as before the add, byte for byte, and no journal left behind.
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(d.file(files[i]), before[i]) << files[i];
         EXPECT_EQ(d.file(kCounters), " 1     41   ");
+        EXPECT_FALSE(d.exists("JNL"));
         EXPECT_EQ(*common::find_emp_record(d.disk, d.block, 50), 0);
-        EXPECT_EQ(*common::find_emp_record(d.disk, d.block, 41), 1);
 
-        // Once the disk works again the same add takes the same record number: no gap, no
-        // record left half-added.
+        // Once the disk works again the same add takes the same record number.
         auto retried = common::add_employee_record(d.disk, d.block, employee("0050", "NEW"));
         ASSERT_TRUE(retried);
         EXPECT_EQ(*retried, 2);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(d.file(files[i]), before[i] + added[i]) << files[i];
         EXPECT_EQ(d.file(kCounters), " 2     50   ");
+        EXPECT_FALSE(d.exists("JNL"));
     }
 }
 
-TEST(AddEmployee, WritesEmpWrkYtdBakThenKey) {
+TEST(AddEmployee, WritesTheJournalThenEmpWrkYtdBakKeyThenRemovesIt) {
     data_drive::DataDrive d;
     with_one_employee(d);
     platform::WriteLogDisk log(d.disk);
     ASSERT_TRUE(common::add_employee_record(log, d.block, employee("0050", "NEW")));
+    std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines.front().rfind("ATOMIC 000001.JNL ", 0), 0u) << lines.front();
     const std::vector<std::string> expected = {"WRITE 000001.EMP #2 281", "WRITE 000001.WRK #2 281",
                                                "WRITE 000001.YTD #2 458", "WRITE 000001.BAK #2 458",
-                                               "WRITE 000001.KEY #1 12"};
-    EXPECT_EQ(log.lines(), expected);
+                                               "WRITE 000001.KEY #1 12",  "REMOVE 000001.JNL"};
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expected);
 }
 
 TEST(EmployeeNumbers, ExistsComparesAsNumbersOverTheWholeFile) {

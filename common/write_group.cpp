@@ -1,0 +1,768 @@
+// Write groups and the rollback journal (see write_group.h).
+#include "common/write_group.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "common/kit.h"
+#include "common/names.h"
+
+namespace common {
+
+namespace {
+
+using platform::Result;
+using platform::Status;
+namespace dos_error = platform::dos_error;
+
+std::string folder_of(const std::string& host) {
+    auto slash = host.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return host.substr(0, slash);
+}
+
+std::string base_of(const std::string& host) {
+    auto slash = host.rfind('/');
+    return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+// The whole of a file as the disk holds it, or `size` bytes from `offset`.
+Result<std::string> read_real(const platform::Disk& disk, std::string_view dos, std::int64_t offset,
+                              std::size_t size) {
+    auto file = disk.open_random(dos, 0);
+    if (!file) return file.status();
+    std::unique_ptr<platform::RandomFile> raw = file->release();
+    std::string bytes;
+    Status status = raw->read_at(offset, size, bytes);
+    if (!status) return status;
+    return bytes;
+}
+
+Result<std::string> read_whole(const platform::Disk& disk, std::string_view dos) {
+    auto length = disk.file_length(dos);
+    if (!length) return length.status();
+    return read_real(disk, dos, 0, static_cast<std::size_t>(*length));
+}
+
+// Lines of a text file's bytes, as HostDisk::read_lines cuts them.
+std::vector<std::string> lines_of(std::string_view bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool pending = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            pending = false;
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else if (c == '\x1a' && i + 1 == bytes.size()) {
+            break;
+        } else {
+            line += c;
+            pending = true;
+        }
+    }
+    if (pending) lines.push_back(line);
+    return lines;
+}
+
+// --- the journal ---------------------------------------------------------------------------
+
+// The before-image of one file of a group.
+struct Image {
+    enum class Kind : std::uint8_t { kAbsent = 0, kWhole = 1, kRanges = 2 };
+    std::string name;  // host name in the data folder
+    Kind kind = Kind::kAbsent;
+    std::int64_t length = 0;                                   // kRanges: the file's old length
+    std::string content;                                       // kWhole: the old file
+    std::vector<std::pair<std::int64_t, std::string>> ranges;  // kRanges: old bytes by offset
+};
+
+struct Journal {
+    std::string name;
+    std::vector<Image> images;
+};
+
+// "KVJOURNAL1", CR LF, the body's length (8 bytes) and CRC-32 (4 bytes), little-endian, then
+// the body: the group's name, the number of files, and each file's image.
+constexpr std::string_view kMagic = "KVJOURNAL1\r\n";
+constexpr std::size_t kHeaderSize = kMagic.size() + 8 + 4;
+
+std::uint32_t crc32(std::string_view bytes) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void put_number(std::string& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void put_text(std::string& out, std::string_view text) {
+    put_number(out, text.size(), 8);
+    out += text;
+}
+
+std::string encode(const Journal& journal) {
+    std::string body;
+    put_text(body, journal.name);
+    put_number(body, journal.images.size(), 4);
+    for (const Image& image : journal.images) {
+        put_text(body, image.name);
+        body += static_cast<char>(image.kind);
+        put_number(body, static_cast<std::uint64_t>(image.length), 8);
+        if (image.kind == Image::Kind::kWhole) put_text(body, image.content);
+        if (image.kind == Image::Kind::kRanges) {
+            put_number(body, image.ranges.size(), 4);
+            for (const auto& [offset, bytes] : image.ranges) {
+                put_number(body, static_cast<std::uint64_t>(offset), 8);
+                put_text(body, bytes);
+            }
+        }
+    }
+    std::string out(kMagic);
+    put_number(out, body.size(), 8);
+    put_number(out, crc32(body), 4);
+    return out + body;
+}
+
+// Reads the body back; every length is checked against what is left.
+class BodyReader {
+  public:
+    explicit BodyReader(std::string_view bytes) : bytes_(bytes) {}
+
+    bool number(std::uint64_t& value, int size) {
+        if (bytes_.size() - at_ < static_cast<std::size_t>(size)) return false;
+        value = 0;
+        for (int i = 0; i < size; ++i)
+            value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[at_ + i]))
+                     << (8 * i);
+        at_ += static_cast<std::size_t>(size);
+        return true;
+    }
+    bool text(std::string& out) {
+        std::uint64_t size = 0;
+        if (!number(size, 8) || size > bytes_.size() - at_) return false;
+        out.assign(bytes_.substr(at_, static_cast<std::size_t>(size)));
+        at_ += static_cast<std::size_t>(size);
+        return true;
+    }
+    bool done() const { return at_ == bytes_.size(); }
+
+  private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+bool offset_is_valid(std::uint64_t value) {
+    return value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() / 2);
+}
+
+// A journal whole and as written, or nothing (cut short, damaged, or not ours).
+std::optional<Journal> decode(std::string_view bytes) {
+    if (bytes.size() < kHeaderSize || bytes.substr(0, kMagic.size()) != kMagic) return {};
+    BodyReader header(bytes.substr(kMagic.size(), 12));
+    std::uint64_t length = 0, crc = 0;
+    header.number(length, 8);
+    header.number(crc, 4);
+    std::string_view body = bytes.substr(kHeaderSize);
+    if (length != body.size() || crc != crc32(body)) return {};
+
+    BodyReader in(body);
+    Journal journal;
+    std::uint64_t count = 0;
+    if (!in.text(journal.name) || !in.number(count, 4)) return {};
+    for (std::uint64_t i = 0; i < count; ++i) {
+        Image image;
+        std::uint64_t kind = 0, file_length = 0;
+        if (!in.text(image.name) || !in.number(kind, 1) || !in.number(file_length, 8) || kind > 2 ||
+            !offset_is_valid(file_length))
+            return {};
+        // A name is one name in the data folder, never a path.
+        if (image.name.empty() || image.name.find_first_of("/\\:") != std::string::npos ||
+            image.name == "." || image.name == "..")
+            return {};
+        image.kind = static_cast<Image::Kind>(kind);
+        image.length = static_cast<std::int64_t>(file_length);
+        if (image.kind == Image::Kind::kWhole && !in.text(image.content)) return {};
+        if (image.kind == Image::Kind::kRanges) {
+            std::uint64_t ranges = 0;
+            if (!in.number(ranges, 4)) return {};
+            for (std::uint64_t r = 0; r < ranges; ++r) {
+                std::uint64_t offset = 0;
+                std::string old;
+                if (!in.number(offset, 8) || !offset_is_valid(offset) || !in.text(old)) return {};
+                image.ranges.emplace_back(static_cast<std::int64_t>(offset), std::move(old));
+            }
+        }
+        journal.images.push_back(std::move(image));
+    }
+    if (!in.done()) return {};
+    return journal;
+}
+
+// Puts every file of the images back as it was, the last first, and flushes them.
+Status put_back(const platform::Disk& disk, std::string_view data_path, std::string_view journal,
+                const std::vector<Image>& images) {
+    for (auto it = images.rbegin(); it != images.rend(); ++it) {
+        const Image& image = *it;
+        const std::string dos = std::string(data_path) + image.name;
+        Status status;
+        switch (image.kind) {
+            case Image::Kind::kAbsent:
+                status = disk.remove(dos);
+                if (status.error() == dos_error::kFileNotFound) status = Status::ok();
+                break;
+            case Image::Kind::kWhole:
+                status = disk.write_bytes_atomic(dos, image.content);
+                break;
+            case Image::Kind::kRanges: {
+                auto file = disk.open_random(dos, 0);
+                if (!file) return file.status();
+                std::unique_ptr<platform::RandomFile> raw = file->release();
+                for (const auto& [offset, bytes] : image.ranges) {
+                    status = raw->write_at(offset, bytes);
+                    if (!status) return status;
+                }
+                const std::int64_t now = raw->size();
+                raw.reset();
+                if (now > image.length) status = disk.set_length(dos, image.length);
+                if (status) status = disk.flush(dos);
+                break;
+            }
+        }
+        if (!status) return status;
+    }
+    return disk.flush_folder(journal);
+}
+
+Status remove_journal(const platform::Disk& disk, std::string_view journal) {
+    Status status = disk.remove(journal);
+    if (!status && status.error() != dos_error::kFileNotFound) return status;
+    // Gone for good: a journal that came back after a power cut would take back a group that
+    // was done, under writes made since.
+    return disk.flush_folder(journal);
+}
+
+}  // namespace
+
+std::string journal_file(const CommonBlock& block) {
+    return data_file(block, kJournalExtension);
+}
+
+// --- the group's view of its files ---------------------------------------------------------
+
+struct WriteGroup::Step {
+    enum class Kind { kPatch, kWhole, kRemove };
+    Kind kind;
+    std::size_t file;
+    std::int64_t offset = 0;
+    std::string bytes;
+    std::size_t record_length = 0;
+};
+
+// One file as the group sees it: the real file with the group's record writes laid over it, or,
+// once the group has replaced, created or deleted it, its whole content here.
+struct WriteGroup::View {
+    std::string dos;   // as first named in the group
+    std::string host;  // what tells two names of one file apart
+    std::string name;  // host name in the data folder
+    bool replaced = false;
+    bool exists = true;
+    std::string content;      // when replaced
+    std::int64_t length = 0;  // when not replaced: the real length, writes included
+    // When not replaced: the steps laid over the real file, by offset, and the longest of
+    // them, so that a read looks only at the steps that can reach it.
+    std::map<std::int64_t, std::vector<std::size_t>> patches;
+    std::int64_t longest_patch = 0;
+    bool written = false;      // some step of the group is on this file
+    bool whole_image = false;  // replaced, created or deleted: the whole old file kept
+    bool needs_flush = false;  // record writes since the last whole write
+    std::unique_ptr<platform::RandomFile> reader;  // the real file, for reads
+};
+
+// A file opened through the group.
+class WriteGroup::File final : public platform::RandomFile {
+  public:
+    File(const WriteGroup& group, std::size_t file, std::size_t record_length)
+        : group_(group), file_(file), record_length_(record_length) {}
+
+    Status read_at(std::int64_t offset, std::size_t size, std::string& bytes) const override {
+        return group_.read_view(file_, offset, size, bytes);
+    }
+    Status write_at(std::int64_t offset, std::string_view bytes) override {
+        return group_.write_view(file_, offset, bytes, record_length_);
+    }
+    std::int64_t size() const override { return group_.view_length(file_); }
+
+  private:
+    const WriteGroup& group_;
+    std::size_t file_;
+    std::size_t record_length_;
+};
+
+WriteGroup::WriteGroup(const platform::Disk& target, const CommonBlock& block, std::string name)
+    : target_(target),
+      data_path_(block.data_path),
+      journal_(journal_file(block)),
+      name_(std::move(name)) {
+    Result<std::string> host = target_.host_path(journal_);
+    if (host) {
+        journal_host_ = *host;
+        folder_ = folder_of(*host);
+    }
+}
+
+WriteGroup::~WriteGroup() = default;
+
+void WriteGroup::clear() {
+    steps_.clear();
+    views_.clear();
+}
+
+Result<std::size_t> WriteGroup::touch(std::string_view dos_path) const {
+    Result<std::string> host = target_.host_path(dos_path);
+    if (!host) return host.status();
+    for (std::size_t i = 0; i < views_.size(); ++i)
+        if (views_[i]->host == *host) return i;
+    if (folder_.empty() || folder_of(*host) != folder_ || *host == journal_host_)
+        return Status(dos_error::kBadFileName,
+                      "not a data file of the write group: " + std::string(dos_path));
+    auto view = std::make_unique<View>();
+    view->dos = std::string(dos_path);
+    view->host = *host;
+    view->name = base_of(*host);
+    Status present = target_.probe(dos_path);
+    if (present) {
+        Result<std::int64_t> length = target_.file_length(dos_path);
+        if (!length) return length.status();
+        view->length = *length;
+    } else if (present.error() == dos_error::kFileNotFound) {
+        view->replaced = true;
+        view->exists = false;
+    } else {
+        return present;
+    }
+    views_.push_back(std::move(view));
+    return views_.size() - 1;
+}
+
+Status WriteGroup::read_view(std::size_t file, std::int64_t offset, std::size_t size,
+                             std::string& bytes) const {
+    View& view = *views_[file];
+    bytes.clear();
+    if (offset < 0) return Status(dos_error::kBadRecordNumber, "bad record number");
+    if (view.replaced) {
+        const auto at = static_cast<std::size_t>(offset);
+        if (at < view.content.size()) bytes = view.content.substr(at, size);
+        return Status::ok();
+    }
+    if (offset >= view.length) return Status::ok();
+    const auto want = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(size), view.length - offset));
+    if (!view.reader) {
+        auto opened = target_.open_random(view.dos, 0);
+        if (!opened) return opened.status();
+        view.reader = opened->release();
+    }
+    Status status = view.reader->read_at(offset, want, bytes);
+    if (!status) return status;
+    // Past the real end the group's writes left blanks, as the real disk will.
+    bytes.resize(want, ' ');
+    const std::int64_t end = offset + static_cast<std::int64_t>(want);
+    std::vector<std::size_t> reaching;
+    for (auto it = view.patches.upper_bound(offset - view.longest_patch);
+         it != view.patches.end() && it->first < end; ++it)
+        reaching.insert(reaching.end(), it->second.begin(), it->second.end());
+    // In the order they were written: a later write over the same bytes wins.
+    std::sort(reaching.begin(), reaching.end());
+    for (std::size_t index : reaching) {
+        const Step& step = steps_[index];
+        const std::int64_t from = std::max(offset, step.offset);
+        const std::int64_t to =
+            std::min(end, step.offset + static_cast<std::int64_t>(step.bytes.size()));
+        if (from < to)
+            bytes.replace(static_cast<std::size_t>(from - offset),
+                          static_cast<std::size_t>(to - from), step.bytes,
+                          static_cast<std::size_t>(from - step.offset),
+                          static_cast<std::size_t>(to - from));
+    }
+    return Status::ok();
+}
+
+void WriteGroup::replace_view(std::size_t file, bool exists, std::string content) const {
+    View& view = *views_[file];
+    view.replaced = true;
+    view.exists = exists;
+    view.content = std::move(content);
+    view.patches.clear();
+    view.longest_patch = 0;
+    view.written = true;
+    view.whole_image = true;
+    view.needs_flush = false;
+    view.reader.reset();
+}
+
+Status WriteGroup::write_view(std::size_t file, std::int64_t offset, std::string_view bytes,
+                              std::size_t record_length) const {
+    if (offset < 0) return Status(dos_error::kBadRecordNumber, "bad record number");
+    View& view = *views_[file];
+    if (view.replaced && !view.exists) {
+        // Written after the group deleted it: the file is made again.
+        steps_.push_back({Step::Kind::kWhole, file, 0, {}, 0});
+        replace_view(file, true, {});
+    }
+    steps_.push_back({Step::Kind::kPatch, file, offset, std::string(bytes), record_length});
+    view.written = true;
+    view.needs_flush = true;
+    const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
+    if (view.replaced) {
+        const auto at = static_cast<std::size_t>(offset);
+        if (view.content.size() < at) view.content.resize(at, ' ');
+        view.content.replace(at, bytes.size(), bytes);
+    } else {
+        view.patches[offset].push_back(steps_.size() - 1);
+        view.longest_patch = std::max(view.longest_patch, static_cast<std::int64_t>(bytes.size()));
+        view.length = std::max(view.length, end);
+    }
+    return Status::ok();
+}
+
+std::int64_t WriteGroup::view_length(std::size_t file) const {
+    const View& view = *views_[file];
+    return view.replaced ? static_cast<std::int64_t>(view.content.size()) : view.length;
+}
+
+Result<std::string> WriteGroup::whole_view(std::size_t file) const {
+    const View& view = *views_[file];
+    if (!view.exists) return Status(dos_error::kFileNotFound, "cannot open " + view.dos);
+    if (view.replaced) return view.content;
+    std::string bytes;
+    Status status = read_view(file, 0, static_cast<std::size_t>(view.length), bytes);
+    if (!status) return status;
+    return bytes;
+}
+
+// --- Disk ----------------------------------------------------------------------------------
+
+Result<std::string> WriteGroup::host_path(std::string_view dos_path) const {
+    return target_.host_path(dos_path);
+}
+
+Result<platform::RecordFile> WriteGroup::open_random(std::string_view dos_path,
+                                                     std::size_t record_length) const {
+    Result<std::size_t> file = touch(dos_path);
+    if (!file) return file.status();
+    if (!views_[*file]->exists) {
+        // Opening makes a missing file.
+        steps_.push_back({Step::Kind::kWhole, *file, 0, {}, 0});
+        replace_view(*file, true, {});
+    }
+    return platform::RecordFile(std::make_unique<File>(*this, *file, record_length), record_length);
+}
+
+Status WriteGroup::probe(std::string_view dos_path) const {
+    Result<std::size_t> file = touch(dos_path);
+    if (!file) return file.status();
+    if (!views_[*file]->exists)
+        return Status(dos_error::kFileNotFound, "cannot open " + std::string(dos_path));
+    return Status::ok();
+}
+
+Result<std::int64_t> WriteGroup::file_length(std::string_view dos_path) const {
+    Result<std::size_t> file = touch(dos_path);
+    if (!file) return file.status();
+    if (!views_[*file]->exists)
+        return Status(dos_error::kFileNotFound, "cannot open " + std::string(dos_path));
+    return view_length(*file);
+}
+
+Result<std::vector<std::string>> WriteGroup::read_lines(std::string_view dos_path) const {
+    Result<std::size_t> file = touch(dos_path);
+    if (!file) return file.status();
+    if (!views_[*file]->written) return target_.read_lines(dos_path);
+    Result<std::string> bytes = whole_view(*file);
+    if (!bytes) return bytes.status();
+    return lines_of(*bytes);
+}
+
+Status WriteGroup::write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const {
+    Result<std::size_t> file = touch(dos_path);
+    if (!file) return file.status();
+    steps_.push_back({Step::Kind::kWhole, *file, 0, std::string(bytes), 0});
+    replace_view(*file, true, std::string(bytes));
+    return Status::ok();
+}
+
+Status WriteGroup::remove(std::string_view dos_path) const {
+    Result<std::size_t> file = touch(dos_path);
+    if (!file) return file.status();
+    if (!views_[*file]->exists)
+        return Status(dos_error::kFileNotFound, "cannot delete " + std::string(dos_path));
+    steps_.push_back({Step::Kind::kRemove, *file, 0, {}, 0});
+    replace_view(*file, false, {});
+    return Status::ok();
+}
+
+Status WriteGroup::copy(std::string_view from, std::string_view to) const {
+    Result<std::size_t> source = touch(from);
+    if (!source) return source.status();
+    Result<std::string> bytes = whole_view(*source);
+    if (!bytes) return bytes.status();
+    std::string target(to);
+    Result<std::size_t> file = touch(target);
+    if (!file && file.status().error() == dos_error::kPathFileAccessError) {
+        // COPY into a directory keeps the file's name.
+        platform::DosPath path = platform::DosPath::parse(from);
+        target += "\\" + (path.parts.empty() ? std::string() : path.parts.back());
+        file = touch(target);
+    }
+    if (!file) return file.status();
+    steps_.push_back({Step::Kind::kWhole, *file, 0, *bytes, 0});
+    replace_view(*file, true, std::move(*bytes));
+    return Status::ok();
+}
+
+Status WriteGroup::make_dir(std::string_view dos_path) const {
+    return target_.make_dir(dos_path);
+}
+
+Status WriteGroup::change_dir(std::string_view dos_path) {
+    return Status(dos_error::kPathFileAccessError,
+                  "no change of directory inside a write group: " + std::string(dos_path));
+}
+
+Result<std::vector<std::string>> WriteGroup::list_files(std::string_view dos_dir) const {
+    return target_.list_files(dos_dir);
+}
+
+Status WriteGroup::set_length(std::string_view dos_path, std::int64_t length) const {
+    if (length < 0) return Status(dos_error::kBadRecordNumber, "bad length");
+    Result<std::size_t> file = touch(dos_path);
+    if (!file) return file.status();
+    Result<std::string> bytes = whole_view(*file);
+    if (!bytes) return bytes.status();
+    bytes->resize(static_cast<std::size_t>(length), ' ');
+    return write_bytes_atomic(dos_path, *bytes);
+}
+
+// --- commit --------------------------------------------------------------------------------
+
+Status WriteGroup::apply_steps(const platform::Disk& disk) const {
+    std::vector<std::unique_ptr<platform::RandomFile>> open(views_.size());
+    std::vector<std::size_t> open_length(views_.size(), 0);
+    for (const Step& step : steps_) {
+        const View& view = *views_[step.file];
+        Status status;
+        switch (step.kind) {
+            case Step::Kind::kPatch: {
+                auto& file = open[step.file];
+                if (!file || open_length[step.file] != step.record_length) {
+                    auto opened = disk.open_random(view.dos, step.record_length);
+                    if (!opened) return opened.status();
+                    file = opened->release();
+                    open_length[step.file] = step.record_length;
+                }
+                status = file->write_at(step.offset, step.bytes);
+                break;
+            }
+            case Step::Kind::kWhole:
+                open[step.file].reset();
+                status = disk.write_bytes_atomic(view.dos, step.bytes);
+                break;
+            case Step::Kind::kRemove:
+                open[step.file].reset();
+                status = disk.remove(view.dos);
+                if (status.error() == dos_error::kFileNotFound) status = Status::ok();
+                break;
+        }
+        if (!status) return status;
+    }
+    return Status::ok();
+}
+
+Status WriteGroup::flush_applied() const {
+    bool removed = false;
+    for (const auto& view : views_) {
+        if (!view->written) continue;
+        if (!view->exists) removed = true;
+        if (view->exists && view->needs_flush) {
+            Status status = target_.flush(view->dos);
+            if (!status) return status;
+        }
+    }
+    // Whole writes flush their folder themselves; a deletion does not.
+    return removed ? target_.flush_folder(journal_) : Status::ok();
+}
+
+Status WriteGroup::commit() {
+    if (steps_.empty()) {
+        clear();
+        return Status::ok();
+    }
+    if (const auto* outer = dynamic_cast<const WriteGroup*>(&target_)) {
+        Status status = apply_steps(*outer);
+        clear();
+        return status;
+    }
+    auto not_done = [&](const Status& failure) {
+        clear();
+        return Status(failure.error(),
+                      name_ + " NOT DONE - NO FILE CHANGED (" + failure.context() + ")");
+    };
+
+    // 1. The before-images of exactly what the group changes.
+    Journal journal{name_, {}};
+    for (const auto& view : views_) {
+        if (!view->written) continue;
+        Image image;
+        image.name = view->name;
+        Status present = target_.probe(view->dos);
+        if (present.error() == dos_error::kFileNotFound) {
+            image.kind = Image::Kind::kAbsent;
+        } else if (!present) {
+            return not_done(present);
+        } else if (view->whole_image) {
+            Result<std::string> old = read_whole(target_, view->dos);
+            if (!old) return not_done(old.status());
+            image.kind = Image::Kind::kWhole;
+            image.content = std::move(*old);
+        } else {
+            Result<std::int64_t> length = target_.file_length(view->dos);
+            if (!length) return not_done(length.status());
+            image.kind = Image::Kind::kRanges;
+            image.length = *length;
+            // The old bytes under the group's writes, each byte once; past the old end there is
+            // nothing to keep: the length is cut back.
+            std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+            for (const auto& [at, indexes] : view->patches) {
+                for (std::size_t index : indexes) {
+                    const std::int64_t end = std::min(
+                        *length, at + static_cast<std::int64_t>(steps_[index].bytes.size()));
+                    if (at < end) spans.emplace_back(at, end);
+                }
+            }
+            std::sort(spans.begin(), spans.end());
+            std::vector<std::pair<std::int64_t, std::int64_t>> merged;
+            for (const auto& span : spans) {
+                if (!merged.empty() && span.first <= merged.back().second)
+                    merged.back().second = std::max(merged.back().second, span.second);
+                else
+                    merged.push_back(span);
+            }
+            for (const auto& [from, to] : merged) {
+                Result<std::string> old =
+                    read_real(target_, view->dos, from, static_cast<std::size_t>(to - from));
+                if (!old) return not_done(old.status());
+                image.ranges.emplace_back(from, std::move(*old));
+            }
+        }
+        journal.images.push_back(std::move(image));
+    }
+
+    // 2. The journal, on the disk before any data file is touched. One already there belongs
+    // to an operation that was never taken back; it is not written over.
+    Status earlier = target_.probe(journal_);
+    if (earlier)
+        return not_done(Status(dos_error::kFileAlreadyExists,
+                               "an interrupted operation is not taken back yet: " + journal_));
+    if (earlier.error() != dos_error::kFileNotFound) return not_done(earlier);
+    Status written = target_.write_bytes_atomic(journal_, encode(journal));
+    if (!written) return not_done(written);
+
+    // 3. and 4. The writes, flushed, then the journal removed.
+    Status status = apply_steps(target_);
+    if (status) status = flush_applied();
+    if (status) status = remove_journal(target_, journal_);
+    if (status) {
+        clear();
+        return status;
+    }
+    Status back = put_back(target_, data_path_, journal_, journal.images);
+    if (back) back = remove_journal(target_, journal_);
+    if (back) return not_done(status);
+    clear();
+    return Status(status.error(), name_ + " INTERRUPTED - IT IS TAKEN BACK AT THE NEXT START (" +
+                                      status.context() + ")");
+}
+
+// --- GroupScope ----------------------------------------------------------------------------
+
+GroupScope::GroupScope(Kit& kit, std::string name)
+    : kit_(kit), outer_(kit.disk()), group_(outer_, kit.block(), std::move(name)) {
+    kit_.use_disk(group_);
+}
+
+GroupScope::~GroupScope() {
+    if (active_) kit_.use_disk(outer_);
+}
+
+Status GroupScope::commit() {
+    if (active_) kit_.use_disk(outer_);
+    active_ = false;
+    return group_.commit();
+}
+
+// --- start-up ------------------------------------------------------------------------------
+
+Result<Recovery> recover_group(const platform::Disk& disk, const CommonBlock& block) {
+    const std::string journal = journal_file(block);
+    Result<std::string> bytes = read_whole(disk, journal);
+    if (!bytes) {
+        // No journal, or not even a data folder (nothing entered yet, a drive not there).
+        const int error = bytes.status().error();
+        if (error == dos_error::kFileNotFound || error == dos_error::kPathNotFound ||
+            error == dos_error::kDeviceUnavailable)
+            return Recovery{};
+        return bytes.status();
+    }
+    std::optional<Journal> found = decode(*bytes);
+    if (!found) {
+        // Cut short while it was written: no data file had been touched yet.
+        Status removed = remove_journal(disk, journal);
+        if (!removed) return removed;
+        return Recovery{Recovery::Kind::kTornJournal, {}};
+    }
+    Status status = put_back(disk, block.data_path, journal, found->images);
+    if (status) status = remove_journal(disk, journal);
+    if (!status) return status;
+    return Recovery{Recovery::Kind::kTakenBack, found->name};
+}
+
+std::string taken_back_line(std::string_view group_name) {
+    return "LAST OPERATION INTERRUPTED AND TAKEN BACK: " + std::string(group_name.substr(0, 34));
+}
+
+void recover_interrupted_group(Kit& kit) {
+    recover_interrupted_group(kit, kit.block());
+}
+
+void recover_interrupted_group(Kit& kit, const CommonBlock& files) {
+    Result<Recovery> found = recover_group(kit.disk(), files);
+    if (!found)
+        kit.fatal(Status(found.status().error(),
+                         "INTERRUPTED OPERATION NOT TAKEN BACK: " + found.status().context()));
+    if (found->kind != Recovery::Kind::kTakenBack) return;
+    kit.normal();
+    kit.cls();
+    kit.print_centred(12, taken_back_line(found->name));
+    kit.print_centred(14, "Press any key to continue...");
+    kit.wait_key();
+    kit.cls();
+}
+
+}  // namespace common

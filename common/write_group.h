@@ -1,0 +1,165 @@
+// Write groups: the writes of one operation (an employee added, the company saved, the year's
+// data deleted) reach the data files all together or not at all, even when the program is
+// killed or the power goes in the middle of them.
+//
+// A WriteGroup is a Disk over the real one. Everything written through it is held in memory,
+// and reads through it see what was written. commit() then
+//   1. reads the before-image of exactly what will change: the old bytes of every record
+//      written and the old length of its file, or the whole old file (or "did not exist") of a
+//      file replaced, copied over, created or deleted;
+//   2. writes them with the group's name into the rollback journal, data_path + "000001.JNL"
+//      (a file no other program uses), and flushes it to the disk;
+//   3. makes the group's writes on the real disk in the order they were made, and flushes them;
+//   4. removes the journal.
+// A program that starts and finds a journal puts every before-image back and removes it: the
+// interrupted operation is taken back whole (recover_interrupted_group). The journal carries
+// its length and a checksum; one that fails them was cut while it was being written, before
+// any data file was touched, and is simply removed.
+//
+// Every file of a group lies in the data folder (the journal names files by name only, so that
+// it can be put back from any current directory). A group opened over another group adds its
+// writes to the outer one on commit, which journals them all.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/common_block.h"
+#include "platform/files.h"
+
+namespace common {
+
+class Kit;
+
+inline constexpr std::string_view kJournalExtension = "JNL";
+
+// data_path + company prefix + ".JNL".
+std::string journal_file(const CommonBlock& block);
+
+class WriteGroup final : public platform::Disk {
+  public:
+    // `target` (usually the program's disk) must outlive the group, and the group every file
+    // opened through it. `name` says what the group does ("ADD EMPLOYEE 0012"); it is shown
+    // if the group is ever taken back.
+    WriteGroup(const platform::Disk& target, const CommonBlock& block, std::string name);
+    ~WriteGroup() override;
+    WriteGroup(const WriteGroup&) = delete;
+    WriteGroup& operator=(const WriteGroup&) = delete;
+
+    const std::string& name() const { return name_; }
+    // True while nothing has been written through the group since it was made or committed.
+    bool empty() const { return steps_.empty(); }
+
+    // Makes the writes as described above. On a failure (the disk full while the journal or a
+    // data file is written) every file is put back as it was before the group and the Status
+    // says so; when even that fails the journal stays for the next start to put back. The
+    // group is empty afterwards either way. A group destroyed without commit() writes nothing.
+    platform::Status commit();
+
+    // --- Disk ---------------------------------------------------------------------------
+    const platform::DriveMap& drives() const override { return target_.drives(); }
+    platform::Result<std::string> host_path(std::string_view dos_path) const override;
+    platform::Result<platform::RecordFile> open_random(std::string_view dos_path,
+                                                       std::size_t record_length) const override;
+    platform::Status probe(std::string_view dos_path) const override;
+    platform::Result<std::int64_t> file_length(std::string_view dos_path) const override;
+    platform::Result<std::vector<std::string>> read_lines(std::string_view dos_path) const override;
+    platform::Status write_bytes_atomic(std::string_view dos_path,
+                                        std::string_view bytes) const override;
+    platform::Status remove(std::string_view dos_path) const override;
+    platform::Status copy(std::string_view from, std::string_view to) const override;
+    // Directories are made at once, outside the group.
+    platform::Status make_dir(std::string_view dos_path) const override;
+    // Refused (75): the files of a group are named from one current directory.
+    platform::Status change_dir(std::string_view dos_path) override;
+    std::string current_dir() const override { return target_.current_dir(); }
+    // The real folder: files the group has made or deleted are not shown or hidden yet.
+    platform::Result<std::vector<std::string>> list_files(std::string_view dos_dir) const override;
+    platform::Status set_length(std::string_view dos_path, std::int64_t length) const override;
+    // Nothing to do inside a group: commit() flushes.
+    platform::Status flush(std::string_view) const override { return platform::Status::ok(); }
+    platform::Status flush_folder(std::string_view) const override {
+        return platform::Status::ok();
+    }
+
+  private:
+    class File;
+    struct View;
+    struct Step;
+
+    platform::Result<std::size_t> touch(std::string_view dos_path) const;
+    platform::Status read_view(std::size_t file, std::int64_t offset, std::size_t size,
+                               std::string& bytes) const;
+    platform::Status write_view(std::size_t file, std::int64_t offset, std::string_view bytes,
+                                std::size_t record_length) const;
+    std::int64_t view_length(std::size_t file) const;
+    platform::Result<std::string> whole_view(std::size_t file) const;
+    void replace_view(std::size_t file, bool exists, std::string content) const;
+    platform::Status apply_steps(const platform::Disk& disk) const;
+    platform::Status flush_applied() const;
+    void clear();
+
+    const platform::Disk& target_;
+    std::string data_path_;
+    std::string journal_;
+    std::string journal_host_;
+    std::string folder_;  // host folder of the journal: the data folder
+    std::string name_;
+    mutable std::vector<std::unique_ptr<View>> views_;
+    mutable std::vector<Step> steps_;
+};
+
+// A write group that every write of the program goes through while it lasts: kit.disk() (and
+// so kit.open_random, kit.probe and every function handed kit.disk()) is the group until
+// commit() or the end of the scope. A scope left without commit() (an error, the fatal
+// ending) drops the group's writes: nothing was written. Scopes nest: the inner one's writes
+// join the outer one's.
+class GroupScope {
+  public:
+    GroupScope(Kit& kit, std::string name);
+    ~GroupScope();
+    GroupScope(const GroupScope&) = delete;
+    GroupScope& operator=(const GroupScope&) = delete;
+
+    WriteGroup& group() { return group_; }
+    // Gives the kit its disk back and commits the group (WriteGroup::commit).
+    platform::Status commit();
+
+  private:
+    Kit& kit_;
+    platform::Disk& outer_;
+    WriteGroup group_;
+    bool active_ = true;
+};
+
+// What start-up found.
+struct Recovery {
+    enum class Kind {
+        kNothing,      // no journal
+        kTakenBack,    // an interrupted group was put back as it was before it
+        kTornJournal,  // a journal cut while it was written: removed, nothing to put back
+    };
+    Kind kind = Kind::kNothing;
+    std::string name;  // of the group taken back
+};
+
+// Puts back the group of the journal of `block`'s data folder, if there is one, and removes
+// the journal. A failure leaves the journal for the next start.
+platform::Result<Recovery> recover_group(const platform::Disk& disk, const CommonBlock& block);
+
+// The call every program makes at start once the data path is known: recover_group, then, when
+// a group was taken back, one line that says so ("LAST OPERATION INTERRUPTED AND TAKEN BACK:
+// ADD EMPLOYEE 0012") and a key. A journal that cannot be put back ends the program with the
+// fatal message: nothing may be read or written over half-written files.
+void recover_interrupted_group(Kit& kit);
+// The same for the data folder of `files` (SETUP's DELETE YTD reads its own paths).
+void recover_interrupted_group(Kit& kit, const CommonBlock& files);
+
+// The line shown for a group taken back.
+std::string taken_back_line(std::string_view group_name);
+
+}  // namespace common

@@ -1,0 +1,425 @@
+// Crashes that are not simulations: the real programs, headless, stopped by the crash point of
+// the host disk just after each write of a write group (and by kill -9 at random moments), then
+// started again. Every file of the data folder must be byte for byte the state before the
+// group or the state after it, never a mix, and the counters must match the files.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/common_block.h"
+#include "common/write_group.h"
+#include "platform/files.h"
+#include "tests/scenarios/harness.h"
+
+namespace {
+
+using scenario::Machine;
+using scenario::RunResult;
+
+// Every regular file of a DOS folder (links to the programs left out), by name.
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot snapshot(const Machine& machine, const std::string& dos_dir) {
+    Snapshot files;
+    const std::string folder = machine.host(dos_dir);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return files;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        struct stat st {};
+        // Hidden names are not DOS files: the temporary file of a whole-file write that was
+        // killed half-way is left there, but no program ever reads it.
+        if (name.front() == '.') continue;
+        if (::lstat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        files[name] = machine.read(dos_dir + "\\" + name);
+    }
+    ::closedir(dir);
+    return files;
+}
+
+void restore(const Machine& machine, const std::string& dos_dir, const Snapshot& files) {
+    const std::string folder = machine.host(dos_dir);
+    for (const auto& [name, bytes] : snapshot(machine, dos_dir))
+        ::unlink((folder + "/" + name).c_str());
+    for (const auto& [name, bytes] : files) machine.write(dos_dir + "\\" + name, bytes);
+}
+
+// The names of the files in which two snapshots differ, for failure messages.
+std::string differences(const Snapshot& a, const Snapshot& b) {
+    std::string out;
+    for (const auto& [name, bytes] : a)
+        if (!b.count(name) || b.at(name) != bytes) out += name + " ";
+    for (const auto& [name, bytes] : b)
+        if (!a.count(name)) out += name + " ";
+    return out;
+}
+
+bool shows(const RunResult& run, const std::string& text) {
+    return std::any_of(run.dumps.begin(), run.dumps.end(),
+                       [&](const scenario::ScreenDump& d) { return d.contains(text); });
+}
+
+// A counters field read as VAL reads it.
+long counter(const std::string& key, int record, int field) {
+    if (key.size() < static_cast<std::size_t>(record * 12)) return 0;
+    return std::atol(
+        key.substr(static_cast<std::size_t>((record - 1) * 12 + field * 6), 6).c_str());
+}
+
+// The counters agree with the employee files: one .EMP, .WRK, .YTD and .BAK record for each
+// counted employee, and the highest number the highest on file.
+void expect_employee_counters_match(const Snapshot& files) {
+    const std::string& key = files.at("000001.KEY");
+    const long count = counter(key, 1, 0);
+    EXPECT_EQ(static_cast<long>(files.at("000001.EMP").size()), count * 281);
+    EXPECT_EQ(static_cast<long>(files.at("000001.WRK").size()), count * 281);
+    EXPECT_EQ(static_cast<long>(files.at("000001.YTD").size()), count * 458);
+    EXPECT_EQ(static_cast<long>(files.at("000001.BAK").size()), count * 458);
+    long highest = 0;
+    for (std::size_t at = 0; at + 281 <= files.at("000001.EMP").size(); at += 281)
+        highest = std::max(highest, std::atol(files.at("000001.EMP").substr(at, 4).c_str()));
+    EXPECT_EQ(counter(key, 1, 1), highest);
+}
+
+// One write group of a real program: where its files are, its name, how to run the program
+// through it, and how to start it again.
+struct Group {
+    std::string data_dir;
+    std::string name;
+    std::function<RunResult(Machine&)> run;
+    std::function<RunResult(Machine&)> restart;
+    std::function<void(const Snapshot&)> consistent;
+};
+
+constexpr const char* kCrashSetting = "KORVALDEN_CRASH_AFTER_WRITES";
+
+// Crashes the run just after each of its writes in turn, starts the program again and checks
+// the files. `writes` is the number of writes of the group: the journal, the data writes, the
+// journal removed.
+void crash_at_every_write(Machine& machine, const Group& group, int writes) {
+    const Snapshot before = snapshot(machine, group.data_dir);
+    RunResult clean = group.run(machine);
+    ASSERT_NE(clean.exit_status, 137) << clean.error_output;
+    const Snapshot after = snapshot(machine, group.data_dir);
+    ASSERT_NE(before, after) << "the group changed nothing";
+    group.consistent(before);
+    group.consistent(after);
+    const std::string line = common::taken_back_line(group.name);
+
+    int crashes = 0;
+    for (int n = 1; n <= writes + 1; ++n) {
+        SCOPED_TRACE("crash after write " + std::to_string(n));
+        restore(machine, group.data_dir, before);
+        machine.env[kCrashSetting] = std::to_string(n);
+        RunResult crashed = group.run(machine);
+        machine.env.erase(kCrashSetting);
+        if (crashed.exit_status != 137) {
+            EXPECT_EQ(snapshot(machine, group.data_dir), after);
+            break;
+        }
+        ++crashes;
+        RunResult again = group.restart(machine);
+        const Snapshot now = snapshot(machine, group.data_dir);
+        if (n < writes) {
+            // The journal was on the disk: whatever had been written is taken back.
+            EXPECT_EQ(now, before) << differences(now, before);
+            EXPECT_TRUE(shows(again, line)) << again.last().text_block();
+        } else {
+            // The journal was already removed: the group is done.
+            EXPECT_EQ(now, after) << differences(now, after);
+            EXPECT_FALSE(shows(again, line));
+        }
+        group.consistent(now);
+    }
+    EXPECT_EQ(crashes, writes);
+}
+
+// A journal cut at any length (the crash came while it was written) or damaged anywhere is
+// removed and changes nothing; whole, it takes the group back. The journal is the one left by
+// a crash just after write `crash_after` of the group, over the files as that crash left them.
+void check_cut_and_damaged_journals(Machine& machine, const Group& group, int crash_after) {
+    platform::DriveMap map;
+    map.set_machine(machine.root());
+    platform::HostDisk disk(map);
+    common::CommonBlock block = scenario::loaded_block();
+
+    const Snapshot before = snapshot(machine, group.data_dir);
+    machine.env[kCrashSetting] = std::to_string(crash_after);
+    ASSERT_EQ(group.run(machine).exit_status, 137);
+    machine.env.erase(kCrashSetting);
+    Snapshot mixed = snapshot(machine, group.data_dir);
+    const std::string journal = mixed.at("000001.JNL");
+    mixed.erase("000001.JNL");
+    ASSERT_NE(mixed, before);
+
+    auto recover_from = [&](const std::string& bytes) {
+        restore(machine, group.data_dir, mixed);
+        machine.write(group.data_dir + "\\000001.JNL", bytes);
+        return common::recover_group(disk, block);
+    };
+    for (std::size_t length = 0; length < journal.size(); ++length) {
+        auto found = recover_from(journal.substr(0, length));
+        ASSERT_TRUE(found) << length;
+        EXPECT_EQ(found->kind, common::Recovery::Kind::kTornJournal) << length;
+        ASSERT_EQ(snapshot(machine, group.data_dir), mixed) << length;
+    }
+    for (std::size_t at = 0; at < journal.size(); ++at) {
+        std::string damaged = journal;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x20);
+        auto found = recover_from(damaged);
+        ASSERT_TRUE(found) << at;
+        EXPECT_EQ(found->kind, common::Recovery::Kind::kTornJournal) << at;
+        ASSERT_EQ(snapshot(machine, group.data_dir), mixed) << at;
+    }
+    auto whole = recover_from(journal);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->kind, common::Recovery::Kind::kTakenBack);
+    EXPECT_EQ(whole->name, group.name);
+    EXPECT_EQ(snapshot(machine, group.data_dir), before);
+}
+
+// --- a small company in C:\PAY89 -------------------------------------------------------------
+
+constexpr const char* kDir = "C:\\PAY89";
+constexpr const char* kMain = "C:\\PAY89\\1989TALY";
+
+std::string employee(const std::string& number, const std::string& last, char status) {
+    std::string bytes = number + "  " + last;
+    bytes.resize(4 + 2 + 15 + 10 + 1 + 25 + 20 + 2 + 10 + 9, ' ');
+    bytes += status;
+    bytes += "                HH";  // exemptions, the two rates, then both pay types hourly
+    bytes.resize(281, ' ');
+    return bytes;
+}
+
+class SmallCompany : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        machine.install_standard();
+        const std::string all = employee("0041", "BAKER", 'S') + employee("0007", "ADAMS", 'M');
+        machine.write("C:\\PAY89\\000001.EMP", all);
+        machine.write("C:\\PAY89\\000001.WRK", all);
+        machine.write("C:\\PAY89\\000001.YTD", std::string(458, 'Y') + std::string(458, 'Z'));
+        machine.write("C:\\PAY89\\000001.BAK", std::string(458, 'B') + std::string(458, 'C'));
+        machine.write("C:\\PAY89\\000001.KEY", " 2     41   " + std::string(36, ' '));
+        common::CommonBlock block = scenario::loaded_block();
+        block.company_name = "DEMO";
+        machine.give_block(block);
+    }
+
+    static RunResult run_main(Machine& m, const std::string& keys) { return m.run(kMain, keys); }
+
+    Group add_employee() const {
+        // Last name, then field 10 (status); the number proposed is the highest + 1.
+        std::string keys = "<Enter><Esc>CARTER<Enter>";
+        for (int field = 3; field <= 9; ++field) keys += "<Enter>";
+        keys += "<Esc>S<F7>";
+        return {kDir, "ADD EMPLOYEE 0042", [keys](Machine& m) { return run_main(m, keys); },
+                [](Machine& m) { return run_main(m, ""); }, expect_employee_counters_match};
+    }
+
+    Group modify_employee() const {
+        const std::string keys = "<Down><Enter>41<Enter><Esc>BAKERSFIELD<F7>";
+        return {kDir, "MODIFY EMPLOYEE 0041", [keys](Machine& m) { return run_main(m, keys); },
+                [](Machine& m) { return run_main(m, ""); }, expect_employee_counters_match};
+    }
+
+    Machine machine;
+};
+
+TEST_F(SmallCompany, AnEmployeeAddCrashedAtEachWriteIsWholeOrNotThereAtAll) {
+    // The journal, .EMP, .WRK, .YTD, .BAK, .KEY, the journal removed.
+    crash_at_every_write(machine, add_employee(), 7);
+}
+
+TEST_F(SmallCompany, AnEmployeeModifyCrashedAtEachWriteIsWholeOrNotThereAtAll) {
+    // The journal, .EMP, .WRK, the journal removed.
+    crash_at_every_write(machine, modify_employee(), 4);
+}
+
+TEST_F(SmallCompany, AnAddKilledAtRandomMomentsLeavesTheFilesBeforeOrAfterIt) {
+    const Group group = add_employee();
+    const Snapshot before = snapshot(machine, kDir);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_NE(group.run(machine).exit_status, 137);
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    const Snapshot after = snapshot(machine, kDir);
+
+    std::mt19937 random(19);
+    std::uniform_int_distribution<long> moment(0, took.count() + took.count() / 5);
+    int killed = 0, taken_back = 0;
+    for (int i = 0; i < 100; ++i) {
+        restore(machine, kDir, before);
+        machine.kill_after = std::chrono::microseconds(moment(random) + 1);
+        RunResult run = group.run(machine);
+        machine.kill_after = std::chrono::microseconds(0);
+        if (run.exit_status == 128 + 9) ++killed;
+        RunResult again = group.restart(machine);
+        if (shows(again, common::taken_back_line(group.name))) ++taken_back;
+        const Snapshot now = snapshot(machine, kDir);
+        EXPECT_TRUE(now == before || now == after)
+            << "kill " << i << ": " << differences(now, before);
+        expect_employee_counters_match(now);
+    }
+    EXPECT_GT(killed, 0);
+    std::printf("kill -9 at 100 random moments: %d killed, %d inside the group taken back\n",
+                killed, taken_back);
+}
+
+TEST_F(SmallCompany, AnInterruptedTakingBackIsTakenBackAgain) {
+    const Group group = add_employee();
+    const Snapshot before = snapshot(machine, kDir);
+    // Stopped after the journal, .EMP, .WRK and .YTD: a mix.
+    machine.env[kCrashSetting] = "4";
+    ASSERT_EQ(group.run(machine).exit_status, 137);
+    const Snapshot mixed = snapshot(machine, kDir);
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("recovery stopped after write " + std::to_string(n));
+        restore(machine, kDir, mixed);
+        machine.env[kCrashSetting] = std::to_string(n);
+        RunResult stopped = group.restart(machine);
+        machine.env.erase(kCrashSetting);
+        RunResult again = group.restart(machine);
+        EXPECT_EQ(snapshot(machine, kDir), before);
+        if (stopped.exit_status != 137) break;
+        EXPECT_TRUE(shows(again, common::taken_back_line(group.name)) ||
+                    !machine.exists("C:\\PAY89\\000001.JNL"));
+        ASSERT_LT(n, 20);
+    }
+}
+
+// Every program takes back what another left interrupted, at its start.
+TEST_F(SmallCompany, EveryProgramTakesBackAnInterruptedGroupAtItsStart) {
+    const Group group = add_employee();
+    const Snapshot before = snapshot(machine, kDir);
+    struct Start {
+        const char* program;
+        double function_code;
+    };
+    for (const Start start :
+         {Start{"1989TALY", 0}, Start{"SETUP", 2}, Start{"AMENDRUN", 1}, Start{"ROSTERLS", 1}}) {
+        SCOPED_TRACE(start.program);
+        restore(machine, kDir, before);
+        common::CommonBlock block = scenario::loaded_block();
+        machine.give_block(block);
+        machine.env[kCrashSetting] = "3";
+        ASSERT_EQ(group.run(machine).exit_status, 137);
+        machine.env.erase(kCrashSetting);
+        ASSERT_TRUE(machine.exists("C:\\PAY89\\000001.JNL"));
+        block.function_code = start.function_code;
+        machine.give_block(block);
+        RunResult again = machine.run(std::string("C:\\PAY89\\") + start.program, "");
+        EXPECT_TRUE(shows(again, "LAST OPERATION INTERRUPTED AND TAKEN BACK: ADD EMPLOYEE 0042"))
+            << again.last().text_block();
+        EXPECT_EQ(snapshot(machine, kDir), before);
+    }
+}
+
+TEST_F(SmallCompany, ACutOrDamagedJournalOfOldRecordsIsRemovedAndChangesNothing) {
+    check_cut_and_damaged_journals(machine, modify_employee(), 2);  // the journal and .EMP
+}
+
+// --- SETUP -----------------------------------------------------------------------------------
+
+class SetupGroups : public SmallCompany {
+  protected:
+    void SetUp() override {
+        SmallCompany::SetUp();
+        machine.install_recorder(kDir, "1989TALY");
+        // The working copy differs from the master, so that a refresh shows.
+        machine.write("C:\\PAY89\\000001.WRK", employee("0041", "BAKER", 'M'));
+        // The company record: its 39 fields, each padded to its width.
+        const int widths[] = {35, 35, 35, 35, 3, 3, 4, 1, 15, 15, 2, 1, 2, 1, 15, 15, 15, 15, 1, 3,
+                              3,  3,  3,  3,  3, 3, 3, 3, 3,  3,  3, 3, 3, 3, 3,  3,  3,  3,  3};
+        const std::vector<std::string> values = {
+            "OWNER", "DEMO", "1 MAIN ST", "FRESNO, CA", "209", "555", "1234", "W", "",  "",
+            " 3",    "4",    "00",        "1",          "",    "",    "",     "",  "C", "015"};
+        std::string company;
+        for (std::size_t i = 0; i < 39; ++i) {
+            std::string v = i < values.size() ? values[i] : std::string();
+            v.resize(static_cast<std::size_t>(widths[i]), ' ');
+            company += v;
+        }
+        machine.write("C:\\PAY89\\000001.SET", company);
+    }
+
+    // DELETE YTD over every file it deletes; 1989TALY (the real one: the one in the folder is
+    // the recorder) is the program started again.
+    Group delete_ytd() {
+        for (const char* ext : {"DPT", "TAX", "CHK"})
+            machine.write(std::string("C:\\PAY89\\000001.") + ext, std::string("data ") + ext);
+        machine.write("C:\\PAY89\\000001.KEY",
+                      " 2     41   " + std::string("    40     0     7     0    95 01234"));
+        auto counters_match = [](const Snapshot& files) {
+            const bool deleted = !files.count("000001.YTD");
+            for (const char* name :
+                 {"000001.DPT", "000001.TAX", "000001.CHK", "000001.BAK", "000001.WRK"})
+                EXPECT_EQ(files.count(name) == 0, deleted) << name;
+            const std::string& key = files.at("000001.KEY");
+            EXPECT_EQ(key.substr(0, 12), " 2     41   ");  // the employees stay
+            for (int record = 2; record <= 4; ++record)
+                EXPECT_EQ(counter(key, record, 0) == 0, deleted) << record;
+        };
+        return {kDir, "DELETE YTD",
+                [](Machine& m) {
+                    return m.run("C:\\PAY89\\SETUP", "", kDir, {"DELETE", "YTD"});
+                },
+                [](Machine& m) { return m.run("1989TALY", ""); }, counters_match};
+    }
+};
+
+TEST_F(SetupGroups, ACompanySaveCrashedAtEachWriteIsWholeOrNotThereAtAll) {
+    common::CommonBlock block = scenario::loaded_block();
+    block.function_code = 4;
+    machine.give_block(block);
+    auto setup = [](const std::string& keys) {
+        return [keys](Machine& m) { return m.run("C:\\PAY89\\SETUP", keys); };
+    };
+    auto copies_match = [](const Snapshot& files) {
+        EXPECT_EQ(files.at("000001.SET").size(), 308u);
+        // The working copies are refreshed with the save, or not at all.
+        const bool saved = files.at("000001.SET").substr(0, 5) == "NEWCO";
+        EXPECT_EQ(files.at("000001.WRK") == files.at("000001.EMP"), saved);
+        EXPECT_EQ(files.at("000001.BAK") == files.at("000001.YTD"), saved);
+    };
+    // Owners typed over, then saved. The journal, .SET, .BAK, .WRK, the journal removed.
+    Group group{kDir, "SAVE COMPANY INFORMATION", setup("NEWCO<F7>"), setup(""), copies_match};
+    crash_at_every_write(machine, group, 5);
+}
+
+TEST_F(SetupGroups, TheSilentLoadsRefreshCrashedAtEachWriteIsWholeOrNotThereAtAll) {
+    // Code 4 with no company loaded yet: the company is read and the working copies refreshed.
+    common::CommonBlock block = scenario::loaded_block();
+    block.company_prefix.clear();
+    block.function_code = 4;
+    machine.give_block(block);
+    auto both_or_neither = [](const Snapshot& files) {
+        EXPECT_EQ(files.at("000001.WRK") == files.at("000001.EMP"),
+                  files.at("000001.BAK") == files.at("000001.YTD"));
+    };
+    auto setup = [](Machine& m) { return m.run("C:\\PAY89\\SETUP", ""); };
+    // The journal, .BAK, .WRK, the journal removed.
+    crash_at_every_write(machine, {kDir, "REFRESH WORKING COPIES", setup, setup, both_or_neither},
+                         4);
+}
+
+TEST_F(SetupGroups, DeleteYtdCrashedAtEachWriteIsWholeOrNotThereAtAll) {
+    // The journal, six files deleted, counters records 2 to 4, the journal removed.
+    crash_at_every_write(machine, delete_ytd(), 11);
+}
+
+TEST_F(SetupGroups, ACutOrDamagedJournalOfWholeFilesIsRemovedAndChangesNothing) {
+    check_cut_and_damaged_journals(machine, delete_ytd(), 3);  // the journal, .YTD and .DPT
+}
+
+}  // namespace

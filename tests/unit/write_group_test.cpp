@@ -1,0 +1,367 @@
+// Write groups on a temporary drive: what the group shows inside, what reaches the disk and
+// when, whole-file operations, a failing disk at each write of a group, nested groups, and the
+// message the operator reads when a group could not be made.
+#include "common/write_group.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/emp.h"
+#include "common/emp_layout.h"
+#include "common/kit.h"
+#include "common/program_frame.h"
+#include "platform/console_headless.h"
+#include "platform/test_disks.h"
+#include "tests/unit/data_drive.h"
+
+namespace {
+
+using platform::DiskOp;
+
+constexpr const char* kA = "C:\\000001.AAA";
+constexpr const char* kB = "C:\\000001.BBB";
+constexpr const char* kC = "C:\\000001.CCC";
+constexpr const char* kD = "C:\\000001.DDD";
+
+// Every file of the drive, by name ("" for none); the rig's drive holds only data files.
+std::map<std::string, std::string> files_of(const data_drive::DataDrive& d) {
+    std::map<std::string, std::string> files;
+    for (const char* ext : {"AAA", "BBB", "CCC", "DDD", "JNL"})
+        if (d.exists(ext)) files[ext] = d.file(ext);
+    return files;
+}
+
+platform::Status write_record(const platform::Disk& disk, const char* file, std::int64_t n,
+                              std::string_view bytes) {
+    auto opened = disk.open_random(file, 4);
+    if (!opened) return opened.status();
+    return opened->write(n, bytes);
+}
+
+std::string read_record(const platform::Disk& disk, const char* file, std::int64_t n) {
+    auto opened = disk.open_random(file, 4);
+    std::string record;
+    EXPECT_TRUE(opened->read(n, record));
+    return record;
+}
+
+TEST(WriteGroup, WritesAreSeenInsideAndReachTheDiskOnlyOnCommit) {
+    data_drive::DataDrive d;
+    d.put("AAA", "1111");
+    common::WriteGroup group(d.disk, d.block, "TEST");
+    ASSERT_TRUE(write_record(group, kA, 3, "3333"));  // past the end: record 2 left blank
+    ASSERT_TRUE(write_record(group, kA, 1, "1A"));
+    EXPECT_EQ(read_record(group, kA, 1), "1A  ");
+    EXPECT_EQ(read_record(group, kA, 2), "    ");
+    EXPECT_EQ(read_record(group, kA, 3), "3333");
+    EXPECT_EQ(*group.file_length(kA), 12);
+    // A file the group makes exists inside the group only.
+    EXPECT_EQ(group.probe(kB).error(), 53);
+    ASSERT_TRUE(write_record(group, kB, 1, "BBBB"));
+    EXPECT_TRUE(group.probe(kB));
+    EXPECT_FALSE(group.empty());
+
+    EXPECT_EQ(d.file("AAA"), "1111");
+    EXPECT_FALSE(d.exists("BBB"));
+    ASSERT_TRUE(group.commit());
+    EXPECT_TRUE(group.empty());
+    EXPECT_EQ(d.file("AAA"), "1A      3333");
+    EXPECT_EQ(d.file("BBB"), "BBBB");
+    EXPECT_FALSE(d.exists("JNL"));
+}
+
+TEST(WriteGroup, OverlappingWritesReadAsTheDiskHoldsThem) {
+    // The same writes of every length at any offset, overlapping, some past the end: made in a
+    // group on one drive and straight on another, the two read the same everywhere, before
+    // and after the commit.
+    data_drive::DataDrive grouped, straight;
+    grouped.put("AAA", "0123456789abcdefghij");
+    straight.put("AAA", "0123456789abcdefghij");
+    common::WriteGroup group(grouped.disk, grouped.block, "TEST");
+    auto in_group = group.open_random(kA, 1);
+    auto direct = straight.disk.open_random(kA, 1);
+    ASSERT_TRUE(in_group && direct);
+    std::mt19937 random(7);
+    for (int i = 0; i < 200; ++i) {
+        const auto offset = static_cast<std::int64_t>(random() % 40);
+        std::string bytes(1 + random() % 10, static_cast<char>('A' + i % 26));
+        std::unique_ptr<platform::RandomFile> g = in_group->release(), s = direct->release();
+        ASSERT_TRUE(g->write_at(offset, bytes));
+        ASSERT_TRUE(s->write_at(offset, bytes));
+        for (std::int64_t at = 0; at < 52; at += 3) {
+            std::string seen, held;
+            ASSERT_TRUE(g->read_at(at, 7, seen));
+            ASSERT_TRUE(s->read_at(at, 7, held));
+            ASSERT_EQ(seen, held) << "write " << i << " read at " << at;
+        }
+        EXPECT_EQ(g->size(), s->size());
+        *in_group = platform::RecordFile(std::move(g), 1);
+        *direct = platform::RecordFile(std::move(s), 1);
+    }
+    in_group->close();
+    ASSERT_TRUE(group.commit());
+    EXPECT_EQ(grouped.file("AAA"), straight.file("AAA"));
+}
+
+TEST(WriteGroup, AGroupNeverCommittedWritesNothing) {
+    data_drive::DataDrive d;
+    d.put("AAA", "1111");
+    {
+        common::WriteGroup group(d.disk, d.block, "TEST");
+        ASSERT_TRUE(write_record(group, kA, 1, "XXXX"));
+        ASSERT_TRUE(group.remove(kA));
+        ASSERT_TRUE(group.write_bytes_atomic(kB, "new"));
+    }
+    EXPECT_EQ(files_of(d), (std::map<std::string, std::string>{{"AAA", "1111"}}));
+}
+
+TEST(WriteGroup, WholeFileOperationsAsTheDiskMakesThem) {
+    data_drive::DataDrive d;
+    d.put("AAA", "old A");
+    d.put("CCC", "old C\r\nline 2\r\n");
+    d.put("DDD", "old D");
+    common::WriteGroup group(d.disk, d.block, "TEST");
+    EXPECT_EQ(group.copy(kB, kD).error(), 53);  // a missing source: nothing staged
+    ASSERT_TRUE(group.write_bytes_atomic(kA, "new A\r\nsecond"));
+    ASSERT_TRUE(group.copy(kA, kB));  // the copy takes the group's A
+    ASSERT_TRUE(group.remove(kC));
+    EXPECT_EQ(group.remove(kC).error(), 53);
+    EXPECT_EQ(group.probe(kC).error(), 53);
+    ASSERT_TRUE(write_record(group, kD, 2, "DDDD"));  // over the old bytes, then beyond
+    ASSERT_TRUE(group.set_length(kD, 6));
+    EXPECT_EQ(*group.read_lines(kB), (std::vector<std::string>{"new A", "second"}));
+    EXPECT_EQ(*group.read_lines(kD), (std::vector<std::string>{"old DD"}));
+    ASSERT_TRUE(group.commit());
+    EXPECT_EQ(files_of(d),
+              (std::map<std::string, std::string>{
+                  {"AAA", "new A\r\nsecond"}, {"BBB", "new A\r\nsecond"}, {"DDD", "old DD"}}));
+}
+
+TEST(WriteGroup, OnlyFilesOfTheDataFolderAndNoChangeOfDirectory) {
+    data_drive::DataDrive d;
+    platform_rig::make_host_dir(d.machine.host('C', "SUB"));
+    common::WriteGroup group(d.disk, d.block, "TEST");
+    EXPECT_EQ(group.write_bytes_atomic("C:\\SUB\\000001.AAA", "x").error(), 52);
+    EXPECT_EQ(group.write_bytes_atomic("C:\\000001.JNL", "x").error(), 52);
+    EXPECT_EQ(group.change_dir("C:\\SUB").error(), 75);
+    EXPECT_TRUE(group.empty());
+}
+
+// A group of every kind of write: a record over old bytes and one past the end, a file made,
+// a file replaced, a copy and a deletion.
+void mixed_group(const platform::Disk& disk, const common::CommonBlock& block) {
+    common::WriteGroup group(disk, block, "MIXED");
+    ASSERT_TRUE(write_record(group, kA, 1, "A1A1"));
+    ASSERT_TRUE(write_record(group, kA, 4, "A4A4"));
+    ASSERT_TRUE(write_record(group, kB, 1, "NEWB"));
+    ASSERT_TRUE(group.write_bytes_atomic(kC, "replaced C"));
+    ASSERT_TRUE(group.copy(kC, kD));
+    ASSERT_TRUE(group.remove(kC));
+    platform::Status committed = group.commit();
+    EXPECT_EQ(committed.error(), 0) << committed.context();
+}
+
+void put_mixed_files(const data_drive::DataDrive& d) {
+    d.put("AAA", "aaaabbbb");
+    d.put("CCC", "old C");
+    d.put("DDD", "old D, longer than the new one");
+}
+
+TEST(WriteGroup, ADiskFailingAtAnyWriteOfTheGroupLeavesEveryFileAsBefore) {
+    // The writes of the group as it makes them, from a disk that logs them.
+    std::vector<platform::ForwardingDisk::Operation> writes;
+    std::map<std::string, std::string> after;
+    {
+        data_drive::DataDrive d;
+        put_mixed_files(d);
+        platform::WriteLogDisk log(d.disk);
+        mixed_group(log, d.block);
+        writes = log.writes();
+        after = files_of(d);
+    }
+    // The journal, A twice, B made and written, C replaced, D replaced, C deleted, the journal
+    // removed.
+    ASSERT_EQ(writes.size(), 9u);
+    EXPECT_EQ(after, (std::map<std::string, std::string>{
+                         {"AAA", "A1A1bbbb    A4A4"}, {"BBB", "NEWB"}, {"DDD", "replaced C"}}))
+        << "AAA: " << after["AAA"];
+
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const platform::ForwardingDisk::Operation& write = writes[i];
+        int nth = 0;
+        for (std::size_t j = 0; j <= i; ++j)
+            if (writes[j].op == write.op && writes[j].file == write.file) ++nth;
+        SCOPED_TRACE(std::string(platform::disk_op_name(write.op)) + " " + write.file + " #" +
+                     std::to_string(nth));
+        data_drive::DataDrive d;
+        put_mixed_files(d);
+        const auto before = files_of(d);
+        platform::FaultyDisk faulty(d.disk, write.op, write.file, nth, 61);
+        common::WriteGroup group(faulty, d.block, "MIXED");
+        ASSERT_TRUE(write_record(group, kA, 1, "A1A1"));
+        ASSERT_TRUE(write_record(group, kA, 4, "A4A4"));
+        ASSERT_TRUE(write_record(group, kB, 1, "NEWB"));
+        ASSERT_TRUE(group.write_bytes_atomic(kC, "replaced C"));
+        ASSERT_TRUE(group.copy(kC, kD));
+        ASSERT_TRUE(group.remove(kC));
+        platform::Status committed = group.commit();
+        EXPECT_TRUE(faulty.failed());
+        EXPECT_EQ(committed.error(), 61);
+        EXPECT_EQ(committed.context().rfind("MIXED NOT DONE - NO FILE CHANGED (", 0), 0u)
+            << committed.context();
+        EXPECT_EQ(files_of(d), before);
+    }
+}
+
+TEST(WriteGroup, WhenEvenTheTakingBackFailsTheJournalStaysForTheNextStart) {
+    data_drive::DataDrive d;
+    put_mixed_files(d);
+    const auto before = files_of(d);
+    // C cannot be replaced once A has grown, and A cannot be cut back to its old length.
+    platform::FaultyDisk no_cut(d.disk, DiskOp::kSetLength, "000001.AAA", 1, 61);
+    platform::FaultyDisk faulty(no_cut, DiskOp::kAtomicWrite, "000001.CCC", 1, 61);
+    common::WriteGroup group(faulty, d.block, "MIXED");
+    ASSERT_TRUE(write_record(group, kA, 1, "A1A1"));
+    ASSERT_TRUE(write_record(group, kA, 4, "A4A4"));
+    ASSERT_TRUE(group.write_bytes_atomic(kC, "replaced C"));
+    platform::Status committed = group.commit();
+    EXPECT_EQ(committed.error(), 61);
+    EXPECT_EQ(
+        committed.context().rfind("MIXED INTERRUPTED - IT IS TAKEN BACK AT THE NEXT START", 0), 0u)
+        << committed.context();
+    EXPECT_TRUE(no_cut.failed());
+    ASSERT_TRUE(d.exists("JNL"));
+
+    auto found = common::recover_group(d.disk, d.block);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->kind, common::Recovery::Kind::kTakenBack);
+    EXPECT_EQ(found->name, "MIXED");
+    EXPECT_EQ(files_of(d), before);
+}
+
+TEST(WriteGroup, AGroupInsideAnotherReachesTheDiskWithTheOuterOne) {
+    data_drive::DataDrive d;
+    d.put("AAA", "aaaa");
+    common::WriteGroup outer(d.disk, d.block, "OUTER");
+    {
+        common::WriteGroup inner(outer, d.block, "INNER");
+        ASSERT_TRUE(write_record(inner, kA, 1, "INNR"));
+        ASSERT_TRUE(inner.commit());
+    }
+    EXPECT_EQ(read_record(outer, kA, 1), "INNR");
+    EXPECT_EQ(d.file("AAA"), "aaaa");
+    ASSERT_TRUE(outer.commit());
+    EXPECT_EQ(d.file("AAA"), "INNR");
+}
+
+TEST(WriteGroup, AJournalNotYetTakenBackIsNeverWrittenOver) {
+    data_drive::DataDrive d;
+    d.put("AAA", "aaaa");
+    d.put("JNL", "an older journal");
+    common::WriteGroup group(d.disk, d.block, "TEST");
+    ASSERT_TRUE(write_record(group, kA, 1, "XXXX"));
+    EXPECT_EQ(group.commit().error(), 58);
+    EXPECT_EQ(d.file("AAA"), "aaaa");
+    EXPECT_EQ(d.file("JNL"), "an older journal");
+}
+
+TEST(RecoverGroup, NoJournalOrNoDataFolderIsNothingToDo) {
+    data_drive::DataDrive d;
+    auto nothing = common::recover_group(d.disk, d.block);
+    ASSERT_TRUE(nothing);
+    EXPECT_EQ(nothing->kind, common::Recovery::Kind::kNothing);
+    common::CommonBlock elsewhere = d.block;
+    elsewhere.data_path = "C:\\NOWHERE\\";
+    auto no_folder = common::recover_group(d.disk, elsewhere);
+    ASSERT_TRUE(no_folder);
+    EXPECT_EQ(no_folder->kind, common::Recovery::Kind::kNothing);
+}
+
+// A kit over a headless console that ends at the first key, on the rig's drive.
+struct KitRig {
+    explicit KitRig(platform::Disk& disk)
+        : console("TEST", platform::DateTime{1989, 6, 15, 10, 30, 0}, "", [] { return -1; }),
+          kit(console, disk, block, common::KitVariant::main_program()) {
+        block.data_path = "C:\\";
+        block.company_prefix = "000001";
+        kit.choose_colours();
+    }
+    platform::HeadlessConsole console;
+    common::CommonBlock block;
+    common::Kit kit;
+};
+
+TEST(GroupScope, EveryWriteOfTheKitGoesThroughTheGroupWhileItLasts) {
+    data_drive::DataDrive d;
+    d.put("AAA", "aaaa");
+    KitRig rig(d.disk);
+    {
+        common::GroupScope outer(rig.kit, "OUTER");
+        EXPECT_EQ(&rig.kit.disk(), &outer.group());
+        platform::RecordFile file = rig.kit.open_random(kA, 4);
+        ASSERT_TRUE(file.write(1, "KIT1"));
+        {
+            common::GroupScope inner(rig.kit, "INNER");
+            ASSERT_TRUE(write_record(rig.kit.disk(), kB, 1, "KIT2"));
+            ASSERT_TRUE(inner.commit());
+        }
+        EXPECT_EQ(&rig.kit.disk(), &outer.group());
+        EXPECT_TRUE(rig.kit.probe(kB));
+        EXPECT_EQ(d.file("AAA"), "aaaa");
+        EXPECT_FALSE(d.exists("BBB"));
+        file.close();
+        ASSERT_TRUE(outer.commit());
+        EXPECT_EQ(&rig.kit.disk(), &d.disk);
+    }
+    EXPECT_EQ(d.file("AAA"), "KIT1");
+    EXPECT_EQ(d.file("BBB"), "KIT2");
+}
+
+TEST(GroupScope, AFatalErrorInsideTheGroupWritesNothing) {
+    data_drive::DataDrive d;
+    d.put("AAA", "aaaa");
+    KitRig rig(d.disk);
+    common::run_body(rig.kit, [&](common::Kit& kit) {
+        common::GroupScope scope(kit, "TEST");
+        EXPECT_TRUE(write_record(kit.disk(), kA, 1, "XXXX"));
+        kit.fatal(platform::Status(61, "disk full"));
+        return common::Outcome::back();
+    });
+    EXPECT_EQ(&rig.kit.disk(), &d.disk);
+    EXPECT_EQ(files_of(d), (std::map<std::string, std::string>{{"AAA", "aaaa"}}));
+}
+
+// The operator's side: an employee add on a full disk ends in the fatal message, which says
+// what was not done and that nothing changed.
+TEST(WriteGroupMessage, AFullDiskDuringAnAddSaysNothingChanged) {
+    data_drive::DataDrive d;
+    d.put("KEY", std::string(48, ' '));
+    platform::FaultyDisk faulty(d.disk, DiskOp::kWrite, "000001.YTD", 1, 61);
+    platform::HeadlessConsole console("TEST", platform::DateTime{1989, 6, 15, 10, 30, 0}, "",
+                                      [] { return -1; });
+    common::Kit kit(console, faulty, d.block, common::KitVariant::main_program());
+    kit.choose_colours();
+    std::string employee = "0012";
+    employee.resize(281, ' ');
+    common::run_body(kit, [&](common::Kit& k) {
+        k.trap(common::add_employee_record(k.disk(), d.block,
+                                           common::Record(common::emp::layout(), employee))
+                   .status());
+        return common::Outcome::back();
+    });
+    EXPECT_NE(kit.screen().row_bytes(2).find("*** FATAL ERROR 61 OCCURRED - CALL SUPPORT ***"),
+              std::string::npos);
+    EXPECT_NE(kit.screen().row_bytes(4).find("ADD EMPLOYEE 0012 NOT DONE - NO FILE CHANGED"),
+              std::string::npos)
+        << kit.screen().row_bytes(4);
+    EXPECT_EQ(d.file("KEY"), std::string(48, ' '));
+    EXPECT_FALSE(d.exists("EMP"));
+    EXPECT_FALSE(d.exists("JNL"));
+}
+
+}  // namespace
