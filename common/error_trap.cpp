@@ -8,12 +8,7 @@ namespace common {
 
 namespace {
 
-bool is_printer_error(int error) {
-    return error == platform::dos_error::kDeviceTimeout ||
-           error == platform::dos_error::kDeviceFault ||
-           error == platform::dos_error::kOutOfPaper ||
-           error == platform::dos_error::kDeviceIoError;
-}
+using platform::is_printer_error;
 
 }  // namespace
 

@@ -19,6 +19,23 @@ std::string ReportPage::text() const {
     return all;
 }
 
+platform::PrinterChannel open_printer(Kit& kit, std::string_view device_text, int parallel_width,
+                                      int serial_width) {
+    std::string text(device_text);
+    const std::string device = platform::printer_device_name(device_text);
+    int width = 0;
+    if (device.starts_with("COM")) {
+        text += "CS,LF";
+        width = serial_width;
+    } else if (device.starts_with("LPT")) {
+        width = parallel_width;
+    }
+    platform::Result<platform::PrinterChannel> opened =
+        platform::PrinterChannel::open(kit.disk(), text, width);
+    if (!kit.trap(opened.status())) return {};
+    return std::move(*opened);
+}
+
 bool PrinterReportSink::send(const ReportPage& page, std::size_t first) {
     bool all = true;
     for (std::size_t i = first; i < page.statements.size(); ++i)

@@ -10,6 +10,7 @@
 #include "common/money.h"
 #include "common/names.h"
 #include "common/print_mask.h"
+#include "common/report_writer.h"
 #include "common/sort_file.h"
 #include "platform/files.h"
 #include "platform/printer.h"
@@ -393,6 +394,9 @@ Outcome run_on(common::Kit& kit, common::ReportSink& sink) {
     }
 }
 
+// Registers and lists are 140 columns on a parallel or a serial printer.
+constexpr int kRegisterWidth = 140;
+
 Outcome run(common::Kit& kit) {
     // Started without a report to print (from the command line): back to the main program.
     const int code = kit.block().code();
@@ -401,18 +405,8 @@ Outcome run(common::Kit& kit) {
         return Outcome::hand_over(common::program::kMain, 0);
     // The report channel on the register printer: a serial port without handshake and with a
     // line feed after each carriage return, a parallel port at 140 columns, or a file.
-    std::string device = kit.block().register_printer;
-    std::string name = platform::printer_device_name(device);
-    int width = 0;
-    if (name.starts_with("COM")) {
-        device += "CS,LF";
-        width = 140;
-    } else if (name.starts_with("LPT")) {
-        width = 140;
-    }
-    platform::PrinterChannel printer;
-    auto opened = platform::PrinterChannel::open(kit.disk(), device, width);
-    if (kit.trap(opened.status())) printer = std::move(*opened);
+    platform::PrinterChannel printer = common::open_printer(kit, kit.block().register_printer,
+                                                            kRegisterWidth, kRegisterWidth);
     common::PrinterReportSink sink(kit, printer);
     Outcome outcome = run_on(kit, sink);
     kit.trap(printer.close());

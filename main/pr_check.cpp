@@ -10,6 +10,7 @@
 #include "common/emp_layout.h"
 #include "common/money.h"
 #include "common/print_mask.h"
+#include "common/report_writer.h"
 #include "platform/keys.h"
 
 namespace taly {
@@ -42,18 +43,7 @@ constexpr std::string_view kAlignPrompt =
 // Shown on row 25 while the off-line prompt waits: the way out of a printer that stays dead.
 constexpr std::string_view kAbandonKeys = "Any Key: Continue Printing   F4: Abandon This Check";
 
-bool is_printer_error(int error) {
-    namespace dos_error = platform::dos_error;
-    return error == dos_error::kDeviceTimeout || error == dos_error::kDeviceFault ||
-           error == dos_error::kOutOfPaper || error == dos_error::kDeviceIoError;
-}
-
-bool begins_with(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
+using platform::is_printer_error;
 
 std::string spaces(long long n) {
     return std::string(static_cast<std::size_t>(std::max(0LL, n)), ' ');
@@ -279,18 +269,10 @@ CheckPrintOutcome CheckPrinter::close(common::Kit& kit) {
 }
 
 CheckPrinter open_check_printer(common::Kit& kit) {
-    const std::string& device = kit.block().check_printer;
-    std::string text = device;
-    int width = 0;  // files and serial ports: no line breaking
-    if (begins_with(device, "COM")) {
-        text += "CS,LF";
-    } else if (begins_with(device, "LPT")) {
-        width = 90;
-    }
-    platform::Result<platform::PrinterChannel> channel =
-        platform::PrinterChannel::open(kit.disk(), text, width);
-    if (!kit.trap(channel.status())) return CheckPrinter{};
-    return CheckPrinter(std::move(*channel));
+    // Files and serial ports (a 90-byte buffer sets no width): no line breaking.
+    platform::PrinterChannel channel = common::open_printer(kit, kit.block().check_printer, 90);
+    if (!channel.is_open()) return CheckPrinter{};
+    return CheckPrinter(std::move(channel));
 }
 
 CheckPrintOutcome print_stub(common::Kit& kit, CheckPrinter& printer, const CheckFigures& figures,

@@ -9,6 +9,7 @@
 #include "common/emp_layout.h"
 #include "common/money.h"
 #include "common/names.h"
+#include "common/report_writer.h"
 #include "maintenance/amendrun.h"
 #include "platform/printer.h"
 
@@ -30,12 +31,7 @@ constexpr std::array<common::FieldDef, 6> kPeriodForm = {{
     {11, 34, 4, FieldKind::kYear},
 }};
 
-bool is_printer_error(int error) {
-    return error == platform::dos_error::kDeviceTimeout ||
-           error == platform::dos_error::kDeviceFault ||
-           error == platform::dos_error::kOutOfPaper ||
-           error == platform::dos_error::kDeviceIoError;
-}
+using platform::is_printer_error;
 
 // F7 with valid dates: true; F4: false.
 bool ask_period(common::Kit& kit) {
@@ -74,17 +70,10 @@ std::string date_text(const common::Kit& kit, int first) {
 // clear-to-send and with a line feed after each carriage return, a parallel port 140 wide, or a
 // file. The two characters 0 test that it is ready, again after each off-line prompt.
 platform::PrinterChannel open_register_printer(common::Kit& kit) {
-    const std::string& device = kit.block().register_printer;
-    std::string text = device;
-    int width = 0;
-    if (device.starts_with("COM"))
-        text += "CS,LF";
-    else if (device.starts_with("LPT"))
-        width = kParallelWidth;
-    platform::Result<platform::PrinterChannel> opened =
-        platform::PrinterChannel::open(kit.disk(), text, width);
-    if (!kit.trap(opened.status())) return {};
-    platform::PrinterChannel printer = std::move(*opened);
+    // A serial line has a 140-character buffer, which sets no line width.
+    platform::PrinterChannel printer =
+        common::open_printer(kit, kit.block().register_printer, kParallelWidth);
+    if (!printer.is_open()) return printer;
     for (;;) {
         kit.error_code = 0;
         if (kit.trap(printer.print(std::string(2, '\0')))) break;

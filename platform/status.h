@@ -30,6 +30,13 @@ inline constexpr int kPathFileAccessError = 75;
 inline constexpr int kPathNotFound = 76;
 }  // namespace dos_error
 
+// The printer errors (device time-out, device fault, out of paper, device I/O error): the ones
+// the error trap answers with the off-line prompt.
+constexpr bool is_printer_error(int error) {
+    return error == dos_error::kDeviceTimeout || error == dos_error::kDeviceFault ||
+           error == dos_error::kOutOfPaper || error == dos_error::kDeviceIoError;
+}
+
 class [[nodiscard]] Status {
 public:
     Status() = default;

@@ -1,20 +1,11 @@
 #include "qtrbooks/print_pages.h"
 
+#include "common/report_writer.h"
+
 namespace qtr {
 
 platform::PrinterChannel open_register_printer(common::Kit& kit) {
-    const std::string& device = kit.block().register_printer;
-    std::string text = device;
-    int width = 0;
-    if (device.starts_with("COM")) {
-        text += "CS,LF";
-        width = 140;
-    } else if (device.starts_with("LPT")) {
-        width = 140;
-    }
-    auto channel = platform::PrinterChannel::open(kit.disk(), text, width);
-    if (!kit.trap(channel.status())) return {};
-    return std::move(*channel);
+    return common::open_printer(kit, kit.block().register_printer, 140, 140);
 }
 
 void send_pages(common::Kit& kit, platform::PrinterChannel& channel,
