@@ -3,6 +3,7 @@
 // memory, printed through the alignment loop, and recorded only once it has printed. A check
 // abandoned at the printer writes nothing; the form comes back with its values.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -110,15 +111,14 @@ bool accept_prepaid(common::Kit& kit, MainState& state, PrepaidCheck& check) {
     return true;
 }
 
-// Step 2's counters record 4: the register count, and the last check number, which becomes
-// check_number.
-std::int64_t read_register(common::Kit& kit) {
+// Step 2: the last check number of counters record 4 becomes check_number; returns it.
+long long take_last_check_number(common::Kit& kit) {
     platform::Result<common::CounterRecord> checks =
         common::read_counters(kit.disk(), kit.block(), common::counters::kRegister);
     kit.trap(checks.status());
     const long long last = checks ? checks->second_number() : 0;
     kit.block().check_number = common::zero_pad(last, 5);
-    return checks ? checks->count() : 0;
+    return last;
 }
 
 void record_or_say_why_not(common::Kit& kit, const PrepaidCheck& check) {
@@ -132,21 +132,18 @@ void record_or_say_why_not(common::Kit& kit, const PrepaidCheck& check) {
 // Steps 2 to 11 for the chosen employee, until the check is recorded or F4 ends the form.
 void prepay_one(common::Kit& kit, MainState& state) {
     common::CommonBlock& block = kit.block();
-    const common::entry::Texts* typed = nullptr;
-    common::entry::Texts kept;
+    std::optional<common::entry::Texts> abandoned;  // the values of a check abandoned
     for (;;) {
         draw_entry_screen(kit, EntryScreen::kPrePay);
         if (!show_employee_panel(kit, state.selected_record)) return;
         set_entry_fields(kit, EntryKeys::kProcessOrAbandon);
-        read_register(kit);
-        if (typed != nullptr) {
-            show_entry_values(kit, *typed);
+        const long long last_check = take_last_check_number(kit);
+        if (abandoned) {
+            show_entry_values(kit, *abandoned);
             kit.show_message(kCheckAbandonedMessage);
         } else {
             kit.set_value(kBonusPercentField, kDefaultBonusPercent);
-            kit.set_value(kCheckNumberField,
-                          common::zero_pad(
-                              common::whole_number(common::basic_val(block.check_number)) + 1, 5));
+            kit.set_value(kCheckNumberField, common::zero_pad(last_check + 1, 5));
             kit.normal();
             kit.show_field(kBonusPercentField);
             kit.show_field(kCheckNumberField);
@@ -167,8 +164,7 @@ void prepay_one(common::Kit& kit, MainState& state) {
             record_or_say_why_not(kit, check);
             return;
         }
-        kept = check.entry;
-        typed = &kept;
+        abandoned = check.entry;
     }
 }
 
