@@ -29,6 +29,12 @@ inline constexpr int kGrossOverrideField = 19;
 
 inline constexpr std::string_view kDefaultBonusPercent = "100.00";
 
+// The refusals after the calculation, shared by payroll entry and the pre-paid check.
+inline constexpr std::string_view kNegativeNet =
+    "Net is negative, please correct this entry and press F7, or F4 to abandon";
+inline constexpr std::string_view kNoFrequency =
+    "NO PAY FREQUENCY FOR THIS CHECK - PLEASE ENTER ONE";
+
 enum class EntryScreen {
     kEnter,   // "ENTER PAYROLL DATA", F2 offered on the function-key line
     kModify,  // the same with " MODIFY" over it

@@ -35,14 +35,11 @@ constexpr int kEnterMode = 0;
 constexpr int kModifyMode = 1;
 constexpr int kDeleteMode = 2;
 
-constexpr std::string_view kNegativeNet =
-    "Net is negative, please correct this entry and press F7, or F4 to abandon";
 constexpr std::string_view kInvalidReference = "INVALID PAYROLL REFERENCE NUMBER";
 constexpr std::string_view kAutomaticQuestion =
     "Do you wish to add any 'AUTOMATIC-CHECK' employees to this run (Y/N)?...";
 constexpr std::string_view kPressAnyKey =
     "                    Press any key to continue...                    ";
-constexpr std::string_view kNoFrequency = "NO PAY FREQUENCY FOR THIS CHECK - PLEASE ENTER ONE";
 constexpr std::string_view kEmployeeMissing = "THE EMPLOYEE OF THIS ENTRY IS NOT ON FILE";
 constexpr std::string_view kTooManyEntries = "TOO MANY PAYROLL ENTRIES - NOTHING SAVED";
 

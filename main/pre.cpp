@@ -1,10 +1,177 @@
-// PRE: pre-pay and termination checks (not built yet).
+// PRE: "Pre-pay or termination". One employee at a time: the entry form in its pre-pay form,
+// the check calculated from the employee master and the working year-to-date record, posted in
+// memory, printed through the alignment loop, and recorded only once it has printed. A check
+// abandoned at the printer writes nothing; the form comes back with its values.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/counters.h"
+#include "common/emp.h"
+#include "common/money.h"
+#include "common/names.h"
+#include "common/record_io.h"
+#include "main/calculate_pay.h"
+#include "main/entry_screen.h"
 #include "main/functions.h"
+#include "main/limits89.h"
+#include "main/posting.h"
+#include "main/pr_check.h"
+#include "main/prepay.h"
+#include "main/select_employee.h"
 
 namespace taly {
 
-common::Outcome prepay_or_termination(common::Kit& kit, MainState&) {
-    function_not_built(kit, "Pre-pay or termination");
+namespace {
+
+namespace ytd = common::ytd;
+
+constexpr std::string_view kCheckNumberNotPositive = "CHECK NUMBER MUST BE POSITIVE";
+constexpr std::string_view kCountersFull = "TOO MANY CHECKS ON FILE - NOTHING PRINTED";
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+bool refuse(common::Kit& kit, std::string_view message) {
+    kit.show_message(message);
+    return false;
+}
+
+bool refuse_file_error(common::Kit& kit, const platform::Status& status) {
+    return refuse(kit, "CHECK NOT CALCULATED - FILE ERROR" + common::basic_str(status.error()));
+}
+
+// Steps 5 to 9 after F7: the check number, validation, the calculation from the master record
+// and the working year-to-date record, the result on the screen, the refusals, and the posting
+// in memory. True when the check may print; `check` then holds everything but the number it
+// prints as. Nothing is written here.
+bool accept_prepaid(common::Kit& kit, MainState& state, PrepaidCheck& check) {
+    common::CommonBlock& block = kit.block();
+    const platform::Disk& disk = kit.disk();
+    const std::int64_t n = state.selected_record;
+    kit.show_cursor(false);
+    if (!validate_entry(kit)) return false;
+    // The register holds 5 digits with leading zeros, whatever was typed.
+    const long long number = common::whole_number(common::basic_val(kit.value(kCheckNumberField)));
+    if (number < 1 || number > 99999) {
+        kit.fail_field(kCheckNumberField, kCheckNumberNotPositive);
+        return false;
+    }
+    block.check_number = common::zero_pad(number, 5);
+
+    platform::Result<common::Record> master =
+        common::read_employee(disk, block, n, common::ext::kEmployees);
+    if (!kit.trap(master.status())) return refuse_file_error(kit, master.status());
+    const std::string today = kit.clock().now().date_text();
+    block.period_from = today;
+    block.period_to = today;
+
+    platform::Result<common::Record> ytd_read =
+        common::read_data_record(disk, block, common::ext::kWorkingYearToDate, ytd::layout(), n);
+    if (!kit.trap(ytd_read.status())) return refuse_file_error(kit, ytd_read.status());
+    const common::entry::Texts values = entry_values(kit);
+    common::Record calculated = *master;
+    const PayResult pay = calculate_pay(values, calculated, ytd_totals(*ytd_read),
+                                        company_pay_settings(block, today));
+    show_pay_result(kit, pay);
+    if (pay.pay_frequency == ' ') {
+        kit.fail_field(kAltFrequencyField, kNoFrequency);
+        return false;
+    }
+    if (pay.net_pay < 0) return refuse(kit, kNegativeNet);
+    // Words cover hundreds of thousands only: such a check must not print.
+    if (!amount_fits_check(pay.net_pay)) return refuse(kit, kAmountTooLargeMessage);
+
+    common::Record posted = *ytd_read;
+    if (ytd::PostingResult added = post_ytd(posted, state.current_quarter, pay, values); !added)
+        return refuse(kit, "AMOUNT TOO LARGE TO STORE (YEAR-TO-DATE " +
+                               upper(added.overflowing_field) + ") - NOTHING SAVED");
+    // A check that prints must be recordable: both counts must fit their counters first.
+    platform::Result<common::CounterRecord> prepaid =
+        common::read_counters(disk, block, common::counters::kPrepaid);
+    platform::Result<common::CounterRecord> checks =
+        common::read_counters(disk, block, common::counters::kRegister);
+    if (!kit.trap(prepaid.status())) return refuse_file_error(kit, prepaid.status());
+    if (!kit.trap(checks.status())) return refuse_file_error(kit, checks.status());
+    if (!common::counter_field(prepaid->count() + 1) || !common::counter_field(checks->count() + 1))
+        return refuse(kit, kCountersFull);
+
+    check.employee_record = n;
+    check.entry = values;
+    check.pay = pay;
+    check.master = *master;
+    check.posted_ytd = posted;
+    check.check_date = today;
+    check.register_count = checks->count();
+    return true;
+}
+
+// Step 2: the last check number of counters record 4 becomes check_number; returns it.
+long long take_last_check_number(common::Kit& kit) {
+    platform::Result<common::CounterRecord> checks =
+        common::read_counters(kit.disk(), kit.block(), common::counters::kRegister);
+    kit.trap(checks.status());
+    const long long last = checks ? checks->second_number() : 0;
+    kit.block().check_number = common::zero_pad(last, 5);
+    return last;
+}
+
+void record_or_say_why_not(common::Kit& kit, const PrepaidCheck& check) {
+    platform::Status status = record_prepaid_check(kit.disk(), kit.block(), check);
+    if (kit.trap(status)) return;
+    kit.show_message("CHECK " + check.check_number + " PRINTED BUT NOT RECORDED - FILE ERROR" +
+                     common::basic_str(status.error()));
+    kit.wait_key();
+}
+
+// Steps 2 to 11 for the chosen employee, until the check is recorded or F4 ends the form.
+void prepay_one(common::Kit& kit, MainState& state) {
+    common::CommonBlock& block = kit.block();
+    std::optional<common::entry::Texts> abandoned;  // the values of a check abandoned
+    for (;;) {
+        draw_entry_screen(kit, EntryScreen::kPrePay);
+        if (!show_employee_panel(kit, state.selected_record)) return;
+        set_entry_fields(kit, EntryKeys::kProcessOrAbandon);
+        const long long last_check = take_last_check_number(kit);
+        if (abandoned) {
+            show_entry_values(kit, *abandoned);
+            kit.show_message(kCheckAbandonedMessage);
+        } else {
+            kit.set_value(kBonusPercentField, kDefaultBonusPercent);
+            kit.set_value(kCheckNumberField, common::zero_pad(last_check + 1, 5));
+            kit.normal();
+            kit.show_field(kBonusPercentField);
+            kit.show_field(kCheckNumberField);
+        }
+
+        PrepaidCheck check;
+        if (kit.edit_until(1, [&] { return accept_prepaid(kit, state, check); }) ==
+            common::FormResult::kAbandon)
+            return;
+
+        CheckPrinter printer = open_check_printer(kit);
+        const CheckFigures figures{check.pay, check.entry, check.master, check.posted_ytd,
+                                   rates_as_paid(check.entry, check.master)};
+        std::int64_t register_count = check.register_count;
+        if (align_and_print(kit, printer, figures, register_count) == CheckPrintOutcome::kPrinted) {
+            check.check_number = block.check_number;
+            check.register_count = register_count;
+            record_or_say_why_not(kit, check);
+            return;
+        }
+        abandoned = check.entry;
+    }
+}
+
+}  // namespace
+
+common::Outcome prepay_or_termination(common::Kit& kit, MainState& state) {
+    while (choose_employee(kit, state)) prepay_one(kit, state);
     return common::Outcome::back();
 }
 

@@ -441,6 +441,8 @@ TEST_F(MasterMenu, LocalItemsOpenTheirFunctionInThisProgram) {
         std::string prompt;     // a row of the body
     };
     const Opened payroll[] = {
+        {3, "\xb3    SELECT AN EMPLOYEE    \xb3",
+         "Enter name or number of employee you wish to select:"},
         {4, "\xb3    SELECT AN EMPLOYEE    \xb3",
          "Enter name or number of employee you wish to select:"},
         {5, "\xb3   MODIFY PAYROLL DATA   \xb3",

@@ -1,0 +1,52 @@
+#include "main/prepay.h"
+
+#include "common/counters.h"
+#include "common/emp.h"
+#include "common/emp_layout.h"
+#include "common/names.h"
+#include "common/pending_payroll.h"
+#include "common/record_io.h"
+#include "main/posting.h"
+
+namespace taly {
+
+platform::Status record_prepaid_check(const platform::Disk& disk, const common::CommonBlock& block,
+                                      const PrepaidCheck& check) {
+    namespace pre = common::pre;
+    namespace emp = common::emp;
+    const std::int64_t n = check.employee_record;
+    platform::Status status = common::mark_payroll_pending(disk, block);
+    if (!status) return status;
+
+    common::Record prepaid(pre::layout());
+    prepaid.set_text(pre::employee_number, check.master.text(emp::employee_number));
+    common::set_entry_texts(prepaid, check.entry);
+    prepaid.set_text(pre::entry_kind, pre::kPaidAtOnce);
+    if (platform::Result<std::int64_t> appended =
+            common::append_prepaid_record(disk, block, prepaid);
+        !appended)
+        return appended.status();
+
+    const common::Record register_record = make_check_record(check.check_date, check.check_number,
+                                                             check.pay, check.entry, check.master);
+    status = common::write_data_record(disk, block, common::ext::kChecks, check.register_count,
+                                       register_record);
+    if (status)
+        status = common::write_data_record(disk, block, common::ext::kWorkingYearToDate, n,
+                                           check.posted_ytd);
+    if (!status) return status;
+
+    // The master gets the lasting changes; the working copy becomes the master record whole.
+    const common::Record master =
+        store_employee_changes(check.master, check.entry, check.pay, check.check_date);
+    if (master.bytes() != check.master.bytes())
+        status = common::write_employee(disk, block, n, master, common::ext::kEmployees);
+    if (status)
+        status = common::write_employee(disk, block, n, master, common::ext::kWorkingEmployees);
+    if (status)
+        status = common::write_count(disk, block, common::counters::kRegister, check.register_count,
+                                     check.check_number);
+    return status;
+}
+
+}  // namespace taly

@@ -1,0 +1,40 @@
+// The pre-paid or termination check: one employee paid at once, outside the payroll run. The
+// check is calculated from the employee master (.EMP) and the working year-to-date record
+// (.BAK), posted in memory, printed, and only once it has printed written as one group
+// (record_prepaid_check). A check that did not print writes nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/common_block.h"
+#include "common/layout.h"
+#include "common/payroll_records.h"
+#include "main/calculate_pay.h"
+#include "platform/files.h"
+
+namespace taly {
+
+// A printed pre-paid check, as the writes need it.
+struct PrepaidCheck {
+    std::int64_t employee_record = 0;  // the record number in .EMP, .WRK and .BAK
+    common::entry::Texts entry;        // the 27 values as typed
+    PayResult pay;
+    common::Record master;        // the .EMP record as read before the calculation
+    common::Record posted_ytd;    // the .BAK record with this check posted
+    std::string check_date;       // the system date, MM-DD-YYYY (also period_to)
+    std::string check_number;     // 5 digits: the number the check printed as
+    std::int64_t register_count;  // .CHK records, this check included
+};
+
+// `record_prepaid_check`, the writes of a printed pre-paid check, in this order: the
+// pending-payroll mark; counters record 3 raised and the pre-paid entry (.PRE, the employee
+// number, the 27 values, the rest spaces) at that number; the register record (.CHK) at
+// register_count; the posted year-to-date record (.BAK); the lasting changes of the check in
+// the master record (.EMP, store_employee_changes with check_date as period_to), and that
+// whole record copied over the working record (.WRK); counters record 4 (register_count and
+// check_number). The first failing write stops the sequence.
+platform::Status record_prepaid_check(const platform::Disk& disk, const common::CommonBlock& block,
+                                      const PrepaidCheck& check);
+
+}  // namespace taly

@@ -1,0 +1,290 @@
+// "Pre-pay or termination" through the real 1989TALY, headless: the form, the check printed to
+// a file and read back byte for byte, the alignment prints and the check number they use up,
+// the records written (.PRE, .CHK, .BAK, .EMP, .WRK, .KEY), the refusals that print and write
+// nothing, and a printer that stays dead.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/scenarios/payroll_fixtures.h"
+
+namespace {
+
+using namespace payroll_fixtures;
+
+constexpr const char* kPre = "C:\\PAY89\\000001.PRE";
+constexpr const char* kChk = "C:\\PAY89\\000001.CHK";
+constexpr const char* kPrinted = "C:\\PAY89\\CHECKS.PRN";
+const std::string kToPrepay = "<Down><Down><Enter>";
+// From field 1 to field n of the entry form.
+std::string to_field(int n) {
+    std::string keys;
+    for (int i = 1; i < n; ++i) keys += "<Down>";
+    return keys;
+}
+
+std::string sp(std::size_t n) {
+    return std::string(n, ' ');
+}
+std::string lines(const std::vector<std::string>& text) {
+    std::string out;
+    for (const auto& l : text) out += l + "\r\n";
+    return out;
+}
+std::string singles(const std::vector<double>& amounts) {
+    std::string out;
+    for (double a : amounts) out += common::mbf_bytes(a);
+    return out;
+}
+std::string int16(int value) {
+    const auto v = static_cast<std::uint16_t>(value);
+    return std::string{static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
+}
+
+// A demo-like company: 7 checks in the register, the last 01234; 2 pre-paid entries.
+const std::string kRegisterBefore(7 * 94, 'r');
+const std::string kPrepaidBefore(2 * 217, 'p');
+std::string counters_with_register(const std::string& last_check) {
+    return pad(" 1", 6) + pad(" 1", 6) + sp(12) + pad(" 2", 12) + pad(" 7", 6) + pad(last_check, 6);
+}
+
+class Prepay : public PayrollEntry {
+  protected:
+    void SetUp() override {
+        PayrollEntry::SetUp();
+        block.company_name = pad("DEMO", 35);
+        block.owners = sp(35);
+        block.company_address = pad("1 MAIN STREET", 35);
+        block.company_city = pad("SACRAMENTO, CA 95814", 35);
+        block.stub_mode = "C";
+        block.check_printer = kPrinted;
+        install({with(weekly_employee("0001", "SMITH"),
+                      {{E::street, "12 ELM STREET"}, {E::city, "DAVIS"}, {E::zip_code, "95616"}})},
+                {earlier()});
+        machine.write(kKey, counters_with_register("01234"));
+        machine.write(kChk, kRegisterBefore);
+        machine.write(kPre, kPrepaidBefore);
+    }
+
+    // Quarter 2 and the year hold 1000.00 gross and 100.00 federal tax already.
+    static std::string earlier() {
+        std::string ytd(458, ' ');
+        for (int column : {2, 5}) {
+            put_money(ytd, kGross, column, " 1000");
+            put_money(ytd, kFederal, column, " 100");
+        }
+        return ytd;
+    }
+
+    // Every data file, to show that nothing was written.
+    std::vector<std::string> files() const {
+        std::vector<std::string> all;
+        for (const char* f : {kEmp, kWrk, kBak, kYtd, kKey, kChk, kPre})
+            all.push_back(machine.read(f));
+        return all;
+    }
+};
+
+// The weekly example (40 regular and 5 overtime hours at 10.00) as a termination check.
+const std::string kTerminationKeys = "1<Enter>" + kWeeklyKeys + to_field(18 - 2) + "T<F7>";
+
+// The stub of the weekly example with 1000.00 gross and 100.00 federal tax earlier this year.
+std::vector<std::string> weekly_stub(const std::string& check_number) {
+    return {
+        "",
+        pad("DEMO", 35),
+        pad("1 MAIN STREET", 35) + sp(6) + pad("SACRAMENTO, CA 95814", 35),
+        "",
+        "EMP # 0001   JOHN Q SMITH  SINGLE-01 " + sp(16) + "   CHECK DATE: 06-15-1989",
+        " SS # 123-45-6789" + sp(12) + "PAY RATE 1:   10.00     PERIOD ENDING: 06-15-1989",
+        "REG-HOURS   40.00            PAY RATE 2:    0.00      CHECK NUMBER: " + check_number,
+        "OT-HOURS     5.00",
+        "DT-HOURS     0.00            ..CURRENT..                  ..Y.T.D..",
+        "                      GROSS     475.00                     1475.00",
+        "REG-EARN     400.00   FD-TAX     69.94                      169.94",
+        "OT-EARN       75.00   FICA       35.67                       35.67",
+        "DT-EARN        0.00   ST-TAX     16.65                       16.65",
+        "BONUS/COMM     0.00   SDI         4.27                        4.27",
+        "TIPS           0.00   TIPS        0.00                        0.00",
+        "MEALS          0.00   MEALS       0.00                        0.00",
+        sp(12) + "     UNION DUES" + "      10.00" + sp(28),
+        sp(12) + "      401K PLAN" + "       0.00" + sp(16) + "*** NET PAY ***",
+        sp(12) + "           LOAN" + "       0.00    * PRE-PAID *      338.47",
+        sp(12) + "        UNIFORM" + "       0.00                NOT  NEGOTIABLE",
+        "",
+    };
+}
+
+std::vector<std::string> weekly_check() {
+    std::vector<std::string> l(10);
+    l.push_back(sp(40) + "06-15-1989" + sp(10) + "******$338.47");
+    l.emplace_back();
+    l.push_back("    THREE HUNDRED THIRTY EIGHT DOLLARS AND 47/100 CENTS");
+    l.emplace_back();
+    l.push_back("    JOHN Q " + pad("SMITH", 15));
+    l.push_back("    " + pad("12 ELM STREET", 25));
+    l.push_back("    DAVIS, CA  " + pad("95616", 10));
+    l.resize(21);
+    return l;
+}
+
+TEST_F(Prepay, ATerminationCheckPrintsAndIsRecordedByteForByte) {
+    const std::string emp_before = machine.read(kEmp);
+    auto result = run(kToPrepay + "<dump>" + kTerminationKeys + "<dump>P<dump><F4>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_TRUE(dumps[0].contains("SELECT AN EMPLOYEE")) << dumps[0].text_block();
+    const ScreenDump& prompt = dumps[1];
+    EXPECT_EQ(prompt.text(7, 47, 32), "             Gross Pay:   475.00") << prompt.text_block();
+    EXPECT_EQ(prompt.text(16, 62, 17), "Net Pay:   338.47");
+    EXPECT_EQ(prompt.trimmed(25),
+              sp(11) + "Press any key to align checks, then 'P' to print checks...\xdb");
+    // After the check: the selection screen for the next employee.
+    EXPECT_TRUE(dumps[2].contains("SELECT AN EMPLOYEE")) << dumps[2].text_block();
+
+    std::vector<std::string> page = weekly_stub("01235");
+    for (const auto& l : weekly_check()) page.push_back(l);
+    EXPECT_EQ(machine.read(kPrinted), lines(page));
+
+    // .PRE: the count raised to 3, the entry as typed, the three trailing fields blank.
+    const std::string entry =
+        entry_text({{1, " 40.00"}, {2, "  5.00"}, {11, "100.00"}, {17, "01235"}, {18, "T"}});
+    EXPECT_EQ(machine.read(kPre), kPrepaidBefore + "0001" + entry + sp(43));
+    // .CHK record 8: the date as MM-DD-YY, the singles, "N", the codes, the whole hours.
+    EXPECT_EQ(machine.read(kChk),
+              kRegisterBefore + "06-15-89" +
+                  singles({475, 69.94, 35.67, 16.65, 4.27, 0, 0, 10, 0, 0, 0, 338.47}) + "N" +
+                  "0001" + "8810" + "01" + "01235" + singles({400, 75, 0}) + int16(40) + int16(5) +
+                  int16(0) + singles({0}));
+    // .BAK: the check posted to quarter 2 and the year.
+    std::string ytd = weekly_example_ytd();
+    for (int column : {2, 5}) {
+        put_money(ytd, kGross, column, " 1475");
+        put_money(ytd, kFederal, column, " 169.94");
+    }
+    EXPECT_EQ(machine.read(kBak), ytd);
+    // The master gets the termination date (today); the working copy is the master record.
+    // The balances become what is left, as money text.
+    std::string terminated = emp_before;
+    terminated.replace(149, 16, pad(" 0", 8) + pad(" 0", 8));
+    terminated.replace(242, 8, "06151989");
+    EXPECT_EQ(machine.read(kEmp), terminated);
+    EXPECT_EQ(machine.read(kWrk), terminated);
+    EXPECT_EQ(machine.read(kKey), counters_with_register("01234").substr(0, 24) + pad(" 3", 12) +
+                                      pad(" 8", 6) + pad("01235", 6));
+    EXPECT_EQ(machine.read(kYtd), earlier());
+    EXPECT_TRUE(machine.exists("C:\\PAY89\\000001.PND"));
+}
+
+struct AlignmentCase {
+    const char* name;
+    std::string typed;  // keys in field 17 after Esc; empty: the number proposed
+    std::string printed_as;
+};
+
+class Alignment : public Prepay, public ::testing::WithParamInterface<AlignmentCase> {};
+
+// Two alignment prints before P use up two forms and their numbers.
+TEST_P(Alignment, TwoTestPrintsRaiseTheNumberTheCheckPrintsAndIsStoredAs) {
+    const AlignmentCase& c = GetParam();
+    const std::string field_17 = c.typed.empty() ? "" : to_field(17 - 2) + "<Esc>" + c.typed;
+    auto result = run(kToPrepay + "1<Enter><dump>" + kWeeklyKeys + field_17 + "<F7>xyP<F4>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0].text(2, 27, 28), "\xb3  PRE-PAY OR TERMINATION  \xb3")
+        << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].trimmed(25), sp(22) + "F7: Process Data   F4: Abandon Entry");
+    EXPECT_EQ(dumps[0].text(16, 28, 5), "01235");
+    EXPECT_EQ(dumps[0].text(11, 28, 6), "100.00");
+
+    std::vector<std::string> alignment(2);
+    alignment[1] = "  *** THIS LINE SHOULD BE RIGHT BELOW THE PERFORATION ON THE CHECK STUB ***";
+    alignment.resize(31);
+    for (const char* letters :
+         {"       #   #           #    #   ####      #    #####           #   #",
+          "        # #            #    #  #    #     #    #    #           # #",
+          "      #######          #    #  #    #     #    #    #         #######",
+          "        # #            #    #  #    #     #    #    #           # #",
+          "       #   #            #  #   #    #     #    #    #          #   #",
+          "                         ##     ####      #    #####"})
+        alignment.emplace_back(letters);
+    alignment.push_back(sp(31) + "*** THIS LINE SHOULD BE PRINTED ON THE CHECK ***");
+    alignment.resize(42);
+    std::string expected = lines(alignment) + lines(alignment);
+    expected += lines(weekly_stub(c.printed_as)) + lines(weekly_check());
+    EXPECT_EQ(machine.read(kPrinted), expected);
+    EXPECT_EQ(machine.read(kChk).substr(7 * 94 + 67, 5), c.printed_as);
+    EXPECT_EQ(machine.read(kKey).substr(36, 12), pad(" 8", 6) + pad(c.printed_as, 6));
+}
+
+INSTANTIATE_TEST_SUITE_P(Prepay, Alignment,
+                         ::testing::Values(AlignmentCase{"Proposed01235", "", "01237"},
+                                           AlignmentCase{"Typed00500", "00500", "00502"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct RefusalCase {
+    const char* name;
+    std::string keys;  // from field 1, ending in F7
+    std::string message;
+};
+
+class Refusal : public Prepay, public ::testing::WithParamInterface<RefusalCase> {};
+
+// A refused check prints nothing and writes nothing; F4 on the form goes back to the selection
+// screen, F4 there to the menu.
+TEST_P(Refusal, NothingIsPrintedOrWrittenAndF4GoesBackToTheSelection) {
+    const RefusalCase& c = GetParam();
+    const std::vector<std::string> before = files();
+    auto result = run(kToPrepay + "1<Enter>" + c.keys + "<dump><F4><dump><F4><dump>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_TRUE(dumps[0].contains(c.message)) << dumps[0].text_block();
+    EXPECT_FALSE(dumps[0].contains("Press any key to align checks"));
+    EXPECT_TRUE(dumps[1].contains("SELECT AN EMPLOYEE")) << dumps[1].text_block();
+    EXPECT_TRUE(dumps[2].contains("MASTER MENU")) << dumps[2].text_block();
+    EXPECT_EQ(files(), before);
+    EXPECT_FALSE(machine.exists(kPrinted));
+    EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.PND"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prepay, Refusal,
+    ::testing::Values(
+        // Deduction 1 overridden with 999.00.
+        RefusalCase{"NegativeNet", kWeeklyKeys + "/<Down><Down><Down><Down><Down>999<F7>",
+                    "Net is negative, please correct this entry and press F7, or F4 to abandon"},
+        // 999.99 hours at a temporary rate of 2000.00: a net beyond what the words can say.
+        RefusalCase{"AMillionOrMore", "999.99<Enter><Enter><Enter>2000<F7>",
+                    "Net is 1,000,000.00 or more, please correct and press F7, or F4 to abandon"},
+        RefusalCase{"CheckNumberZero", to_field(17) + "<Esc>0<F7>",
+                    "CHECK NUMBER MUST BE POSITIVE"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A printer that fails for good: the off-line prompt offers F4, which abandons the check; the
+// form comes back with its values and nothing is recorded.
+TEST_F(Prepay, APrinterThatStaysOffLineIsAbandonedWithNothingRecorded) {
+    block.check_printer = "LPT2:";
+    machine.env["KORVALDEN_LPT2"] = "/dev/full";
+    const std::vector<std::string> before = files();
+    auto result = run(kToPrepay + kTerminationKeys + "P<dump><F4><dump><F4><F4>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    const ScreenDump& off_line = dumps[0];
+    EXPECT_EQ(off_line.text(4, 8, 66),
+              "Printer is off-line, please correct and press any key to continue.")
+        << off_line.text_block();
+    EXPECT_TRUE(off_line.contains("Any Key: Continue Printing   F4: Abandon This Check"));
+    const ScreenDump& back = dumps[1];
+    EXPECT_TRUE(back.contains("Check abandoned: nothing was posted or recorded"))
+        << back.text_block();
+    EXPECT_EQ(back.text(2, 27, 28), "\xb3  PRE-PAY OR TERMINATION  \xb3");
+    EXPECT_EQ(back.text(6, 29, 6), " 40.00");
+    EXPECT_EQ(back.text(6, 71, 1), "T");
+    EXPECT_EQ(back.trimmed(25), sp(22) + "F7: Process Data   F4: Abandon Entry");
+    EXPECT_EQ(files(), before);
+    EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.PND"));
+}
+
+}  // namespace
