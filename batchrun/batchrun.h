@@ -42,11 +42,11 @@ inline constexpr std::string_view kKeptEntries = "RPY";  // the entries that sta
 
 // What a run starts with, kept in the first line of the run log.
 struct RunHeader {
-    std::string check_date;     // period_from, MM-DD-YYYY
-    std::string period_ending;  // period_to, MM-DD-YYYY
-    long long first_check = 1;  // the first check number of the run
-    std::string run_date;       // the system date when the run began, MM-DD-YYYY
-    int quarter = 1;            // the quarter every posting of the run goes to
+    std::string check_date;          // period_from, MM-DD-YYYY
+    std::string period_ending;       // period_to, MM-DD-YYYY
+    long long first_check = 1;       // the first check number of the run
+    std::string run_date;            // the system date when the run began, MM-DD-YYYY
+    int quarter = 1;                 // the quarter every posting of the run goes to
     long long register_start = 0;    // counters record 4 when the run began
     long long last_check_start = 0;  //   and its last check number
     long long entry_count = 0;       // counters record 2

@@ -81,21 +81,24 @@ bool confirm(common::Kit& kit, const RunLog& log, const Plan* plan, bool resumed
     kit.print_at(7, 1, "        Period ending date:  " + h.period_ending);
     kit.print_at(8, 1, "           Payroll entries:  " + count_text(h.entry_count));
     kit.print_at(9, 1, "           Checks to print:  " + count_text(to_print));
-    kit.print_at(10, 1, "          Entries not paid:  " +
-                            count_text(static_cast<long long>(log.not_paid.size())));
+    kit.print_at(
+        10, 1,
+        "          Entries not paid:  " + count_text(static_cast<long long>(log.not_paid.size())));
     kit.print_at(11, 1, "        First check number:  " + common::zero_pad(h.first_check, 5));
     if (resumed) {
         kit.highlight();
-        kit.print_at(13, 5, "THIS RUN WAS INTERRUPTED: " + std::to_string(printed) + " OF " +
-                                std::to_string(to_print) + " CHECKS PRINTED, NEXT CHECK NUMBER " +
-                                common::zero_pad(log.next_number(), 5));
+        kit.print_at(13, 5,
+                     "THIS RUN WAS INTERRUPTED: " + std::to_string(printed) + " OF " +
+                         std::to_string(to_print) + " CHECKS PRINTED, NEXT CHECK NUMBER " +
+                         common::zero_pad(log.next_number(), 5));
         kit.normal();
     }
     int row = 15;
     for (std::size_t i = 0; i < log.not_paid.size() && row < 15 + kNotPaidRows; ++i, ++row) {
         const NotPaid& n = log.not_paid[i];
-        kit.print_at(row, 5, "NOT PAID: ENTRY " + std::to_string(n.reference) + " EMP " +
-                                 n.employee_number + " " + n.reason);
+        kit.print_at(row, 5,
+                     "NOT PAID: ENTRY " + std::to_string(n.reference) + " EMP " +
+                         n.employee_number + " " + n.reason);
     }
     if (log.not_paid.size() > kNotPaidRows)
         kit.print_at(row, 5, "... and more: see the run summary");
@@ -174,14 +177,15 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan) {
         kit.trap(append_log_line(kit.disk(), block, format_form_line(start)));
         log.forms.push_back(start);
         kit.normal();
-        kit.print_at(20, 5, "Printing check " + block.check_number + " for employee " +
-                                std::string(check.employee.text(common::emp::employee_number)) +
-                                "  (" + std::to_string(i + 1) + " of " +
-                                std::to_string(plan.checks.size()) + ")   ");
+        kit.print_at(20, 5,
+                     "Printing check " + block.check_number + " for employee " +
+                         std::string(check.employee.text(common::emp::employee_number)) + "  (" +
+                         std::to_string(i + 1) + " of " + std::to_string(plan.checks.size()) +
+                         ")   ");
         const taly::CheckFigures figures{check.pay, check.entry, check.employee, check.ytd,
                                          taly::rates_as_paid(check.entry, check.employee)};
-        bool sent = printer.send(kit, taly::stub_page(block, figures)) ==
-                    taly::CheckPrintOutcome::kPrinted;
+        bool sent =
+            printer.send(kit, taly::stub_page(block, figures)) == taly::CheckPrintOutcome::kPrinted;
         if (sent && with_check)
             sent = printer.send(kit, taly::check_page(block, figures)) ==
                    taly::CheckPrintOutcome::kPrinted;
@@ -189,8 +193,7 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan) {
             // The form is spoiled: void in the register; the check is printed again later.
             FormLine spoiled = start;
             spoiled.event = FormEvent::kSpoiled;
-            record_void_form(kit, log, spoiled,
-                             check.employee.text(common::emp::employee_number));
+            record_void_form(kit, log, spoiled, check.employee.text(common::emp::employee_number));
             printer.close(kit);
             return Printing::kStopped;
         }
@@ -333,12 +336,12 @@ common::Outcome run(common::Kit& kit) {
             all_printed = all_printed && log.printed(static_cast<long long>(i));
         if (!all_printed && print_checks(kit, log, *plan) == Printing::kStopped) {
             block.check_number = common::zero_pad(log.next_number() - 1, 5);
-            message_screen(kit, {"The payroll run has stopped before every check was printed.",
-                                 "Every check printed so far is recorded; a form that did not",
-                                 "print whole is recorded as VOID and must be destroyed.", "",
-                                 "Choose \"Run the payroll\" again to finish the run: it goes on",
-                                 "with check number " + common::zero_pad(log.next_number(), 5) +
-                                     "."});
+            message_screen(kit,
+                           {"The payroll run has stopped before every check was printed.",
+                            "Every check printed so far is recorded; a form that did not",
+                            "print whole is recorded as VOID and must be destroyed.", "",
+                            "Choose \"Run the payroll\" again to finish the run: it goes on",
+                            "with check number " + common::zero_pad(log.next_number(), 5) + "."});
             return left_unfinished();
         }
         kit.trap(write_masters(disk, block, log, *plan));
@@ -368,8 +371,8 @@ common::Outcome run(common::Kit& kit) {
         kit, {"The payroll run is complete.", "",
               "Checks printed: " + std::to_string(totals.checks) +
                   "   Void forms: " + std::to_string(totals.void_forms),
-              "Total net pay: " + common::print_using("#########.##",
-                                                      {static_cast<double>(totals.net) / 100}),
+              "Total net pay: " +
+                  common::print_using("#########.##", {static_cast<double>(totals.net) / 100}),
               "Entries not paid: " + std::to_string(log.not_paid.size()) +
                   (log.not_paid.empty() ? "" : " (listed in the run summary)")});
     return back_to_main();

@@ -131,8 +131,8 @@ std::optional<RunLog> parse_run_log(std::string_view bytes) {
             n.stays = f[3] == "1";
             n.reason = std::string(f[4]);
             log.not_paid.push_back(std::move(n));
-        } else if (f.size() == 4 && f[0].size() == 1 && std::string_view("ASPV").find(f[0][0]) !=
-                                                             std::string_view::npos) {
+        } else if (f.size() == 4 && f[0].size() == 1 &&
+                   std::string_view("ASPV").find(f[0][0]) != std::string_view::npos) {
             FormLine form;
             form.event = static_cast<FormEvent>(f[0][0]);
             if (!number_of(f[1], form.check) || !number_of(f[2], form.voucher) ||

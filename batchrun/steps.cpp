@@ -62,7 +62,8 @@ struct Fingerprint {
     std::string text() const {
         static constexpr char kHex[] = "0123456789ABCDEF";
         std::string out(16, '0');
-        for (int i = 15; i >= 0; --i) out[static_cast<std::size_t>(i)] = kHex[(value >> (4 * (15 - i))) & 15];
+        for (int i = 15; i >= 0; --i)
+            out[static_cast<std::size_t>(i)] = kHex[(value >> (4 * (15 - i))) & 15];
         return out;
     }
 };
@@ -109,9 +110,8 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
     const std::size_t ytd_length = length_of(ytd::layout());
     const std::size_t pay_length = length_of(pay::layout());
     const long long entry_count = std::max(0LL, entries->count());
-    const std::int64_t employee_records =
-        std::min<std::int64_t>(std::max(0LL, employees->count()),
-                               static_cast<std::int64_t>(wrk.size() / emp_length));
+    const std::int64_t employee_records = std::min<std::int64_t>(
+        std::max(0LL, employees->count()), static_cast<std::int64_t>(wrk.size() / emp_length));
     wrk.resize(static_cast<std::size_t>(employee_records) * emp_length);
 
     Fingerprint fingerprint;
@@ -209,10 +209,10 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
             // the same calculation and must add up to the same gross.
             const std::string_view amounts = std::string_view(bytes).substr(181);
             const common::ytd::Amounts stored = taly::stored_amounts(record);
-            const double singles[] = {stored.gross, stored.federal_tax, stored.fica,
-                                      stored.state_tax, stored.sdi, stored.deductions[0],
-                                      stored.deductions[1], stored.deductions[2],
-                                      stored.deductions[3]};
+            const double singles[] = {
+                stored.gross,         stored.federal_tax,   stored.fica,
+                stored.state_tax,     stored.sdi,           stored.deductions[0],
+                stored.deductions[1], stored.deductions[2], stored.deductions[3]};
             bool readable = !blank(amounts);
             for (double a : singles) readable = readable && std::isfinite(a);
             if (!readable) {
@@ -232,11 +232,10 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
             result.sdi = round_cents(stored.sdi);
             for (std::size_t k = 0; k < 4; ++k)
                 result.pay_deduction[k] = round_cents(stored.deductions[k]);
-            result.net_pay = round_cents(result.gross - stored.tips - stored.meals -
-                                         result.federal_tax - result.fica - result.state_tax -
-                                         result.sdi - result.pay_deduction[0] -
-                                         result.pay_deduction[1] - result.pay_deduction[2] -
-                                         result.pay_deduction[3]);
+            result.net_pay = round_cents(
+                result.gross - stored.tips - stored.meals - result.federal_tax - result.fica -
+                result.state_tax - result.sdi - result.pay_deduction[0] - result.pay_deduction[1] -
+                result.pay_deduction[2] - result.pay_deduction[3]);
             if (result.net_pay < 0 || !taly::amount_fits_check(result.net_pay)) {
                 not_paid(number, "NET PAY CANNOT BE PRINTED ON A CHECK", true);
                 continue;
@@ -260,9 +259,10 @@ common::Record void_record(const RunHeader& header, std::string_view employee_nu
                            long long number) {
     common::Record record(chk::layout());
     record.set_text(chk::check_date, two_digit_year_date(header.check_date));
-    for (std::size_t field = chk::gross; field <= chk::net_pay; ++field) record.set_single(field, 0);
-    for (std::size_t field : {chk::reg_earnings, chk::ot_earnings, chk::dt_earnings,
-                              chk::bonus_amount})
+    for (std::size_t field = chk::gross; field <= chk::net_pay; ++field)
+        record.set_single(field, 0);
+    for (std::size_t field :
+         {chk::reg_earnings, chk::ot_earnings, chk::dt_earnings, chk::bonus_amount})
         record.set_single(field, 0);
     for (std::size_t field : {chk::reg_hours, chk::ot_hours, chk::dt_hours})
         record.set_int16(field, 0);
@@ -274,16 +274,15 @@ common::Record void_record(const RunHeader& header, std::string_view employee_nu
 
 platform::Status begin_run(const platform::Disk& disk, const common::CommonBlock& block,
                            const RunHeader& header, const Plan& plan) {
-    if (platform::Status marked = common::mark_payroll_pending(disk, block); !marked)
-        return marked;
+    if (platform::Status marked = common::mark_payroll_pending(disk, block); !marked) return marked;
     return disk.write_bytes_atomic(run_log_path(block), format_log_start(header, plan.not_paid));
 }
 
 platform::Status record_form(const platform::Disk& disk, const common::CommonBlock& block,
                              long long voucher, const common::Record& register_entry,
                              long long number) {
-    if (platform::Status written = common::write_data_record(disk, block, common::ext::kChecks,
-                                                             voucher, register_entry);
+    if (platform::Status written =
+            common::write_data_record(disk, block, common::ext::kChecks, voucher, register_entry);
         !written)
         return written;
     return common::write_count(disk, block, common::counters::kRegister, voucher,
@@ -306,7 +305,8 @@ platform::Status write_masters(const platform::Disk& disk, const common::CommonB
     }
     const std::size_t pay_length = length_of(pay::layout());
     std::string staying;
-    for (std::int64_t reference : plan.staying) staying += slice(plan.pay_bytes, reference, pay_length);
+    for (std::int64_t reference : plan.staying)
+        staying += slice(plan.pay_bytes, reference, pay_length);
     const std::pair<std::string_view, const std::string*> files[] = {
         {common::ext::kLastNets, nullptr},
         {common::ext::kYearToDate, &plan.new_ytd},
@@ -338,8 +338,7 @@ platform::Status close_payroll(const platform::Disk& disk, const common::CommonB
 }
 
 platform::Status finish_run(const platform::Disk& disk, const common::CommonBlock& block) {
-    platform::Status status =
-        remove_if_there(disk, common::data_file(block, ext::kKeptEntries));
+    platform::Status status = remove_if_there(disk, common::data_file(block, ext::kKeptEntries));
     if (status) status = remove_if_there(disk, run_log_path(block));
     return status;
 }
@@ -393,8 +392,9 @@ std::vector<std::string> summary_lines(const common::CommonBlock& block, const R
     lines.push_back("CHECK DATE: " + h.check_date + "   PERIOD ENDING: " + h.period_ending +
                     "   RUN DATE: " + h.run_date);
     lines.emplace_back();
-    lines.push_back("CHECK  EMP#       GROSS    FED TAX      FICA  STATE TAX      SDI "
-                    "TIPS/MEALS DEDUCTIONS     NET PAY");
+    lines.push_back(
+        "CHECK  EMP#       GROSS    FED TAX      FICA  STATE TAX      SDI "
+        "TIPS/MEALS DEDUCTIONS     NET PAY");
     for (const common::Record& r : records) {
         std::string line = std::string(r.text(chk::check_number)) + "  " +
                            std::string(r.text(chk::employee_number)) + " ";
@@ -404,8 +404,8 @@ std::vector<std::string> summary_lines(const common::CommonBlock& block, const R
             auto s = [&](std::size_t field) { return static_cast<double>(r.single(field)); };
             line += amounts_line({s(chk::gross), s(chk::federal_tax), s(chk::fica),
                                   s(chk::state_tax), s(chk::sdi), s(chk::tips) + s(chk::meals),
-                                  s(chk::deduction_1) + s(chk::deduction_2) +
-                                      s(chk::deduction_3) + s(chk::deduction_4),
+                                  s(chk::deduction_1) + s(chk::deduction_2) + s(chk::deduction_3) +
+                                      s(chk::deduction_4),
                                   s(chk::net_pay)});
         }
         lines.push_back(line);
@@ -423,10 +423,8 @@ std::vector<std::string> summary_lines(const common::CommonBlock& block, const R
         lines.push_back("ENTRIES NOT PAID:");
         for (const NotPaid& n : log.not_paid)
             lines.push_back("  ENTRY " + std::to_string(n.reference) + "  EMPLOYEE " +
-                            (n.employee_number.empty() ? std::string("----")
-                                                       : n.employee_number) +
-                            "  " + n.reason +
-                            (n.stays ? "  (STAYS IN THE PAYROLL)" : ""));
+                            (n.employee_number.empty() ? std::string("----") : n.employee_number) +
+                            "  " + n.reason + (n.stays ? "  (STAYS IN THE PAYROLL)" : ""));
     }
     return lines;
 }

@@ -55,13 +55,17 @@ Values with(Values base, const Values& more) {
     return base;
 }
 Values weekly(const std::string& number, const std::string& last_name) {
-    return {{E::employee_number, number}, {E::department, "01"},       {E::last_name, last_name},
-            {E::first_name, "JOHN"},      {E::middle_initial, "Q"},    {E::street, "1 ELM ST"},
-            {E::city, "DAVIS"},           {E::state, "CA"},            {E::zip_code, "95616"},
-            {E::ssn, "123456789"},        {E::exemption_status, "S"},  {E::exemptions, " 1"},
-            {E::pay_rate_1, "  10.00"},   {E::pay_type_1, "H"},        {E::pay_type_2, "H"},
-            {E::wc_code, "8810"},         {E::deduction_1, "  10.00"}, {E::employee_frequency, "W"},
-            {E::withhold_fica, "Y"},      {E::withhold_sdi, "Y"},      {E::automatic_check, "N"}};
+    return {{E::employee_number, number}, {E::department, "01"},
+            {E::last_name, last_name},    {E::first_name, "JOHN"},
+            {E::middle_initial, "Q"},     {E::street, "1 ELM ST"},
+            {E::city, "DAVIS"},           {E::state, "CA"},
+            {E::zip_code, "95616"},       {E::ssn, "123456789"},
+            {E::exemption_status, "S"},   {E::exemptions, " 1"},
+            {E::pay_rate_1, "  10.00"},   {E::pay_type_1, "H"},
+            {E::pay_type_2, "H"},         {E::wc_code, "8810"},
+            {E::deduction_1, "  10.00"},  {E::employee_frequency, "W"},
+            {E::withhold_fica, "Y"},      {E::withhold_sdi, "Y"},
+            {E::automatic_check, "N"}};
 }
 
 std::string counters(int employees, const std::string& register_second) {
@@ -112,9 +116,8 @@ class BatchRun : public ::testing::Test {
             with(weekly("0004", "FOUR"), {{E::pay_type_2, "U"}, {E::pay_rate_2, "   1.50"}}),
             with(weekly("0005", "FIVE"), {{E::deduction_4, "  30.00"}, {E::balance_4, "   50.00"}}),
             with(weekly("0006", "SIX"), {{E::form_1099, "1"}}),
-            with(weekly("0007", "SEVEN"), {{E::pay_type_1, "S"},
-                                           {E::pay_rate_1, " 500.00"},
-                                           {E::automatic_check, "Y"}}),
+            with(weekly("0007", "SEVEN"),
+                 {{E::pay_type_1, "S"}, {E::pay_rate_1, " 500.00"}, {E::automatic_check, "Y"}}),
         };
         std::string emp;
         for (const Values& p : people) emp += employee(p);
@@ -235,7 +238,8 @@ TEST_F(BatchRun, PrintsRecordsAndClosesThePreparedPayroll) {
         EXPECT_EQ(c.substr(57, 4), order[i]);
         EXPECT_EQ(c.substr(67, 5), "00" + std::to_string(124 + i)) << i;
         long long net = cents(single_at(c, 8));  // gross
-        for (std::size_t off : {12, 16, 20, 24, 28, 32, 36, 40, 44, 48}) net -= cents(single_at(c, off));
+        for (std::size_t off : {12, 16, 20, 24, 28, 32, 36, 40, 44, 48})
+            net -= cents(single_at(c, off));
         EXPECT_EQ(cents(single_at(c, 52)), net) << i;
         net_total += net;
         if (i < 6) {  // entered: the stored nine amounts, as the operator accepted them
@@ -257,9 +261,9 @@ TEST_F(BatchRun, PrintsRecordsAndClosesThePreparedPayroll) {
     EXPECT_EQ(f.emp, f.wrk);
     EXPECT_EQ(f.ytd.substr(0, 6 * 458), bak_before.substr(0, 6 * 458));
     EXPECT_NE(f.ytd.substr(6 * 458), bak_before.substr(6 * 458));
-    EXPECT_EQ(f.ytd.substr(6 * 458, 9), pad("", 9));          // gross Q1
-    EXPECT_EQ(f.ytd.substr(6 * 458 + 9, 9), pad(" 500", 9));  // gross Q2: June
-    EXPECT_EQ(f.ytd.substr(6 * 458 + 36, 9), pad(" 500", 9)); // gross, year
+    EXPECT_EQ(f.ytd.substr(6 * 458, 9), pad("", 9));           // gross Q1
+    EXPECT_EQ(f.ytd.substr(6 * 458 + 9, 9), pad(" 500", 9));   // gross Q2: June
+    EXPECT_EQ(f.ytd.substr(6 * 458 + 36, 9), pad(" 500", 9));  // gross, year
     EXPECT_EQ(f.emp.substr(0, 6 * 281), wrk_before.substr(0, 6 * 281));
     EXPECT_FALSE(machine.exists(kRun));
     EXPECT_FALSE(machine.exists(kPnd));
