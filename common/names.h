@@ -54,6 +54,9 @@ namespace code {
 namespace main {  // 1989TALY
 inline constexpr int kModifyPayroll = 9;
 inline constexpr int kMiscReports = 10;
+// Left by BATCHRUN when the operator leaves an unfinished run for later: the master menu, not
+// the hand-over back to BATCHRUN that an unfinished run otherwise gets at start-up.
+inline constexpr int kRunLeftUnfinished = 11;
 }  // namespace main
 namespace setup {
 inline constexpr int kInstall = 0;

@@ -334,6 +334,33 @@ std::string decode_date(std::string_view bytes) {
            std::string(record.text(year));
 }
 
+std::string encode_amount(const Amount& amount) {
+    Record record(layout());
+    record.set_text(employee_number, amount.employee_number);
+    record.set_single(net_pay, amount.net_pay);
+    record.set_text(mark, amount.mark);
+    return record.bytes();
+}
+
+std::string encode_date(std::string_view date) {
+    Record record(date_layout());
+    if (date.size() == 10) {
+        record.set_text(month_day, std::string(date.substr(0, 2)) + std::string(date.substr(3, 2)));
+        record.set_text(year, date.substr(6, 4));
+    }
+    return record.bytes();
+}
+
+std::string encode_last_nets(const LastNets& nets) {
+    std::string bytes;
+    bytes.reserve((nets.amounts.size() + 3) * layout().length());
+    for (const Amount& amount : nets.amounts) bytes += encode_amount(amount);
+    bytes += encode_date(nets.run_date);
+    bytes += encode_date(nets.check_date);
+    bytes += encode_date(nets.period_ending);
+    return bytes;
+}
+
 LastNets decode_last_nets(std::string_view file_bytes) {
     const std::size_t length = layout().length();
     const auto records = static_cast<std::int64_t>(file_bytes.size() / length);

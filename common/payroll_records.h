@@ -247,6 +247,13 @@ std::string decode_date(std::string_view record);
 LastNets decode_last_nets(std::string_view file_bytes);
 // Reads .NET (a missing file is created empty).
 platform::Result<LastNets> read_last_nets(const platform::Disk& disk, const CommonBlock& block);
+
+// The writer's side: an amount record (number cut or blank-filled to 4, the net as a single, a
+// 1-character mark), a date record from MM-DD-YYYY (MMDD, the year, a blank), and the whole
+// file: the amounts, then the run date, the check date and the period-ending date.
+std::string encode_amount(const Amount& amount);
+std::string encode_date(std::string_view mm_dd_yyyy);
+std::string encode_last_nets(const LastNets& nets);
 }  // namespace net
 
 // The sort work file .SRT of the period registers: a 19-character sort key, the check register

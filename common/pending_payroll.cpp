@@ -18,6 +18,10 @@ bool payroll_pending(const platform::Disk& disk, const CommonBlock& block) {
     return !entries || entries->count() > 0;
 }
 
+bool payroll_run_unfinished(const platform::Disk& disk, const CommonBlock& block) {
+    return static_cast<bool>(disk.probe(data_file(block, ext::kPayrollRun)));
+}
+
 platform::Status mark_payroll_pending(const platform::Disk& disk, const CommonBlock& block) {
     const std::string mark = data_file(block, ext::kPendingPayroll);
     if (disk.probe(mark)) return {};

@@ -17,7 +17,13 @@ namespace common {
 
 namespace ext {
 inline constexpr std::string_view kPendingPayroll = "PND";
+// BATCHRUN's progress file: present from the start of a payroll run until it has closed.
+inline constexpr std::string_view kPayrollRun = "RUN";
 }
+
+// True while a payroll run has begun and not closed: 1989TALY then hands over to BATCHRUN to
+// finish it before anything else touches the prepared payroll.
+bool payroll_run_unfinished(const platform::Disk& disk, const CommonBlock& block);
 
 // True while anything is pending: the mark exists or .PAY holds entries. A counters file that
 // cannot be read counts as pending (the copies would destroy what cannot be checked).

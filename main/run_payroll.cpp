@@ -8,6 +8,7 @@
 #include "common/emp.h"
 #include "common/money.h"
 #include "common/names.h"
+#include "common/pending_payroll.h"
 #include "main/functions.h"
 
 namespace taly {
@@ -43,6 +44,9 @@ std::string date_of(const common::Kit& kit, int month_field) {
 
 common::Outcome run_payroll(common::Kit& kit, MainState&) {
     common::CommonBlock& block = kit.block();
+    // An interrupted run is finished with the dates and numbers it began with.
+    if (common::payroll_run_unfinished(kit.disk(), block))
+        return common::Outcome::hand_over(common::program::kBatchRun);
     platform::Result<common::CounterRecord> register_counters =
         common::read_counters(kit.disk(), block, common::counters::kRegister);
     kit.trap(register_counters.status());

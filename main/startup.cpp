@@ -7,6 +7,7 @@
 #include "common/counters.h"
 #include "common/money.h"
 #include "common/names.h"
+#include "common/pending_payroll.h"
 #include "common/password_digest.h"
 #include "common/read_drv.h"
 #include "common/write_group.h"
@@ -193,6 +194,13 @@ common::Outcome start_up(common::Kit& kit, MainState& state) {
         return common::Outcome::hand_over(common::program::kSetup,
                                           common::code::setup::kCompanyInfo);
     state.current_quarter = quarter_of_date(kit.clock().now().date_text());
+    // An interrupted payroll run is finished before anything else touches the payroll (unless
+    // BATCHRUN has just been told to leave it for later, or a hand-back opens a screen).
+    const int code = block.code();
+    if (common::payroll_run_unfinished(kit.disk(), block) &&
+        code != common::code::main::kRunLeftUnfinished &&
+        code != common::code::main::kModifyPayroll && code != common::code::main::kMiscReports)
+        return common::Outcome::hand_over(common::program::kBatchRun);
     return common::Outcome::back();
 }
 

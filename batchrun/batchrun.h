@@ -1,0 +1,181 @@
+// BATCHRUN: the payroll run. It prints one stub and check for every entry of the prepared
+// payroll (.PAY in reference order, .WRK, .BAK), records each check (.CHK, counters record 4),
+// and closes the payroll: .NET, .YTD and .EMP from the working files, .PAY emptied, the
+// pending-payroll mark cleared, a run summary on the register printer.
+//
+// A run is a chain of restartable steps. Its progress is a file of its own (data_path + prefix
+// + ".RUN", the run log), created before anything visible is written and removed once the run
+// has closed. The prepared payroll's files are not written until the close, so the run's plan
+// (every check's figures) can be worked out again, identically, after any interruption; the run
+// log holds what the plan cannot tell: the dates and numbers the run started with, and each
+// check form used (printed, spoiled or an alignment form). Each step's writes are one function
+// below, so that each can be made one all-or-nothing group.
+//
+//   plan           nothing written; an entry that cannot be paid gets a report line
+//   begin_run      the run log (header, plan's report lines), the pending mark
+//   record_form    one check form: its register record and counters record 4
+//   write_masters  .NET, .YTD, .EMP and the entries that stay (.RPY, a file of our own)
+//   close_payroll  .PAY := the entries that stay, counters record 2, .BAK and .WRK from the
+//                  masters, the pending mark cleared
+//   finish_run     the run's own files removed
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/common_block.h"
+#include "common/kit.h"
+#include "common/layout.h"
+#include "common/outcome.h"
+#include "common/payroll_records.h"
+#include "main/calculate_pay.h"
+#include "platform/files.h"
+
+namespace batchrun {
+
+namespace ext {
+inline constexpr std::string_view kKeptEntries = "RPY";  // the entries that stay, until closed
+}
+
+// What a run starts with, kept in the first line of the run log.
+struct RunHeader {
+    std::string check_date;          // period_from, MM-DD-YYYY
+    std::string period_ending;       // period_to, MM-DD-YYYY
+    long long first_check = 1;       // the first check number of the run
+    std::string run_date;            // the system date when the run began, MM-DD-YYYY
+    int quarter = 1;                 // the quarter every posting of the run goes to
+    long long register_start = 0;    // counters record 4 when the run began
+    long long last_check_start = 0;  //   and its last check number
+    long long entry_count = 0;       // counters record 2
+    std::string fingerprint;         // of the prepared payroll's files (plan inputs)
+
+    bool operator==(const RunHeader&) const = default;
+};
+
+// One check form used by the run, as the log records it.
+enum class FormEvent : char {
+    kAlignment = 'A',  // an alignment form: recorded as a void register record
+    kStarted = 'S',    // printing of planned check `check` began
+    kPrinted = 'P',    // planned check `check` printed and recorded
+    kSpoiled = 'V',    // the form of a started check was spoiled: recorded void
+};
+struct FormLine {
+    FormEvent event = FormEvent::kAlignment;
+    long long check = 0;  // index into Plan::checks (0 for an alignment form)
+    long long voucher = 0;
+    long long number = 0;
+};
+
+// An entry the run does not pay: a line in the run's report, nothing written for it.
+struct NotPaid {
+    std::int64_t reference = 0;
+    std::string employee_number;
+    std::string reason;
+    bool stays = true;  // the entry stays in .PAY for the operator to correct or delete
+};
+
+struct RunLog {
+    RunHeader header;
+    std::vector<NotPaid> not_paid;
+    std::vector<FormLine> forms;
+    bool masters_written = false;
+    bool closed = false;
+    bool summary_printed = false;
+
+    long long forms_used() const;  // alignment forms and started checks: numbers used
+    long long vouchers_used() const;
+    long long next_number() const { return header.first_check + forms_used(); }
+    long long next_voucher() const { return header.register_start + vouchers_used() + 1; }
+    // The last form line when it is a start without its outcome (the run stopped there).
+    const FormLine* unfinished_start() const;
+    bool printed(long long check) const;
+};
+
+std::string run_log_path(const common::CommonBlock& block);
+// Every byte of a file (a missing file is created empty, as every random-access open does).
+platform::Result<std::string> read_file_bytes(const platform::Disk& disk, const std::string& path);
+// The text of the log's first part (header and report lines), CR LF lines.
+std::string format_log_start(const RunHeader& header, const std::vector<NotPaid>& not_paid);
+std::string format_form_line(const FormLine& line);
+// The log of those bytes; a last line without its line end (cut by a power failure) is not
+// part of it. Nothing when the header is not a run header.
+std::optional<RunLog> parse_run_log(std::string_view bytes);
+// Nothing inside the result when the file is not a run log (damaged).
+platform::Result<std::optional<RunLog>> read_run_log(const platform::Disk& disk,
+                                                     const common::CommonBlock& block);
+// Appends one line ("M", "C", "R" or a form line) to the log.
+platform::Status append_log_line(const platform::Disk& disk, const common::CommonBlock& block,
+                                 std::string_view line);
+
+// One check of the plan, with everything its stub, check and register record need.
+struct PlannedCheck {
+    std::int64_t reference = 0;
+    std::int64_t employee_record = 0;
+    bool automatic = false;
+    common::entry::Texts entry;
+    common::Record employee;  // the working record as the check leaves it
+    common::Record ytd;       // the working year-to-date record with this check posted
+    taly::PayResult pay;
+};
+
+struct Plan {
+    std::vector<PlannedCheck> checks;  // reference order
+    std::vector<NotPaid> not_paid;
+    std::vector<std::int64_t> staying;  // references of the entries that stay in .PAY
+    std::string pay_bytes;              // .PAY as found
+    std::string new_ytd;                // .BAK with the automatic checks posted
+    std::string new_emp;                // .WRK with the automatic checks' employee changes
+    std::string fingerprint;
+};
+
+// Works out every check from the prepared payroll (reads only). `header` gives the dates and
+// the quarter (its fingerprint is not used). A file that cannot be read gives its Status.
+platform::Result<Plan> make_plan(const platform::Disk& disk, const common::CommonBlock& block,
+                                 const RunHeader& header);
+
+// The register record of planned check `check` on check number `number`.
+common::Record register_record(const RunHeader& header, const PlannedCheck& check,
+                               long long number);
+// The register record of a form that paid nothing (spoiled or an alignment form): void, all
+// amounts zero, the employee number of the check it was meant for (blank for alignment).
+common::Record void_record(const RunHeader& header, std::string_view employee_number,
+                           long long number);
+
+// The steps.
+platform::Status begin_run(const platform::Disk& disk, const common::CommonBlock& block,
+                           const RunHeader& header, const Plan& plan);
+platform::Status record_form(const platform::Disk& disk, const common::CommonBlock& block,
+                             long long voucher, const common::Record& register_entry,
+                             long long number);
+platform::Status write_masters(const platform::Disk& disk, const common::CommonBlock& block,
+                               const RunLog& log, const Plan& plan);
+platform::Status close_payroll(const platform::Disk& disk, const common::CommonBlock& block,
+                               const RunLog& log);
+platform::Status finish_run(const platform::Disk& disk, const common::CommonBlock& block);
+
+// The run summary's lines (without page breaks): one line per form of the run from the register
+// records, the totals of the checks, the entries not paid. The totals are summed from the
+// register records in whole cents.
+struct RunTotals {
+    long long checks = 0;
+    long long void_forms = 0;
+    long long gross = 0, federal_tax = 0, fica = 0, state_tax = 0, sdi = 0;
+    long long tips_and_meals = 0, deductions = 0, net = 0;  // cents
+};
+RunTotals totals_of(const std::vector<common::Record>& register_records);
+std::vector<std::string> summary_lines(const common::CommonBlock& block, const RunLog& log,
+                                       const std::vector<common::Record>& register_records);
+
+// The program.
+common::Outcome run(common::Kit& kit);
+
+// Test hook: KORVALDEN_BATCHRUN_STOP names a point of the run ("printed:3" after the third
+// check of this session has printed and before it is recorded, "recorded:3" after it is
+// recorded, "masters", "closed"); the process kills itself there with SIGKILL, as a power
+// failure would stop it.
+void stop_point(std::string_view point);
+
+}  // namespace batchrun

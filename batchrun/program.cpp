@@ -1,0 +1,381 @@
+// The run's screens and the order of its steps: a new run or the rest of an interrupted one.
+#include <csignal>
+#include <cstdlib>
+
+#include "batchrun/batchrun.h"
+#include "common/counters.h"
+#include "common/emp_layout.h"
+#include "common/money.h"
+#include "common/names.h"
+#include "common/pending_payroll.h"
+#include "common/print_mask.h"
+#include "common/record_io.h"
+#include "common/report_writer.h"
+#include "main/main_program.h"
+#include "main/pr_check.h"
+#include "platform/keys.h"
+
+namespace batchrun {
+
+void stop_point(std::string_view point) {
+    const char* stop = std::getenv("KORVALDEN_BATCHRUN_STOP");
+    if (stop != nullptr && point == stop) std::raise(SIGKILL);
+}
+
+namespace {
+
+namespace chk = common::chk;
+
+constexpr int kSummaryLinesPerPage = 55;
+constexpr int kNotPaidRows = 6;
+
+common::Outcome back_to_main() {
+    return common::Outcome::hand_over(common::program::kMain);
+}
+
+// The run stays unfinished: the master menu, and "Run the payroll" brings the operator back.
+common::Outcome left_unfinished() {
+    return common::Outcome::hand_over(common::program::kMain,
+                                      common::code::main::kRunLeftUnfinished);
+}
+
+void wait_any_key(common::Kit& kit, std::string_view prompt) {
+    kit.normal();
+    kit.print_centred(25, std::string(78, ' '));
+    kit.print_centred(25, prompt);
+    kit.blinking_block(kit.roles.normal_fg + platform::kBlink, kit.roles.normal_bg);
+    kit.normal();
+    kit.wait_key();
+}
+
+void message_screen(common::Kit& kit, const std::vector<std::string>& lines) {
+    kit.normal();
+    kit.cls();
+    kit.title();
+    kit.title_box("   PRINT PAYROLL CHECKS   ");
+    kit.normal();
+    int row = 8;
+    for (const std::string& line : lines) kit.print_at(row++, 5, line);
+    wait_any_key(kit, "Press any key to return to the main program...");
+}
+
+std::string count_text(long long n) {
+    return common::print_using("#####", {static_cast<double>(n)});
+}
+
+// The opening screen: what the run will do (or, resumed, what is left). True on F7.
+bool confirm(common::Kit& kit, const RunLog& log, const Plan* plan, bool resumed) {
+    const RunHeader& h = log.header;
+    kit.show_cursor(false);
+    kit.title();
+    kit.cls();
+    kit.title_box("   PRINT PAYROLL CHECKS   ");
+    kit.function_keys(resumed ? "F7: Finish The Run  F4: Leave It For Later"
+                              : "F7: Print Checks  F4: Abandon Run");
+    kit.normal();
+    long long printed = 0;
+    for (const FormLine& f : log.forms)
+        if (f.event == FormEvent::kPrinted) ++printed;
+    const long long to_print = plan ? static_cast<long long>(plan->checks.size()) : printed;
+    kit.print_at(6, 1, "                Check date:  " + h.check_date);
+    kit.print_at(7, 1, "        Period ending date:  " + h.period_ending);
+    kit.print_at(8, 1, "           Payroll entries:  " + count_text(h.entry_count));
+    kit.print_at(9, 1, "           Checks to print:  " + count_text(to_print));
+    kit.print_at(
+        10, 1,
+        "          Entries not paid:  " + count_text(static_cast<long long>(log.not_paid.size())));
+    kit.print_at(11, 1, "        First check number:  " + common::zero_pad(h.first_check, 5));
+    if (resumed) {
+        kit.highlight();
+        kit.print_at(13, 5,
+                     "THIS RUN WAS INTERRUPTED: " + std::to_string(printed) + " OF " +
+                         std::to_string(to_print) + " CHECKS PRINTED, NEXT CHECK NUMBER " +
+                         common::zero_pad(log.next_number(), 5));
+        kit.normal();
+    }
+    int row = 15;
+    for (std::size_t i = 0; i < log.not_paid.size() && row < 15 + kNotPaidRows; ++i, ++row) {
+        const NotPaid& n = log.not_paid[i];
+        kit.print_at(row, 5,
+                     "NOT PAID: ENTRY " + std::to_string(n.reference) + " EMP " +
+                         n.employee_number + " " + n.reason);
+    }
+    if (log.not_paid.size() > kNotPaidRows)
+        kit.print_at(row, 5, "... and more: see the run summary");
+    for (;;) {
+        kit.wait_key();
+        if (kit.last_key == platform::keys::kF7) return true;
+        if (kit.last_key == platform::keys::kF4) return false;
+        kit.beep();
+    }
+}
+
+// Brings the log up to date with what the register holds after a stop in the middle of a
+// check: a check recorded in the register printed whole; any other started form is spoiled.
+void settle_unfinished_check(common::Kit& kit, RunLog& log, const Plan& plan) {
+    const FormLine* start = log.unfinished_start();
+    if (start == nullptr) return;
+    const FormLine started = *start;
+    const PlannedCheck& check = plan.checks.at(static_cast<std::size_t>(started.check));
+    const common::Record planned = register_record(log.header, check, started.number);
+    platform::Result<common::Record> found = common::read_data_record(
+        kit.disk(), kit.block(), common::ext::kChecks, chk::layout(), started.voucher);
+    kit.trap(found.status());
+    const bool printed = found && found->bytes() == planned.bytes();
+    const common::Record written =
+        printed ? planned
+                : void_record(log.header, check.employee.text(common::emp::employee_number),
+                              started.number);
+    kit.trap(record_form(kit.disk(), kit.block(), started.voucher, written, started.number));
+    FormLine outcome = started;
+    outcome.event = printed ? FormEvent::kPrinted : FormEvent::kSpoiled;
+    kit.trap(append_log_line(kit.disk(), kit.block(), format_form_line(outcome)));
+    log.forms.push_back(outcome);
+}
+
+// A form that paid nothing: its void register record, then its line in the log.
+void record_void_form(common::Kit& kit, RunLog& log, FormLine line, std::string_view employee) {
+    kit.trap(record_form(kit.disk(), kit.block(), line.voucher,
+                         void_record(log.header, employee, line.number), line.number));
+    kit.trap(append_log_line(kit.disk(), kit.block(), format_form_line(line)));
+    log.forms.push_back(line);
+}
+
+enum class Printing { kDone, kStopped };
+
+// The alignment forms, then every check not printed yet, each recorded as it goes out.
+Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan) {
+    common::CommonBlock& block = kit.block();
+    taly::CheckPrinter printer = taly::open_check_printer(kit);
+    if (!printer.is_open()) return Printing::kStopped;
+    const bool with_check = block.stub_mode == "C";
+    for (;;) {
+        kit.title();
+        kit.print_centred(25, std::string(78, ' '));
+        kit.print_centred(25, "Press any key to align checks, then 'P' to print checks...");
+        kit.blinking_block(kit.roles.title_fg + platform::kBlink, kit.roles.title_bg);
+        kit.wait_key();
+        if (kit.last_key == "P" || kit.last_key == "p") break;
+        const FormLine line{FormEvent::kAlignment, 0, log.next_voucher(), log.next_number()};
+        const bool sent = printer.send(kit, taly::alignment_page(block.stub_mode)) ==
+                          taly::CheckPrintOutcome::kPrinted;
+        record_void_form(kit, log, line, "");
+        if (!sent) {
+            printer.close(kit);
+            return Printing::kStopped;
+        }
+    }
+    kit.normal();
+    kit.print_centred(25, std::string(78, ' '));
+    int session_checks = 0;
+    for (std::size_t i = 0; i < plan.checks.size(); ++i) {
+        const long long index = static_cast<long long>(i);
+        if (log.printed(index)) continue;
+        const PlannedCheck& check = plan.checks[i];
+        const FormLine start{FormEvent::kStarted, index, log.next_voucher(), log.next_number()};
+        block.check_number = common::zero_pad(start.number, 5);
+        kit.trap(append_log_line(kit.disk(), block, format_form_line(start)));
+        log.forms.push_back(start);
+        kit.normal();
+        kit.print_at(20, 5,
+                     "Printing check " + block.check_number + " for employee " +
+                         std::string(check.employee.text(common::emp::employee_number)) + "  (" +
+                         std::to_string(i + 1) + " of " + std::to_string(plan.checks.size()) +
+                         ")   ");
+        const taly::CheckFigures figures{check.pay, check.entry, check.employee, check.ytd,
+                                         taly::rates_as_paid(check.entry, check.employee)};
+        bool sent =
+            printer.send(kit, taly::stub_page(block, figures)) == taly::CheckPrintOutcome::kPrinted;
+        if (sent && with_check)
+            sent = printer.send(kit, taly::check_page(block, figures)) ==
+                   taly::CheckPrintOutcome::kPrinted;
+        if (!sent) {
+            // The form is spoiled: void in the register; the check is printed again later.
+            FormLine spoiled = start;
+            spoiled.event = FormEvent::kSpoiled;
+            record_void_form(kit, log, spoiled, check.employee.text(common::emp::employee_number));
+            printer.close(kit);
+            return Printing::kStopped;
+        }
+        ++session_checks;
+        stop_point("printed:" + std::to_string(session_checks));
+        kit.trap(record_form(kit.disk(), block, start.voucher,
+                             register_record(log.header, check, start.number), start.number));
+        FormLine printed = start;
+        printed.event = FormEvent::kPrinted;
+        kit.trap(append_log_line(kit.disk(), block, format_form_line(printed)));
+        log.forms.push_back(printed);
+        stop_point("recorded:" + std::to_string(session_checks));
+    }
+    printer.close(kit);
+    return Printing::kDone;
+}
+
+std::vector<common::Record> run_register_records(common::Kit& kit, const RunLog& log) {
+    std::vector<common::Record> records;
+    const long long first = log.header.register_start + 1;
+    const long long last = log.header.register_start + log.vouchers_used();
+    for (long long v = first; v <= last; ++v) {
+        platform::Result<common::Record> record = common::read_data_record(
+            kit.disk(), kit.block(), common::ext::kChecks, chk::layout(), v);
+        kit.trap(record.status());
+        if (record) records.push_back(*record);
+    }
+    return records;
+}
+
+void print_summary(common::Kit& kit, const std::vector<std::string>& lines) {
+    std::string device = kit.block().register_printer;
+    const std::string name = platform::printer_device_name(device);
+    int width = 0;
+    if (name.starts_with("COM")) {
+        device += "CS,LF";
+        width = 140;
+    } else if (name.starts_with("LPT")) {
+        width = 140;
+    }
+    platform::PrinterChannel printer;
+    auto opened = platform::PrinterChannel::open(kit.disk(), device, width);
+    if (!kit.trap(opened.status())) return;
+    printer = std::move(*opened);
+    common::PrinterReportSink sink(kit, printer);
+    common::ReportWriter out(common::ReportFormat::register_printer(kit.block()));
+    out.add_sink(sink);
+    constexpr std::size_t kHeading = 4;  // title, dates, a blank line, the column heads
+    int on_page = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (on_page == kSummaryLinesPerPage) {
+            out.form_feed(true);
+            on_page = 0;
+            for (std::size_t h = 0; h < kHeading; ++h, ++on_page) out.line(lines[h]);
+        }
+        out.line(lines[i]);
+        ++on_page;
+    }
+    out.form_feed(false);
+    out.finish();
+    kit.trap(printer.close());
+}
+
+}  // namespace
+
+common::Outcome run(common::Kit& kit) {
+    kit.choose_colours();
+    kit.message_row = 23;
+    common::CommonBlock& block = kit.block();
+    const platform::Disk& disk = kit.disk();
+
+    RunLog log;
+    const bool resumed = common::payroll_run_unfinished(disk, block);
+    if (resumed) {
+        platform::Result<std::optional<RunLog>> read = read_run_log(disk, block);
+        kit.trap(read.status());
+        if (!read || !*read) {
+            message_screen(kit, {"The progress file of the unfinished payroll run (" +
+                                     run_log_path(block) + ")",
+                                 "cannot be read. Nothing was changed.", "",
+                                 "Keep the data files as they are and call support."});
+            return left_unfinished();
+        }
+        log = std::move(**read);
+        block.period_from = log.header.check_date;
+        block.period_to = log.header.period_ending;
+    } else {
+        if (block.period_from.size() != 10 || block.period_to.size() != 10 ||
+            common::basic_val(block.check_number) < 1) {
+            message_screen(kit, {"No payroll run was asked for: choose \"Run the payroll\" on "
+                                 "the master menu."});
+            return back_to_main();
+        }
+        RunHeader& h = log.header;
+        h.check_date = block.period_from;
+        h.period_ending = block.period_to;
+        h.first_check = common::whole_number(common::basic_val(block.check_number));
+        h.run_date = kit.clock().now().date_text();
+        h.quarter = taly::quarter_of_date(h.run_date);
+        platform::Result<common::CounterRecord> register_counters =
+            common::read_counters(disk, block, common::counters::kRegister);
+        kit.trap(register_counters.status());
+        platform::Result<common::CounterRecord> entries =
+            common::read_counters(disk, block, common::counters::kPayroll);
+        kit.trap(entries.status());
+        if (!register_counters || !entries) return back_to_main();
+        h.register_start = register_counters->count();
+        h.last_check_start = register_counters->second_number();
+        h.entry_count = entries->count();
+    }
+
+    std::optional<Plan> plan;
+    if (!log.masters_written) {
+        platform::Result<Plan> made = make_plan(disk, block, log.header);
+        kit.trap(made.status());
+        if (!made) return resumed ? left_unfinished() : back_to_main();
+        plan = std::move(*made);
+        if (resumed && plan->fingerprint != log.header.fingerprint) {
+            message_screen(kit, {"The prepared payroll (.PAY, .WRK, .BAK or the counters) has",
+                                 "changed since this payroll run began, so the run cannot be",
+                                 "finished safely. Nothing was changed.", "",
+                                 "Keep the data files and the printed checks; call support."});
+            return left_unfinished();
+        }
+        if (!resumed) {
+            log.header.fingerprint = plan->fingerprint;
+            log.not_paid = plan->not_paid;
+        }
+    }
+
+    if (!confirm(kit, log, plan ? &*plan : nullptr, resumed))
+        return resumed ? left_unfinished() : back_to_main();
+
+    if (!resumed) kit.trap(begin_run(disk, block, log.header, *plan));
+
+    if (plan) {
+        settle_unfinished_check(kit, log, *plan);
+        bool all_printed = true;
+        for (std::size_t i = 0; i < plan->checks.size(); ++i)
+            all_printed = all_printed && log.printed(static_cast<long long>(i));
+        if (!all_printed && print_checks(kit, log, *plan) == Printing::kStopped) {
+            block.check_number = common::zero_pad(log.next_number() - 1, 5);
+            message_screen(kit,
+                           {"The payroll run has stopped before every check was printed.",
+                            "Every check printed so far is recorded; a form that did not",
+                            "print whole is recorded as VOID and must be destroyed.", "",
+                            "Choose \"Run the payroll\" again to finish the run: it goes on",
+                            "with check number " + common::zero_pad(log.next_number(), 5) + "."});
+            return left_unfinished();
+        }
+        kit.trap(write_masters(disk, block, log, *plan));
+        kit.trap(append_log_line(disk, block, "M"));
+        log.masters_written = true;
+        stop_point("masters");
+    }
+    if (!log.closed) {
+        kit.trap(close_payroll(disk, block, log));
+        kit.trap(append_log_line(disk, block, "C"));
+        log.closed = true;
+        stop_point("closed");
+    }
+    const std::vector<common::Record> records = run_register_records(kit, log);
+    const std::vector<std::string> lines = summary_lines(block, log, records);
+    if (!log.summary_printed) {
+        kit.normal();
+        kit.print_at(20, 5, "Printing the run summary...");
+        print_summary(kit, lines);
+        kit.trap(append_log_line(disk, block, "R"));
+    }
+    kit.trap(finish_run(disk, block));
+
+    const RunTotals totals = totals_of(records);
+    block.check_number = common::zero_pad(log.next_number() - 1, 5);
+    message_screen(
+        kit, {"The payroll run is complete.", "",
+              "Checks printed: " + std::to_string(totals.checks) +
+                  "   Void forms: " + std::to_string(totals.void_forms),
+              "Total net pay: " +
+                  common::print_using("#########.##", {static_cast<double>(totals.net) / 100}),
+              "Entries not paid: " + std::to_string(log.not_paid.size()) +
+                  (log.not_paid.empty() ? "" : " (listed in the run summary)")});
+    return back_to_main();
+}
+
+}  // namespace batchrun

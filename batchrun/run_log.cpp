@@ -1,0 +1,176 @@
+// The run log: BATCHRUN's progress file, lines of text fields separated by "|", CR LF.
+//
+//   KORVALDEN PAYROLL RUN 1|check date|period ending|first check|run date|quarter|
+//       register count|last check|entry count|fingerprint        (one line)
+//   N|reference|employee|stays 1/0|reason                          an entry not paid
+//   A|0|voucher|number   S|check|voucher|number   P|...   V|...     the check forms
+//   M  masters written   C  payroll closed   R  summary printed
+#include <charconv>
+
+#include "batchrun/batchrun.h"
+#include "common/names.h"
+#include "common/pending_payroll.h"
+
+namespace batchrun {
+
+namespace {
+
+constexpr std::string_view kMagic = "KORVALDEN PAYROLL RUN 1";
+
+std::vector<std::string_view> split(std::string_view line) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t bar = line.find('|', start);
+        parts.push_back(line.substr(start, bar - start));
+        if (bar == std::string_view::npos) break;
+        start = bar + 1;
+    }
+    return parts;
+}
+
+bool number_of(std::string_view text, long long& into) {
+    if (text.empty()) return false;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), into);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+// A text from a data file as a log field: no separator, no line end, no control byte.
+std::string clean(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c == '|' || static_cast<unsigned char>(c) < 32) c = '?';
+    return out;
+}
+
+}  // namespace
+
+long long RunLog::forms_used() const {
+    long long used = 0;
+    for (const FormLine& f : forms)
+        if (f.event == FormEvent::kAlignment || f.event == FormEvent::kStarted) ++used;
+    return used;
+}
+
+long long RunLog::vouchers_used() const {
+    long long used = 0;
+    for (const FormLine& f : forms)
+        if (f.event != FormEvent::kStarted) ++used;
+    return used;
+}
+
+const FormLine* RunLog::unfinished_start() const {
+    if (forms.empty() || forms.back().event != FormEvent::kStarted) return nullptr;
+    return &forms.back();
+}
+
+bool RunLog::printed(long long check) const {
+    for (const FormLine& f : forms)
+        if (f.event == FormEvent::kPrinted && f.check == check) return true;
+    return false;
+}
+
+std::string run_log_path(const common::CommonBlock& block) {
+    return common::data_file(block, common::ext::kPayrollRun);
+}
+
+std::string format_log_start(const RunHeader& h, const std::vector<NotPaid>& not_paid) {
+    std::string text = std::string(kMagic) + "|" + h.check_date + "|" + h.period_ending + "|" +
+                       std::to_string(h.first_check) + "|" + h.run_date + "|" +
+                       std::to_string(h.quarter) + "|" + std::to_string(h.register_start) + "|" +
+                       std::to_string(h.last_check_start) + "|" + std::to_string(h.entry_count) +
+                       "|" + h.fingerprint + "\r\n";
+    for (const NotPaid& n : not_paid)
+        text += "N|" + std::to_string(n.reference) + "|" + clean(n.employee_number) + "|" +
+                (n.stays ? "1" : "0") + "|" + clean(n.reason) + "\r\n";
+    return text;
+}
+
+std::string format_form_line(const FormLine& f) {
+    return std::string(1, static_cast<char>(f.event)) + "|" + std::to_string(f.check) + "|" +
+           std::to_string(f.voucher) + "|" + std::to_string(f.number);
+}
+
+std::optional<RunLog> parse_run_log(std::string_view bytes) {
+    RunLog log;
+    bool first = true;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string_view::npos) break;  // a line cut short: not written
+        const std::string_view line = bytes.substr(start, end - start);
+        start = end + 2;
+        const std::vector<std::string_view> f = split(line);
+        if (first) {
+            first = false;
+            long long quarter = 0;
+            if (f.size() != 10 || f[0] != kMagic || !number_of(f[3], log.header.first_check) ||
+                !number_of(f[5], quarter) || !number_of(f[6], log.header.register_start) ||
+                !number_of(f[7], log.header.last_check_start) ||
+                !number_of(f[8], log.header.entry_count))
+                return std::nullopt;
+            log.header.check_date = std::string(f[1]);
+            log.header.period_ending = std::string(f[2]);
+            log.header.run_date = std::string(f[4]);
+            log.header.quarter = static_cast<int>(quarter);
+            log.header.fingerprint = std::string(f[9]);
+            continue;
+        }
+        if (line == "M") {
+            log.masters_written = true;
+        } else if (line == "C") {
+            log.closed = true;
+        } else if (line == "R") {
+            log.summary_printed = true;
+        } else if (f.size() == 5 && f[0] == "N") {
+            NotPaid n;
+            long long reference = 0;
+            if (!number_of(f[1], reference)) return std::nullopt;
+            n.reference = reference;
+            n.employee_number = std::string(f[2]);
+            n.stays = f[3] == "1";
+            n.reason = std::string(f[4]);
+            log.not_paid.push_back(std::move(n));
+        } else if (f.size() == 4 && f[0].size() == 1 &&
+                   std::string_view("ASPV").find(f[0][0]) != std::string_view::npos) {
+            FormLine form;
+            form.event = static_cast<FormEvent>(f[0][0]);
+            if (!number_of(f[1], form.check) || !number_of(f[2], form.voucher) ||
+                !number_of(f[3], form.number))
+                return std::nullopt;
+            log.forms.push_back(form);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (first) return std::nullopt;
+    return log;
+}
+
+platform::Result<std::string> read_file_bytes(const platform::Disk& disk, const std::string& path) {
+    platform::Result<platform::RecordFile> file = disk.open_random(path, 1);
+    if (!file) return file.status();
+    std::unique_ptr<platform::RandomFile> raw = file->release();
+    std::string bytes;
+    if (platform::Status read = raw->read_at(0, static_cast<std::size_t>(raw->size()), bytes);
+        !read)
+        return read;
+    return bytes;
+}
+
+platform::Result<std::optional<RunLog>> read_run_log(const platform::Disk& disk,
+                                                     const common::CommonBlock& block) {
+    platform::Result<std::string> bytes = read_file_bytes(disk, run_log_path(block));
+    if (!bytes) return bytes.status();
+    return parse_run_log(*bytes);
+}
+
+platform::Status append_log_line(const platform::Disk& disk, const common::CommonBlock& block,
+                                 std::string_view line) {
+    platform::Result<platform::RecordFile> file = disk.open_random(run_log_path(block), 1);
+    if (!file) return file.status();
+    std::unique_ptr<platform::RandomFile> raw = file->release();
+    return raw->write_at(raw->size(), std::string(line) + "\r\n");
+}
+
+}  // namespace batchrun

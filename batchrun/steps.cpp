@@ -1,0 +1,432 @@
+// The run's plan and its steps: each step's writes in one function.
+#include <cmath>
+#include <map>
+
+#include "batchrun/batchrun.h"
+#include "common/counters.h"
+#include "common/emp_layout.h"
+#include "common/money.h"
+#include "common/names.h"
+#include "common/pending_payroll.h"
+#include "common/print_mask.h"
+#include "common/record_io.h"
+#include "main/limits89.h"
+#include "main/posting.h"
+#include "main/pr_check.h"
+
+namespace batchrun {
+
+namespace {
+
+namespace emp = common::emp;
+namespace pay = common::pay;
+namespace chk = common::chk;
+namespace ytd = common::ytd;
+
+std::size_t length_of(const common::RecordLayout& layout) {
+    return layout.length();
+}
+
+std::string slice(const std::string& bytes, std::int64_t n, std::size_t length) {
+    const std::size_t start = static_cast<std::size_t>(n - 1) * length;
+    if (start >= bytes.size()) return {};
+    return bytes.substr(start, length);
+}
+
+void put(std::string& bytes, std::int64_t n, const std::string& record) {
+    bytes.replace(static_cast<std::size_t>(n - 1) * record.size(), record.size(), record);
+}
+
+bool all_digits(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool blank(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// FNV-1a, 64 bits, of the plan's inputs: a restart must find them as the run found them.
+struct Fingerprint {
+    std::uint64_t value = 14695981039346656037ULL;
+    void add(std::string_view bytes) {
+        for (char c : bytes) {
+            value ^= static_cast<unsigned char>(c);
+            value *= 1099511628211ULL;
+        }
+        add_separator();
+    }
+    void add_separator() { value = (value ^ 0xff) * 1099511628211ULL; }
+    std::string text() const {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        std::string out(16, '0');
+        for (int i = 15; i >= 0; --i)
+            out[static_cast<std::size_t>(i)] = kHex[(value >> (4 * (15 - i))) & 15];
+        return out;
+    }
+};
+
+std::string two_digit_year_date(std::string_view date) {
+    if (date.size() == 10) return std::string(date.substr(0, 6)) + std::string(date.substr(8, 2));
+    return std::string(date);
+}
+
+platform::Status copy_file(const platform::Disk& disk, const common::CommonBlock& block,
+                           std::string_view from, std::string_view to) {
+    return disk.copy(common::data_file(block, from), common::data_file(block, to));
+}
+
+platform::Status remove_if_there(const platform::Disk& disk, const std::string& path) {
+    platform::Status removed = disk.remove(path);
+    if (!removed && removed.error() == platform::dos_error::kFileNotFound) return {};
+    return removed;
+}
+
+}  // namespace
+
+platform::Result<Plan> make_plan(const platform::Disk& disk, const common::CommonBlock& block,
+                                 const RunHeader& header) {
+    platform::Result<common::CounterRecord> employees =
+        common::read_counters(disk, block, common::counters::kEmployees);
+    if (!employees) return employees.status();
+    platform::Result<common::CounterRecord> entries =
+        common::read_counters(disk, block, common::counters::kPayroll);
+    if (!entries) return entries.status();
+    Plan plan;
+    auto read = [&](std::string_view extension, std::string& into) {
+        platform::Result<std::string> bytes =
+            read_file_bytes(disk, common::data_file(block, extension));
+        if (bytes) into = std::move(*bytes);
+        return bytes.status();
+    };
+    std::string wrk, bak;
+    if (platform::Status s = read(common::ext::kPayroll, plan.pay_bytes); !s) return s;
+    if (platform::Status s = read(common::ext::kWorkingEmployees, wrk); !s) return s;
+    if (platform::Status s = read(common::ext::kWorkingYearToDate, bak); !s) return s;
+
+    const std::size_t emp_length = length_of(emp::layout());
+    const std::size_t ytd_length = length_of(ytd::layout());
+    const std::size_t pay_length = length_of(pay::layout());
+    const long long entry_count = std::max(0LL, entries->count());
+    const std::int64_t employee_records = std::min<std::int64_t>(
+        std::max(0LL, employees->count()), static_cast<std::int64_t>(wrk.size() / emp_length));
+    wrk.resize(static_cast<std::size_t>(employee_records) * emp_length);
+
+    Fingerprint fingerprint;
+    fingerprint.add(employees->first + employees->second + entries->first + entries->second);
+    fingerprint.add(std::string_view(plan.pay_bytes)
+                        .substr(0, std::min(plan.pay_bytes.size(),
+                                            static_cast<std::size_t>(entry_count) * pay_length)));
+    fingerprint.add(wrk);
+    fingerprint.add(bak);
+    plan.fingerprint = fingerprint.text();
+
+    // The first working record of each employee number, as find_emp_record finds it.
+    std::map<long long, std::int64_t> record_of;
+    for (std::int64_t n = employee_records; n >= 1; --n) {
+        const std::string number = slice(wrk, n, emp_length).substr(0, 4);
+        if (all_digits(number)) record_of[std::stoll(number)] = n;
+    }
+
+    plan.new_ytd = bak;
+    plan.new_emp = wrk;
+    common::CommonBlock run_block = block;
+    run_block.period_to = header.period_ending;
+    const taly::CompanyPaySettings settings =
+        taly::company_pay_settings(run_block, header.run_date);
+
+    for (std::int64_t r = 1; r <= entry_count; ++r) {
+        const std::string bytes = slice(plan.pay_bytes, r, pay_length);
+        auto not_paid = [&](std::string number, std::string reason, bool stays) {
+            plan.not_paid.push_back({r, std::move(number), std::move(reason), stays});
+            if (stays) plan.staying.push_back(r);
+        };
+        if (bytes.size() < pay_length) {
+            not_paid("", "ENTRY MISSING FROM THE PAYROLL FILE", false);
+            continue;
+        }
+        const common::Record record(pay::layout(), bytes);
+        const std::string number(record.text(pay::employee_number));
+        if (!all_digits(number)) {
+            not_paid(number, "DAMAGED ENTRY - EMPLOYEE NUMBER NOT READABLE", true);
+            continue;
+        }
+        const auto found = record_of.find(std::stoll(number));
+        if (found == record_of.end()) {
+            not_paid(number, "EMPLOYEE NOT ON FILE", true);
+            continue;
+        }
+        const std::int64_t n = found->second;
+        if (bak.size() < static_cast<std::size_t>(n) * ytd_length) {
+            not_paid(number, "NO YEAR-TO-DATE RECORD (.BAK TOO SHORT)", true);
+            continue;
+        }
+        const bool automatic = blank(std::string_view(bytes).substr(4));
+        const common::entry::Texts entry = common::entry_texts(record);
+        const common::Record working(emp::layout(), slice(plan.new_emp, n, emp_length));
+        const common::Record ytd_record(ytd::layout(), slice(plan.new_ytd, n, ytd_length));
+        common::Record calculated = working;
+        taly::PayResult result =
+            taly::calculate_pay(entry, calculated, taly::ytd_totals(ytd_record), settings);
+
+        PlannedCheck check;
+        check.reference = r;
+        check.employee_record = n;
+        check.automatic = automatic;
+        check.entry = entry;
+        if (automatic) {
+            if (result.pay_frequency == ' ') {
+                not_paid(number, "AUTOMATIC CHECK NOT PAID - NO PAY FREQUENCY", false);
+                continue;
+            }
+            if (result.net_pay < 0) {
+                not_paid(number, "AUTOMATIC CHECK NOT PAID - NET PAY WOULD BE NEGATIVE", false);
+                continue;
+            }
+            if (!taly::amount_fits_check(result.net_pay)) {
+                not_paid(number, "AUTOMATIC CHECK NOT PAID - NET PAY TOO LARGE", false);
+                continue;
+            }
+            common::Record posted = ytd_record;
+            if (ytd::PostingResult added = taly::post_ytd(posted, header.quarter, result, entry);
+                !added) {
+                not_paid(number,
+                         "AUTOMATIC CHECK NOT PAID - YEAR-TO-DATE TOO LARGE (" +
+                             std::string(added.overflowing_field) + ")",
+                         false);
+                continue;
+            }
+            const common::Record updated =
+                taly::store_employee_changes(working, entry, result, settings.period_to);
+            put(plan.new_ytd, n, posted.bytes());
+            put(plan.new_emp, n, updated.bytes());
+            check.employee = updated;
+            check.ytd = posted;
+        } else {
+            // The stored amounts are the figures the operator accepted; the earnings come from
+            // the same calculation and must add up to the same gross.
+            const std::string_view amounts = std::string_view(bytes).substr(181);
+            const common::ytd::Amounts stored = taly::stored_amounts(record);
+            const double singles[] = {
+                stored.gross,         stored.federal_tax,   stored.fica,
+                stored.state_tax,     stored.sdi,           stored.deductions[0],
+                stored.deductions[1], stored.deductions[2], stored.deductions[3]};
+            bool readable = !blank(amounts);
+            for (double a : singles) readable = readable && std::isfinite(a);
+            if (!readable) {
+                not_paid(number, "DAMAGED ENTRY - AMOUNTS NOT READABLE", true);
+                continue;
+            }
+            if (blank(entry[common::entry::gross_override]) &&
+                common::whole_cents(result.gross) != common::whole_cents(stored.gross)) {
+                not_paid(number, "PAY RATES CHANGED SINCE THE ENTRY - MODIFY THE ENTRY", true);
+                continue;
+            }
+            using common::round_cents;
+            result.gross = round_cents(stored.gross);
+            result.federal_tax = round_cents(stored.federal_tax);
+            result.fica = round_cents(stored.fica);
+            result.state_tax = round_cents(stored.state_tax);
+            result.sdi = round_cents(stored.sdi);
+            for (std::size_t k = 0; k < 4; ++k)
+                result.pay_deduction[k] = round_cents(stored.deductions[k]);
+            result.net_pay = round_cents(
+                result.gross - stored.tips - stored.meals - result.federal_tax - result.fica -
+                result.state_tax - result.sdi - result.pay_deduction[0] - result.pay_deduction[1] -
+                result.pay_deduction[2] - result.pay_deduction[3]);
+            if (result.net_pay < 0 || !taly::amount_fits_check(result.net_pay)) {
+                not_paid(number, "NET PAY CANNOT BE PRINTED ON A CHECK", true);
+                continue;
+            }
+            check.employee = working;
+            check.ytd = ytd_record;
+        }
+        check.pay = result;
+        plan.checks.push_back(std::move(check));
+    }
+    return plan;
+}
+
+common::Record register_record(const RunHeader& header, const PlannedCheck& check,
+                               long long number) {
+    return taly::make_check_record(header.check_date, common::zero_pad(number, 5), check.pay,
+                                   check.entry, check.employee);
+}
+
+common::Record void_record(const RunHeader& header, std::string_view employee_number,
+                           long long number) {
+    common::Record record(chk::layout());
+    record.set_text(chk::check_date, two_digit_year_date(header.check_date));
+    for (std::size_t field = chk::gross; field <= chk::net_pay; ++field)
+        record.set_single(field, 0);
+    for (std::size_t field :
+         {chk::reg_earnings, chk::ot_earnings, chk::dt_earnings, chk::bonus_amount})
+        record.set_single(field, 0);
+    for (std::size_t field : {chk::reg_hours, chk::ot_hours, chk::dt_hours})
+        record.set_int16(field, 0);
+    record.set_text(chk::void_flag, "Y");
+    record.set_text(chk::employee_number, employee_number);
+    record.set_text(chk::check_number, common::zero_pad(number, 5));
+    return record;
+}
+
+platform::Status begin_run(const platform::Disk& disk, const common::CommonBlock& block,
+                           const RunHeader& header, const Plan& plan) {
+    if (platform::Status marked = common::mark_payroll_pending(disk, block); !marked) return marked;
+    return disk.write_bytes_atomic(run_log_path(block), format_log_start(header, plan.not_paid));
+}
+
+platform::Status record_form(const platform::Disk& disk, const common::CommonBlock& block,
+                             long long voucher, const common::Record& register_entry,
+                             long long number) {
+    if (platform::Status written =
+            common::write_data_record(disk, block, common::ext::kChecks, voucher, register_entry);
+        !written)
+        return written;
+    return common::write_count(disk, block, common::counters::kRegister, voucher,
+                               common::zero_pad(number, 5));
+}
+
+platform::Status write_masters(const platform::Disk& disk, const common::CommonBlock& block,
+                               const RunLog& log, const Plan& plan) {
+    common::net::LastNets nets;
+    nets.run_date = log.header.run_date;
+    nets.check_date = log.header.check_date;
+    nets.period_ending = log.header.period_ending;
+    for (const FormLine& form : log.forms) {
+        if (form.event != FormEvent::kPrinted) continue;
+        const PlannedCheck& check = plan.checks.at(static_cast<std::size_t>(form.check));
+        // "2" (shown blinking) marks a check the run worked out itself: an automatic check.
+        nets.amounts.push_back({std::string(check.employee.text(emp::employee_number)),
+                                static_cast<float>(check.pay.net_pay),
+                                check.automatic ? "2" : " "});
+    }
+    const std::size_t pay_length = length_of(pay::layout());
+    std::string staying;
+    for (std::int64_t reference : plan.staying)
+        staying += slice(plan.pay_bytes, reference, pay_length);
+    const std::pair<std::string_view, const std::string*> files[] = {
+        {common::ext::kLastNets, nullptr},
+        {common::ext::kYearToDate, &plan.new_ytd},
+        {common::ext::kEmployees, &plan.new_emp},
+        {ext::kKeptEntries, &staying},
+    };
+    const std::string net_bytes = common::net::encode_last_nets(nets);
+    for (const auto& [extension, bytes] : files) {
+        platform::Status written = disk.write_bytes_atomic(common::data_file(block, extension),
+                                                           bytes ? *bytes : net_bytes);
+        if (!written) return written;
+    }
+    return {};
+}
+
+platform::Status close_payroll(const platform::Disk& disk, const common::CommonBlock& block,
+                               const RunLog& log) {
+    long long staying = 0;
+    for (const NotPaid& n : log.not_paid)
+        if (n.stays) ++staying;
+    platform::Status status = copy_file(disk, block, ext::kKeptEntries, common::ext::kPayroll);
+    if (status) status = common::write_count(disk, block, common::counters::kPayroll, staying);
+    if (status)
+        status = copy_file(disk, block, common::ext::kYearToDate, common::ext::kWorkingYearToDate);
+    if (status)
+        status = copy_file(disk, block, common::ext::kEmployees, common::ext::kWorkingEmployees);
+    if (status) status = common::clear_payroll_pending(disk, block);
+    return status;
+}
+
+platform::Status finish_run(const platform::Disk& disk, const common::CommonBlock& block) {
+    platform::Status status = remove_if_there(disk, common::data_file(block, ext::kKeptEntries));
+    if (status) status = remove_if_there(disk, run_log_path(block));
+    return status;
+}
+
+RunTotals totals_of(const std::vector<common::Record>& records) {
+    RunTotals t;
+    auto cents = [](const common::Record& r, std::size_t field) {
+        return common::whole_cents(r.single(field));
+    };
+    for (const common::Record& r : records) {
+        if (chk::is_void(r)) {
+            ++t.void_forms;
+            continue;
+        }
+        ++t.checks;
+        t.gross += cents(r, chk::gross);
+        t.federal_tax += cents(r, chk::federal_tax);
+        t.fica += cents(r, chk::fica);
+        t.state_tax += cents(r, chk::state_tax);
+        t.sdi += cents(r, chk::sdi);
+        t.tips_and_meals += cents(r, chk::tips) + cents(r, chk::meals);
+        t.deductions += cents(r, chk::deduction_1) + cents(r, chk::deduction_2) +
+                        cents(r, chk::deduction_3) + cents(r, chk::deduction_4);
+        t.net += cents(r, chk::net_pay);
+    }
+    return t;
+}
+
+namespace {
+
+constexpr std::string_view kAmountsMask =
+    "#######.## #######.## ######.## #######.## #####.## ######.## #######.## ########.##";
+
+std::string amounts_line(std::initializer_list<double> amounts) {
+    std::vector<common::MaskValue> values;
+    for (double a : amounts) values.emplace_back(a);
+    return common::print_using(kAmountsMask, values);
+}
+
+double dollars(long long cents) {
+    return static_cast<double>(cents) / 100;
+}
+
+}  // namespace
+
+std::vector<std::string> summary_lines(const common::CommonBlock& block, const RunLog& log,
+                                       const std::vector<common::Record>& records) {
+    std::vector<std::string> lines;
+    const RunHeader& h = log.header;
+    lines.push_back("PAYROLL RUN SUMMARY   " + block.company_name);
+    lines.push_back("CHECK DATE: " + h.check_date + "   PERIOD ENDING: " + h.period_ending +
+                    "   RUN DATE: " + h.run_date);
+    lines.emplace_back();
+    lines.push_back(
+        "CHECK  EMP#       GROSS    FED TAX      FICA  STATE TAX      SDI "
+        "TIPS/MEALS DEDUCTIONS     NET PAY");
+    for (const common::Record& r : records) {
+        std::string line = std::string(r.text(chk::check_number)) + "  " +
+                           std::string(r.text(chk::employee_number)) + " ";
+        if (chk::is_void(r)) {
+            line += "  *** VOID (SPOILED OR ALIGNMENT FORM) ***";
+        } else {
+            auto s = [&](std::size_t field) { return static_cast<double>(r.single(field)); };
+            line += amounts_line({s(chk::gross), s(chk::federal_tax), s(chk::fica),
+                                  s(chk::state_tax), s(chk::sdi), s(chk::tips) + s(chk::meals),
+                                  s(chk::deduction_1) + s(chk::deduction_2) + s(chk::deduction_3) +
+                                      s(chk::deduction_4),
+                                  s(chk::net_pay)});
+        }
+        lines.push_back(line);
+    }
+    const RunTotals t = totals_of(records);
+    lines.emplace_back();
+    lines.push_back("TOTALS     " +
+                    amounts_line({dollars(t.gross), dollars(t.federal_tax), dollars(t.fica),
+                                  dollars(t.state_tax), dollars(t.sdi), dollars(t.tips_and_meals),
+                                  dollars(t.deductions), dollars(t.net)}));
+    lines.push_back("CHECKS PRINTED: " + std::to_string(t.checks) +
+                    "   VOID FORMS: " + std::to_string(t.void_forms));
+    if (!log.not_paid.empty()) {
+        lines.emplace_back();
+        lines.push_back("ENTRIES NOT PAID:");
+        for (const NotPaid& n : log.not_paid)
+            lines.push_back("  ENTRY " + std::to_string(n.reference) + "  EMPLOYEE " +
+                            (n.employee_number.empty() ? std::string("----") : n.employee_number) +
+                            "  " + n.reason + (n.stays ? "  (STAYS IN THE PAYROLL)" : ""));
+    }
+    return lines;
+}
+
+}  // namespace batchrun

@@ -1,0 +1,420 @@
+// The payroll run through the real programs, headless: a payroll of seven entries typed in
+// 1989TALY (the worked weekly example, hourly with a 401(k), salaried married, union, declining
+// balance, form 1099, and an automatic check added on leaving entry), "Run the payroll" handing
+// over to BATCHRUN, then the files, the printout, "Display last nets" and the check register.
+// The interruptions stop BATCHRUN with SIGKILL at a chosen point (KORVALDEN_BATCHRUN_STOP) or
+// with a dead printer, start 1989TALY again and compare the end state with an uninterrupted run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/common_block.h"
+#include "common/emp_layout.h"
+#include "common/layout.h"
+#include "common/mbf.h"
+#include "tests/scenarios/harness.h"
+
+namespace {
+
+using scenario::Machine;
+using scenario::RunResult;
+namespace E = common::emp;
+
+constexpr const char* kMain = "C:\\PAY89\\1989TALY";
+constexpr const char* kEmp = "C:\\PAY89\\000001.EMP";
+constexpr const char* kWrk = "C:\\PAY89\\000001.WRK";
+constexpr const char* kYtd = "C:\\PAY89\\000001.YTD";
+constexpr const char* kBak = "C:\\PAY89\\000001.BAK";
+constexpr const char* kKey = "C:\\PAY89\\000001.KEY";
+constexpr const char* kPay = "C:\\PAY89\\000001.PAY";
+constexpr const char* kChk = "C:\\PAY89\\000001.CHK";
+constexpr const char* kNet = "C:\\PAY89\\000001.NET";
+constexpr const char* kRun = "C:\\PAY89\\000001.RUN";
+constexpr const char* kPnd = "C:\\PAY89\\000001.PND";
+
+const std::string kToEnter = "<Down><Down><Down><Enter>";
+const std::string kToRun = "<Down><Down><Down><Down><Down><Down><Down><Enter>";
+
+std::string pad(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+using Values = std::map<E::Field, std::string>;
+std::string employee(const Values& values) {
+    common::Record record(E::layout());
+    for (const auto& [field, value] : values) record.set_text(field, value);
+    return record.bytes();
+}
+Values with(Values base, const Values& more) {
+    for (const auto& [k, v] : more) base[k] = v;
+    return base;
+}
+Values weekly(const std::string& number, const std::string& last_name) {
+    return {{E::employee_number, number}, {E::department, "01"},
+            {E::last_name, last_name},    {E::first_name, "JOHN"},
+            {E::middle_initial, "Q"},     {E::street, "1 ELM ST"},
+            {E::city, "DAVIS"},           {E::state, "CA"},
+            {E::zip_code, "95616"},       {E::ssn, "123456789"},
+            {E::exemption_status, "S"},   {E::exemptions, " 1"},
+            {E::pay_rate_1, "  10.00"},   {E::pay_type_1, "H"},
+            {E::pay_type_2, "H"},         {E::wc_code, "8810"},
+            {E::deduction_1, "  10.00"},  {E::employee_frequency, "W"},
+            {E::withhold_fica, "Y"},      {E::withhold_sdi, "Y"},
+            {E::automatic_check, "N"}};
+}
+
+std::string counters(int employees, const std::string& register_second) {
+    auto field = [](int n) { return pad(" " + std::to_string(n), 6); };
+    return field(employees) + field(employees) + pad("", 24) + pad("", 6) + pad(register_second, 6);
+}
+
+double single_at(const std::string& bytes, std::size_t offset) {
+    return common::mbf_decode(std::string_view(bytes).substr(offset, 4));
+}
+long long cents(double value) {
+    return std::llround(value * 100);
+}
+
+// The company file of the block below, for a start of 1989TALY with an empty block.
+std::string company_record() {
+    return pad("PAT OWNER", 35) + pad("DEMO", 35) + pad("1 MAIN STREET", 35) +
+           pad("SACRAMENTO, CA 95814", 35) + "916" + "555" + "1234" + "W" + pad("94-1234567", 15) +
+           pad("123-4567-8", 15) + "03" + "4" + "00" + "1" + pad("     UNION DUES", 15) +
+           pad("           LOAN", 15) + pad("      401K PLAN", 15) + pad("        UNIFORM", 15) +
+           "C" + "015" + std::string(27, ' ') + "018" + std::string(27, ' ');
+}
+
+struct Files {
+    std::string emp, wrk, ytd, bak, key, pay, chk, net, printout;
+};
+
+class BatchRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        machine.install_standard();
+        block = scenario::loaded_block();
+        // As SETUP fills the block from the company file: 35 characters each.
+        block.owners = pad("PAT OWNER", 35);
+        block.company_name = pad("DEMO", 35);
+        block.company_address = pad("1 MAIN STREET", 35);
+        block.company_city = pad("SACRAMENTO, CA 95814", 35);
+        block.stub_mode = "C";
+        block.deduction_names = {"     UNION DUES", "           LOAN", "      401K PLAN",
+                                 "        UNIFORM"};
+        const std::vector<Values> people = {
+            weekly("0001", "ONE"),
+            with(weekly("0002", "TWO"), {{E::deduction_3, "  25.00"}}),
+            with(weekly("0003", "THREE"), {{E::pay_type_1, "S"},
+                                           {E::pay_rate_1, "1000.00"},
+                                           {E::exemption_status, "M"},
+                                           {E::exemptions, " 2"}}),
+            with(weekly("0004", "FOUR"), {{E::pay_type_2, "U"}, {E::pay_rate_2, "   1.50"}}),
+            with(weekly("0005", "FIVE"), {{E::deduction_4, "  30.00"}, {E::balance_4, "   50.00"}}),
+            with(weekly("0006", "SIX"), {{E::form_1099, "1"}}),
+            with(weekly("0007", "SEVEN"),
+                 {{E::pay_type_1, "S"}, {E::pay_rate_1, " 500.00"}, {E::automatic_check, "Y"}}),
+        };
+        std::string emp;
+        for (const Values& p : people) emp += employee(p);
+        machine.write(kEmp, emp);
+        machine.write(kWrk, emp);
+        machine.write(kYtd, std::string(people.size() * 458, ' '));
+        machine.write(kBak, std::string(people.size() * 458, ' '));
+        machine.write(kKey, counters(static_cast<int>(people.size()), "00123"));
+        machine.write("C:\\PAY89\\000001.SET", company_record());
+    }
+
+    RunResult run(const std::string& keys, int expected_status = 0) {
+        machine.give_block(block);
+        RunResult result = machine.run(kMain, keys);
+        EXPECT_EQ(result.exit_status, expected_status)
+            << result.error_output << (result.dumps.empty() ? "" : result.last().text_block());
+        return result;
+    }
+
+    // The seven entries, accepted one after the other, and the automatic check added.
+    void prepare() {
+        std::string keys = kToEnter;
+        for (const char* n : {"1", "2", "4", "5", "6"})
+            keys += std::string(n) + "<Enter>40<Enter>5<Enter><F7>x";
+        keys += "3<Enter><F7>x";
+        keys += "<F4>Y<Ctrl-S>";
+        run(keys);
+        bak_before = machine.read(kBak);
+        wrk_before = machine.read(kWrk);
+        pay_before = machine.read(kPay);
+        ASSERT_EQ(pay_before.size(), 7u * 217);
+    }
+
+    // Run the payroll with the offered dates and number; F7 on BATCHRUN's screen, P at the
+    // alignment prompt, a key on the closing screen.
+    RunResult run_payroll(int expected_status = 0) {
+        return run(kToRun + "<F7><F7>P x<Ctrl-S>", expected_status);
+    }
+
+    Files files() const {
+        return {machine.read(kEmp), machine.read(kWrk), machine.read(kYtd),
+                machine.read(kBak), machine.read(kKey), machine.read(kPay),
+                machine.read(kChk), machine.read(kNet), machine.printer("LPT2")};
+    }
+
+    Machine machine;
+    common::CommonBlock block;
+    std::string bak_before, wrk_before, pay_before;
+};
+
+// The worked weekly example's stub and check, as the layouts print them.
+std::vector<std::string> first_stub_and_check() {
+    std::vector<std::string> l = {
+        "",
+        pad("PAT OWNER", 41) + pad("DEMO", 35),
+        pad("1 MAIN STREET", 41) + pad("SACRAMENTO, CA 95814", 35),
+        "",
+        "EMP # 0001   JOHN Q ONE  SINGLE-01                      CHECK DATE: 06-15-1989",
+        " SS # 123-45-6789            PAY RATE 1:   10.00     PERIOD ENDING: 06-15-1989",
+        "REG-HOURS   40.00            PAY RATE 2:    0.00      CHECK NUMBER: 00124",
+        "OT-HOURS     5.00",
+        "DT-HOURS     0.00            ..CURRENT..                  ..Y.T.D..",
+        "                      GROSS     475.00                      475.00",
+        "REG-EARN     400.00   FD-TAX     69.94                       69.94",
+        "OT-EARN       75.00   FICA       35.67                       35.67",
+        "DT-EARN        0.00   ST-TAX     16.65                       16.65",
+        "BONUS/COMM     0.00   SDI         4.27                        4.27",
+        "TIPS           0.00   TIPS        0.00                        0.00",
+        "MEALS          0.00   MEALS       0.00                        0.00",
+        "                 UNION DUES      10.00                            ",
+        "                       LOAN       0.00                *** NET PAY ***",
+        "                  401K PLAN       0.00    * PRE-PAID *      338.47",
+        "                    UNIFORM       0.00                NOT  NEGOTIABLE",
+        "",
+    };
+    l.resize(21 + 10);
+    l.push_back("                                        06-15-1989          ******$338.47");
+    l.push_back("");
+    l.push_back("    THREE HUNDRED THIRTY EIGHT DOLLARS AND 47/100 CENTS");
+    l.push_back("");
+    l.push_back("    JOHN Q " + pad("ONE", 15));
+    l.push_back("    " + pad("1 ELM ST", 25));
+    l.push_back("    DAVIS, CA  " + pad("95616", 10));
+    l.resize(42);
+    return l;
+}
+const std::vector<std::string> kFirstStub = first_stub_and_check();
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\r\n";
+    return out;
+}
+
+TEST_F(BatchRun, PrintsRecordsAndClosesThePreparedPayroll) {
+    prepare();
+    RunResult result = run_payroll();
+    const Files f = files();
+
+    // One stub and check of 42 lines per entry, in reference order; the first byte for byte.
+    ASSERT_GE(f.printout.size(), joined(kFirstStub).size());
+    EXPECT_EQ(f.printout.substr(0, joined(kFirstStub).size()), joined(kFirstStub));
+    std::size_t lines = 0;
+    for (std::size_t p = f.printout.find("\r\n"); p != std::string::npos;
+         p = f.printout.find("\r\n", p + 2))
+        ++lines;
+    EXPECT_EQ(lines, 7u * 42);
+
+    // Register: seven checks 00124..00130, the figures of the entries, net = gross less all.
+    ASSERT_EQ(f.chk.size(), 7u * 94);
+    const char* order[] = {"0001", "0002", "0004", "0005", "0006", "0003", "0007"};
+    long long net_total = 0;
+    for (std::size_t i = 0; i < 7; ++i) {
+        const std::string c = f.chk.substr(i * 94, 94);
+        const std::string p = pay_before.substr(i * 217, 217);
+        EXPECT_EQ(c.substr(0, 8), "06-15-89");
+        EXPECT_EQ(c.substr(56, 1), "N");
+        EXPECT_EQ(c.substr(57, 4), order[i]);
+        EXPECT_EQ(c.substr(67, 5), "00" + std::to_string(124 + i)) << i;
+        long long net = cents(single_at(c, 8));  // gross
+        for (std::size_t off : {12, 16, 20, 24, 28, 32, 36, 40, 44, 48})
+            net -= cents(single_at(c, off));
+        EXPECT_EQ(cents(single_at(c, 52)), net) << i;
+        net_total += net;
+        if (i < 6) {  // entered: the stored nine amounts, as the operator accepted them
+            const std::size_t chk_of[] = {8, 12, 16, 20, 24, 36, 40, 44, 48};
+            for (std::size_t k = 0; k < 9; ++k)
+                EXPECT_EQ(cents(single_at(c, chk_of[k])), cents(single_at(p, 181 + 4 * k)))
+                    << "check " << i << " amount " << k;
+        }
+    }
+    EXPECT_EQ(cents(single_at(f.chk, 52)), 33847);
+    // The automatic check: a 500.00 weekly salary.
+    EXPECT_EQ(cents(single_at(f.chk.substr(6 * 94), 8)), 50000);
+
+    // Counters: no entries left, 7 register records, last check 00130.
+    EXPECT_EQ(f.key.substr(12, 12), pad(" 0", 12));
+    EXPECT_EQ(f.key.substr(36, 12), pad(" 7", 6) + "00130 ");
+    // The masters are the working files; the year to date gained only the automatic check.
+    EXPECT_EQ(f.ytd, f.bak);
+    EXPECT_EQ(f.emp, f.wrk);
+    EXPECT_EQ(f.ytd.substr(0, 6 * 458), bak_before.substr(0, 6 * 458));
+    EXPECT_NE(f.ytd.substr(6 * 458), bak_before.substr(6 * 458));
+    EXPECT_EQ(f.ytd.substr(6 * 458, 9), pad("", 9));           // gross Q1
+    EXPECT_EQ(f.ytd.substr(6 * 458 + 9, 9), pad(" 500", 9));   // gross Q2: June
+    EXPECT_EQ(f.ytd.substr(6 * 458 + 36, 9), pad(" 500", 9));  // gross, year
+    EXPECT_EQ(f.emp.substr(0, 6 * 281), wrk_before.substr(0, 6 * 281));
+    EXPECT_FALSE(machine.exists(kRun));
+    EXPECT_FALSE(machine.exists(kPnd));
+
+    // .NET: seven amounts (the automatic one marked 2), then run, check and period dates.
+    ASSERT_EQ(f.net.size(), 10u * 9);
+    EXPECT_EQ(f.net.substr(0, 4), "0001");
+    EXPECT_EQ(cents(single_at(f.net, 4)), 33847);
+    EXPECT_EQ(f.net.substr(8, 1), " ");
+    EXPECT_EQ(f.net.substr(6 * 9, 4), "0007");
+    EXPECT_EQ(f.net.substr(6 * 9 + 8, 1), "2");
+    EXPECT_EQ(f.net.substr(63, 8), "06151989");
+    EXPECT_EQ(f.net.substr(72, 8), "06151989");
+    EXPECT_EQ(f.net.substr(81, 8), "06151989");
+    long long nets = 0;
+    for (std::size_t i = 0; i < 7; ++i) nets += cents(single_at(f.net, i * 9 + 4));
+    EXPECT_EQ(nets, net_total);
+
+    // The summary on the register printer: its totals are the sums of the checks.
+    const std::string summary = machine.printer("LPT1");
+    char total[32];
+    std::snprintf(total, sizeof total, "%.2f", static_cast<double>(net_total) / 100);
+    const std::size_t totals_line = summary.find("TOTALS");
+    ASSERT_NE(totals_line, std::string::npos) << summary;
+    EXPECT_NE(summary.find(total, totals_line), std::string::npos) << summary;
+    EXPECT_NE(summary.find("CHECKS PRINTED: 7   VOID FORMS: 0"), std::string::npos);
+
+    // "Display last nets" and the check register on the same files.
+    machine.install_recorder("C:\\PAY89", "1989TALY");
+    common::CommonBlock nets_block = block;
+    nets_block.function_code = 2;
+    machine.give_block(nets_block);
+    RunResult shown = machine.run("C:\\PAY89\\AMENDRUN", "<dump>x");
+    ASSERT_FALSE(shown.script_dumps().empty()) << shown.error_output;
+    const scenario::ScreenDump screen = shown.script_dumps()[0];
+    EXPECT_EQ(screen.text(1, 58, 22), "  RUN DATE: 06-15-1989");
+    EXPECT_EQ(screen.text(7, 2, 13), "0001   338.47");
+    EXPECT_EQ(screen.fg_at(8, 18), screen.fg_at(7, 3) + 16) << screen.text_block();  // 7th blinks
+
+    common::CommonBlock register_block = block;
+    register_block.function_code = 4;
+    register_block.period_from = "06-01-89";
+    register_block.period_to = "06-30-89";
+    machine.give_block(register_block);
+    RunResult listed = machine.run("C:\\PAY89\\ROSTERLS", "x");
+    const std::string report = machine.printer("LPT1").substr(summary.size());
+    EXPECT_NE(report.find("338.47"), std::string::npos) << report.substr(0, 2000);
+    EXPECT_NE(report.find("00130"), std::string::npos);
+}
+
+// Each interruption, then 1989TALY started afresh: it hands over to BATCHRUN, which finishes.
+struct Stop {
+    const char* point;
+    bool reprinted;  // the form of the stopped check was spoiled and printed again
+};
+
+class BatchRunStopped : public BatchRun, public ::testing::WithParamInterface<Stop> {};
+
+TEST_P(BatchRunStopped, RestartEndsAsAnUninterruptedRun) {
+    prepare();
+    Machine& m = machine;
+    const std::string start_pay = machine.read(kPay);
+
+    // The same payroll in a second machine, run without a stop.
+    Machine other;
+    other.install_standard();
+    for (const char* file : {kEmp, kWrk, kYtd, kBak, kKey, kPay, "C:\\PAY89\\000001.SET"})
+        other.write(file, m.read(file));
+    if (m.exists(kPnd)) other.write(kPnd, m.read(kPnd));
+    other.give_block(block);
+    ASSERT_EQ(other.run(kMain, kToRun + "<F7><F7>P x<Ctrl-S>").exit_status, 0);
+
+    machine.env["KORVALDEN_BATCHRUN_STOP"] = GetParam().point;
+    RunResult stopped = run(kToRun + "<F7><F7>P", 128 + 9);
+    EXPECT_TRUE(machine.exists(kRun));
+    machine.env.erase("KORVALDEN_BATCHRUN_STOP");
+
+    // The operator's next start: an empty block; start-up hands over to BATCHRUN.
+    machine.env.erase("KORVALDEN_BLOCK");
+    RunResult restarted = machine.run(kMain, "x<F7>P x<Ctrl-S>");
+    ASSERT_EQ(restarted.exit_status, 0) << restarted.error_output << restarted.last().text_block();
+    EXPECT_FALSE(machine.exists(kRun));
+    EXPECT_FALSE(machine.exists(kPnd));
+
+    for (const char* file : {kEmp, kWrk, kYtd, kBak, kPay, kNet})
+        EXPECT_EQ(machine.read(file), other.read(file)) << file;
+    const std::string chk = machine.read(kChk), want = other.read(kChk);
+    if (!GetParam().reprinted) {
+        EXPECT_EQ(chk, want);
+        EXPECT_EQ(machine.read(kKey), other.read(kKey));
+        EXPECT_EQ(machine.printer("LPT2"), other.printer("LPT2"));
+        return;
+    }
+    // The third check's form was spoiled: check 00126 is void and paid nothing; the check was
+    // printed again as 00127, and every later check is one number on.
+    ASSERT_EQ(chk.size(), 8u * 94);
+    const std::string spoiled = chk.substr(2 * 94, 94);
+    EXPECT_EQ(spoiled.substr(56, 1), "Y");
+    EXPECT_EQ(spoiled.substr(57, 4), "0004");
+    EXPECT_EQ(spoiled.substr(67, 5), "00126");
+    EXPECT_EQ(spoiled.substr(8, 48), std::string(48, '\0'));
+    for (std::size_t i = 0; i < 7; ++i) {
+        const std::size_t at = i < 2 ? i : i + 1;
+        std::string got = chk.substr(at * 94, 94), expected_record = want.substr(i * 94, 94);
+        EXPECT_EQ(got.substr(67, 5), "001" + std::to_string(24 + at)) << i;
+        got.replace(67, 5, "");
+        expected_record.replace(67, 5, "");
+        EXPECT_EQ(got, expected_record) << i;
+    }
+    EXPECT_EQ(machine.read(kKey).substr(36, 12), pad(" 8", 6) + "00131 ");
+    (void)stopped;
+    (void)start_pay;
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, BatchRunStopped,
+                         ::testing::Values(Stop{"recorded:3", false}, Stop{"printed:3", true},
+                                           Stop{"masters", false}, Stop{"closed", false}),
+                         [](const auto& point) {
+                             std::string name = point.param.point;
+                             for (char& c : name)
+                                 if (c == ':') c = '_';
+                             return name;
+                         });
+
+TEST_F(BatchRun, ADeadPrinterStopsTheRunAndTheRestartFinishesIt) {
+    prepare();
+    // A printer that fails for good: F4 at the off-line prompt gives up the first check.
+    machine.env["KORVALDEN_LPT2"] = machine.root() + "/no-such-folder/printer";
+    run(kToRun + "<F7><F7>P<F4>x<Ctrl-S>");
+    EXPECT_TRUE(machine.exists(kRun));
+    EXPECT_TRUE(machine.exists(kPnd));
+    const std::string chk = machine.read(kChk);
+    ASSERT_EQ(chk.size(), 94u);
+    EXPECT_EQ(chk.substr(56, 5), "Y0001");
+    EXPECT_EQ(chk.substr(67, 5), "00124");
+    EXPECT_EQ(machine.read(kPay), pay_before);
+    EXPECT_EQ(machine.read(kYtd), std::string(7 * 458, ' '));
+
+    // The printer mended: "Run the payroll" goes straight to the unfinished run.
+    machine.env.erase("KORVALDEN_LPT2");
+    block.function_code = 11;
+    run(kToRun + "<F7>P x<Ctrl-S>");
+    const std::string after = machine.read(kChk);
+    ASSERT_EQ(after.size(), 8u * 94);
+    for (std::size_t i = 1; i < 8; ++i) {
+        EXPECT_EQ(after.substr(i * 94 + 56, 1), "N");
+        EXPECT_EQ(after.substr(i * 94 + 67, 5), "001" + std::to_string(24 + i));
+    }
+    EXPECT_EQ(after.substr(94 + 57, 4), "0001");
+    EXPECT_FALSE(machine.exists(kRun));
+    EXPECT_EQ(machine.read(kKey).substr(36, 12), pad(" 8", 6) + "00131 ");
+}
+
+}  // namespace
