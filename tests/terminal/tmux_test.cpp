@@ -87,8 +87,11 @@ protected:
                << (term.empty() ? "" : "TERM=" + term + " ") << "PROBE_WAIT=" << probe_wait
                << " '" << CONSOLE_PROBE_PATH
                << "' . 2> probe-stderr.txt\n"
-               << "echo $? > status.tmp && mv status.tmp status.txt\n"
+               // The settings after the probe are recorded before its status shows that it ended,
+               // so a test that sees the status never reads them half written.
+               << "echo $? > status.tmp\n"
                << "stty -g > stty-after.txt\n"
+               << "mv status.tmp status.txt\n"
                << "echo AFTER-PROBE\n"
                << "exec sleep 300\n";
         script.close();
