@@ -11,13 +11,18 @@ platform::PrinterChannel open_register_printer(common::Kit& kit) {
 void send_pages(common::Kit& kit, platform::PrinterChannel& channel,
                 const std::vector<Page>& pages) {
     if (!channel.is_open()) return;
-    const common::CommonBlock& block = kit.block();
-    kit.trap(channel.print(block.condensed_print));
+    common::ReportWriter writer(common::ReportFormat::register_printer(kit.block()));
+    common::PrinterReportSink printer(kit, channel);
+    writer.add_sink(printer);
+    writer.condensed();
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (p > 0) kit.trap(channel.print_line("\f"));
-        for (const std::string& line : pages[p].lines) kit.trap(channel.print_line(line));
+        writer.page_number = static_cast<int>(p) + 1;
+        if (p > 0) writer.form_feed(true);
+        for (const std::string& line : pages[p].lines) writer.line(line);
     }
-    kit.trap(channel.print(block.normal_print + "\f"));
+    writer.normal();
+    writer.form_feed(false);
+    writer.finish();
 }
 
 }  // namespace qtr

@@ -1,6 +1,6 @@
-// The one way QTRBOOKS prints: a list of pages to the register printer, condensed print first,
-// a form feed between pages, normal print and a form feed at the end. Kept to this one call so
-// that the shared report writer can take its place.
+// The one way QTRBOOKS prints: a list of pages to the register printer through the report
+// writer (so every sink of a printout gets the same pages), condensed print first, a form feed
+// between pages, normal print and a form feed at the end.
 #pragma once
 
 #include <vector>
