@@ -48,29 +48,6 @@ Result<std::string> read_whole(const platform::Disk& disk, std::string_view dos)
     return read_real(disk, dos, 0, static_cast<std::size_t>(*length));
 }
 
-// Lines of a text file's bytes, as HostDisk::read_lines cuts them.
-std::vector<std::string> lines_of(std::string_view bytes) {
-    std::vector<std::string> lines;
-    std::string line;
-    bool pending = false;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            pending = false;
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else if (c == '\x1a' && i + 1 == bytes.size()) {
-            break;
-        } else {
-            line += c;
-            pending = true;
-        }
-    }
-    if (pending) lines.push_back(line);
-    return lines;
-}
-
 // --- the journal ---------------------------------------------------------------------------
 
 // The before-image of one file of a group.
@@ -497,7 +474,7 @@ Result<std::vector<std::string>> WriteGroup::read_lines(std::string_view dos_pat
     if (!views_[*file]->written) return target_.read_lines(dos_path);
     Result<std::string> bytes = whole_view(*file);
     if (!bytes) return bytes.status();
-    return lines_of(*bytes);
+    return platform::split_text_lines(*bytes);
 }
 
 Status WriteGroup::write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const {

@@ -407,6 +407,10 @@ Result<std::vector<std::string>> HostDisk::read_lines(std::string_view dos_path)
     Status read = read_all(fd, bytes, kMaxTextFile, at.dos);
     ::close(fd);
     if (!read) return read;
+    return split_text_lines(bytes);
+}
+
+std::vector<std::string> split_text_lines(std::string_view bytes) {
     std::vector<std::string> lines;
     std::string line;
     bool pending = false;

@@ -32,6 +32,10 @@ public:
     virtual std::int64_t size() const = 0;
 };
 
+// The lines of a text file's bytes: CR LF, LF or a lone CR end a line; a last line without an
+// end counts; a DOS end-of-file mark as the last byte is dropped.
+std::vector<std::string> split_text_lines(std::string_view bytes);
+
 // A random-access file of fixed-length records, numbered from 1. Move-only; closes itself.
 class RecordFile {
 public:
