@@ -411,7 +411,12 @@ Outcome run(common::Kit& kit) {
         width = 140;
     }
     platform::PrinterChannel printer;
-    auto opened = platform::PrinterChannel::open(kit.disk(), device, width);
+    static constexpr const char* kReports[] = {"EMPLOYEE-LIST",   "ANNIVERSARY-LIST",
+                                               "BIRTHDAY-LIST",   "CHECK-REGISTER",
+                                               "PAY-RECORD",      "WORKERS-COMP"};
+    platform::PrintJob job{kReports[code - common::code::lists::kEmployeeList],
+                           kit.block().condensed_print, kit.block().normal_print, 0};
+    auto opened = platform::PrinterChannel::open(kit.disk(), device, width, job);
     if (kit.trap(opened.status())) printer = std::move(*opened);
     common::PrinterReportSink sink(kit, printer);
     Outcome outcome = run_on(kit, sink);

@@ -287,8 +287,11 @@ CheckPrinter open_check_printer(common::Kit& kit) {
     } else if (begins_with(device, "LPT")) {
         width = 90;
     }
+    // The PDF's pages are the continuous forms: a stub above a check.
+    platform::PrintJob job{"CHECKS", kit.block().condensed_print, kit.block().normal_print,
+                           2 * kPageLines};
     platform::Result<platform::PrinterChannel> channel =
-        platform::PrinterChannel::open(kit.disk(), text, width);
+        platform::PrinterChannel::open(kit.disk(), text, width, job);
     if (!kit.trap(channel.status())) return CheckPrinter{};
     return CheckPrinter(std::move(*channel));
 }
