@@ -20,13 +20,13 @@ namespace {
 
 constexpr double kPointsPerInch = 72.0;
 constexpr double kLineHeight = kPointsPerInch / 6.0;  // 6 lines per inch
-constexpr double kLeftMargin = kPointsPerInch / 4.0;
+constexpr double kLeftMargin = kPointsPerInch * 0.3;
 constexpr double kNormalPitch = kPointsPerInch / 10.0;  // 10 characters per inch
 constexpr double kCondensedPitch = kPointsPerInch / 17.1;
 constexpr int kCondensedColumns = 132;
 // The glyphs' height and where the baseline sits in a line's cell.
 constexpr double kFontHeight = 11.0;
-constexpr double kBaseline = 9.0;
+constexpr double kBaseline = 9.5;
 constexpr const char* kFontFamily = "DejaVu Sans Mono";
 
 struct Run {

@@ -208,12 +208,12 @@ Status pipe_file_to_command(const std::string& file, std::string_view command,
     return Status::ok();
 }
 
-// A name part of a PDF file: letters, digits and '-' only, whatever a device text holds.
+// A name part of a PDF file: letters, digits, '-' and '_' only, whatever a device text holds.
 std::string file_name_part(std::string_view text) {
     std::string part;
     for (char c : text) {
         const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                          (c >= '0' && c <= '9') || c == '-';
+                          (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (keep)
             part += c;
         else if (!part.empty() && part.back() != '-')
