@@ -861,6 +861,10 @@ struct PdfRun {
         common::PrinterReportSink printer(rig.kit, channel);
         rosterls::run_on(rig.kit, printer);
         EXPECT_TRUE(channel.close().is_ok());
+        // KORVALDEN_KEEP_RENDER=/folder keeps the PDF for a person to read.
+        if (const char* keep = std::getenv("KORVALDEN_KEEP_RENDER"))
+            platform_rig::write_host(std::string(keep) + "/report-" + std::to_string(code) + ".pdf",
+                                     platform_rig::read_host(pdf));
     }
     std::string text;
     std::string pdf;
