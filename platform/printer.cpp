@@ -302,19 +302,21 @@ Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view d
     std::string setting = value != nullptr ? value : "";
     if (to_upper_ascii(setting.substr(0, 4)) == "PDF:") {
         // The device takes the PDF: into a folder, or piped to a command when it is whole.
+        // With PDFs off, a command's PDF is made in the temporary folder and removed once sent.
         std::string rest = setting.substr(4);
-        std::string folder = !rest.empty() && rest.front() != '|' ? rest
-                             : !pdf_folder.empty()                ? pdf_folder
-                             : machine.empty()                    ? std::string()
-                                                                  : machine + "/PDF";
-        bool kept = rest.empty() || rest.front() != '|' || !pdf_folder.empty();
+        const bool command = !rest.empty() && rest.front() == '|';
+        const bool kept = !command || !pdf_folder.empty();
+        std::string folder = !rest.empty() && !command ? rest
+                             : !pdf_folder.empty()     ? pdf_folder
+                             : command || machine.empty() ? std::string()
+                                                          : machine + "/PDF";
         if (folder.empty()) {
             const char* tmp = std::getenv("TMPDIR");
             folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
         }
         std::unique_ptr<PdfPrintout> pdf = pdf_in(folder);
         PrinterChannel channel(std::make_unique<NullSink>(), width, std::move(pdf), true);
-        if (!rest.empty() && rest.front() == '|') channel.pdf_command_ = rest.substr(1);
+        if (command) channel.pdf_command_ = rest.substr(1);
         channel.pdf_kept_ = kept;
         return channel;
     }

@@ -203,6 +203,7 @@ TEST(PdfPrintout, APdfDeviceTakesThePdfInPlaceOfTheTextAndACommandGetsIt) {
         EXPECT_EQ(pdf_rig::page_by_position(spooled, 1, pdf_rig::kCondensedPitch),
                   std::vector<std::string>{"SPOOLED"});
         EXPECT_FALSE(host_exists(pdf));
+        EXPECT_FALSE(pdf.starts_with(machine.root() + "/PDF/")) << pdf;
     }
     {
         // A command that fails is the printer failing, at the close.
