@@ -411,9 +411,9 @@ Outcome run(common::Kit& kit) {
         width = 140;
     }
     platform::PrinterChannel printer;
-    static constexpr const char* kReports[] = {"EMPLOYEE-LIST",   "ANNIVERSARY-LIST",
-                                               "BIRTHDAY-LIST",   "CHECK-REGISTER",
-                                               "PAY-RECORD",      "WORKERS-COMP"};
+    static constexpr const char* kReports[] = {"EMPLOYEE-LIST", "ANNIVERSARY-LIST",
+                                               "BIRTHDAY-LIST", "CHECK-REGISTER",
+                                               "PAY-RECORD",    "WORKERS-COMP"};
     platform::PrintJob job{kReports[code - common::code::lists::kEmployeeList],
                            kit.block().condensed_print, kit.block().normal_print, 0};
     auto opened = platform::PrinterChannel::open(kit.disk(), device, width, job);

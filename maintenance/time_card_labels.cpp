@@ -81,10 +81,9 @@ platform::PrinterChannel open_register_printer(common::Kit& kit) {
         text += "CS,LF";
     else if (device.starts_with("LPT"))
         width = kParallelWidth;
-    platform::Result<platform::PrinterChannel> opened =
-        platform::PrinterChannel::open(
-            kit.disk(), text, width,
-            {"TIME-CARD-LABELS", kit.block().condensed_print, kit.block().normal_print, 0});
+    platform::Result<platform::PrinterChannel> opened = platform::PrinterChannel::open(
+        kit.disk(), text, width,
+        {"TIME-CARD-LABELS", kit.block().condensed_print, kit.block().normal_print, 0});
     if (!kit.trap(opened.status())) return {};
     platform::PrinterChannel printer = std::move(*opened);
     for (;;) {

@@ -102,13 +102,16 @@ PdfPrintout::PdfPrintout(std::string path, PdfLayout layout)
     }
     const int paper_lines = static_cast<int>(std::floor(s.height / kLineHeight + 1e-6));
     s.page_lines = s.layout.form_lines > 0 ? s.layout.form_lines : paper_lines;
-    s.condensed_pitch =
-        std::min(kCondensedPitch, (s.width - 2 * kLeftMargin) / kCondensedColumns);
+    s.condensed_pitch = std::min(kCondensedPitch, (s.width - 2 * kLeftMargin) / kCondensedColumns);
 }
 
-PdfPrintout::~PdfPrintout() { (void)close(); }
+PdfPrintout::~PdfPrintout() {
+    (void)close();
+}
 
-int PdfPrintout::pages() const { return state_->pages; }
+int PdfPrintout::pages() const {
+    return state_->pages;
+}
 
 bool PdfPrintout::made() const {
     return state_->closed && state_->pages > 0 && state_->failure.is_ok();
@@ -120,8 +123,9 @@ namespace {
 Status open_surface(PdfPrintout::State& s, const std::string& path) {
     std::string part = path + ".part";
     s.fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (s.fd < 0) return Status(dos_error::kPathNotFound, "cannot make " + part + ": " +
-                                                               std::strerror(errno));
+    if (s.fd < 0)
+        return Status(dos_error::kPathNotFound,
+                      "cannot make " + part + ": " + std::strerror(errno));
     s.surface = cairo_pdf_surface_create_for_stream(write_to_fd, &s.fd, s.width, s.height);
     cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_CREATOR, "KORVALDEN Payroll");
     s.cr = cairo_create(s.surface);
@@ -263,9 +267,9 @@ Status PdfPrintout::close() {
     if (s.surface != nullptr) {
         cairo_surface_finish(s.surface);
         if (s.failure.is_ok() && cairo_surface_status(s.surface) != CAIRO_STATUS_SUCCESS)
-            s.failure = Status(dos_error::kDeviceFault,
-                               std::string("PDF: ") +
-                                   cairo_status_to_string(cairo_surface_status(s.surface)));
+            s.failure = Status(
+                dos_error::kDeviceFault,
+                std::string("PDF: ") + cairo_status_to_string(cairo_surface_status(s.surface)));
         cairo_surface_destroy(s.surface);
         s.surface = nullptr;
     }

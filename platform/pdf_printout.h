@@ -42,7 +42,7 @@ struct PdfLayout {
 PaperSize paper_size_of(std::string_view setting);
 
 class PdfPrintout : public PrinterSink {
-public:
+  public:
     // The file `path` is made at the first page. Nothing is written before.
     PdfPrintout(std::string path, PdfLayout layout);
     ~PdfPrintout() override;
@@ -61,7 +61,7 @@ public:
 
     struct State;  // the page being laid out and the file
 
-private:
+  private:
     std::string path_;
     std::unique_ptr<State> state_;
 };

@@ -22,9 +22,9 @@ using scenario::Machine;
 // The text of the PDFs a shell pattern names (pdftotext -layout), "" when there is none.
 std::string pdf_text(const std::string& pattern) {
     std::string text;
-    FILE* pipe = ::popen(("for f in " + pattern + "; do [ -f \"$f\" ] && pdftotext -layout \"$f\" -; done")
-                             .c_str(),
-                         "r");
+    FILE* pipe = ::popen(
+        ("for f in " + pattern + "; do [ -f \"$f\" ] && pdftotext -layout \"$f\" -; done").c_str(),
+        "r");
     if (pipe == nullptr) return text;
     char buffer[4096];
     std::size_t n;

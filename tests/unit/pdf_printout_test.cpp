@@ -85,9 +85,8 @@ TEST(PdfPrintout, ARegisterIsItsPagesLineForLineWithTheModeStringsAsPitch) {
     ASSERT_EQ(pages.size(), 3u);
     ASSERT_EQ(pages[0][4].size(), 132u);
     // The two register pages in condensed print, the totals page in normal.
-    pdf_rig::expect_pages(pdf, pages,
-                          {pdf_rig::kCondensedPitch, pdf_rig::kCondensedPitch,
-                           pdf_rig::kNormalPitch});
+    pdf_rig::expect_pages(
+        pdf, pages, {pdf_rig::kCondensedPitch, pdf_rig::kCondensedPitch, pdf_rig::kNormalPitch});
     const std::string all = pdf_rig::all_text(pdf);
     EXPECT_NE(all.find("\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80 \xc2\xa3 1.00 \xc2\xbd"),
               std::string::npos);  // ─── £ 1.00 ½
@@ -196,7 +195,10 @@ TEST(PdfPrintout, APdfDeviceTakesThePdfInPlaceOfTheTextAndACommandGetsIt) {
         const std::string spooled = machine.root() + "/spooled.pdf";
         ScopedEnv lpt2("KORVALDEN_LPT2", "pdf:|tee " + spooled);
         auto channel = PrinterChannel::open(disk, "LPT2:", 140, {"LIST", "\x0f", "\x12", 0});
-        ASSERT_TRUE(channel->print_line("\x0f" "SPOOLED").is_ok());
+        ASSERT_TRUE(channel
+                        ->print_line("\x0f"
+                                     "SPOOLED")
+                        .is_ok());
         const std::string pdf = channel->pdf_path();
         ASSERT_TRUE(channel->close().is_ok());
         EXPECT_TRUE(read_host(spooled).starts_with("%PDF-"));

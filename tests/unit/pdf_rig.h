@@ -120,12 +120,14 @@ inline std::string all_text(const std::string& pdf) {
 }
 
 // The printed text of a channel cut into pages at its form feeds: the given mode strings taken
-// out, lines split at CR LF and as UTF-8, trailing blanks and blank lines at a page's end dropped, and pages
-// left empty by a form feed at the start or the end dropped as the paper shows no such page.
+// out, lines split at CR LF and as UTF-8, trailing blanks and blank lines at a page's end dropped,
+// and pages left empty by a form feed at the start or the end dropped as the paper shows no such
+// page.
 inline std::vector<std::vector<std::string>> printed_pages(std::string text,
                                                            const std::vector<std::string>& modes) {
     for (const std::string& mode : modes)
-        for (std::size_t at; (at = text.find(mode)) != std::string::npos;) text.erase(at, mode.size());
+        for (std::size_t at; (at = text.find(mode)) != std::string::npos;)
+            text.erase(at, mode.size());
     std::vector<std::vector<std::string>> pages(1);
     std::string line;
     for (std::size_t i = 0; i < text.size(); ++i) {

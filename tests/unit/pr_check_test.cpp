@@ -677,10 +677,9 @@ TEST(CheckPdf, AnOffLinePrinterStillGetsItsPdfWithTheHeldLineOnceAndTheLostLineO
     PdfPrinting q(check, "P ", std::make_unique<OffLine>(&lost, 5, 5));
     EXPECT_EQ(q.rig.console.beeps(), 1);
     EXPECT_EQ(lost.find("EMP # 0007"), std::string::npos);  // the employee line is lost
-    pdf_rig::expect_pages(q.pdf, pdf_rig::printed_pages(printed(joined({weekly_stub(),
-                                                                        weekly_check()})),
-                                                        {}),
-                          {pdf_rig::kNormalPitch});
+    pdf_rig::expect_pages(
+        q.pdf, pdf_rig::printed_pages(printed(joined({weekly_stub(), weekly_check()})), {}),
+        {pdf_rig::kNormalPitch});
 }
 
 }  // namespace

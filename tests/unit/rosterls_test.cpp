@@ -20,8 +20,8 @@
 #include "common/report_writer.h"
 #include "platform/console_headless.h"
 #include "platform/pdf_printout.h"
-#include "tests/unit/pdf_rig.h"
 #include "tests/unit/data_drive.h"
+#include "tests/unit/pdf_rig.h"
 
 namespace {
 
@@ -899,9 +899,9 @@ TEST(ReportPdf, ACheckRegisterIsItsCondensedPagesAndANormalTotalsPage) {
     const auto pages = pdf_rig::printed_pages(run.text, {kCondensed, kNormal});
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_NE(pages[2][10].find("GRAND TOTALS PAGE"), std::string::npos);
-    pdf_rig::expect_pages(run.pdf, pages,
-                          {pdf_rig::kCondensedPitch, pdf_rig::kCondensedPitch,
-                           pdf_rig::kNormalPitch});
+    pdf_rig::expect_pages(
+        run.pdf, pages,
+        {pdf_rig::kCondensedPitch, pdf_rig::kCondensedPitch, pdf_rig::kNormalPitch});
 }
 
 }  // namespace
