@@ -32,6 +32,7 @@ constexpr const char* kFontFamily = "DejaVu Sans Mono";
 struct Run {
     double x = 0;
     bool condensed = false;
+    double end = 0;  // where the next glyph of the run goes
     std::string utf8;
 };
 
@@ -153,8 +154,26 @@ void finish_page(PdfPrintout::State& s, const std::string& path) {
                 cairo_matrix_t matrix;
                 cairo_matrix_init_scale(&matrix, pitch / s.advance_per_unit, kFontHeight);
                 cairo_set_font_matrix(s.cr, &matrix);
-                cairo_move_to(s.cr, run.x, static_cast<double>(i) * kLineHeight + kBaseline);
-                cairo_show_text(s.cr, run.utf8.c_str());
+                const double y = static_cast<double>(i) * kLineHeight + kBaseline;
+                // Each glyph put at its own column, so that a font whose glyphs are not all
+                // of one width (fontconfig's stand-in for a missing DejaVu) keeps the columns;
+                // the text goes with them for search and copy.
+                cairo_glyph_t* glyphs = nullptr;
+                int glyph_count = 0;
+                cairo_text_cluster_t* clusters = nullptr;
+                int cluster_count = 0;
+                cairo_text_cluster_flags_t flags{};
+                const int length = static_cast<int>(run.utf8.size());
+                if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(s.cr), run.x, y,
+                                                     run.utf8.data(), length, &glyphs,
+                                                     &glyph_count, &clusters, &cluster_count,
+                                                     &flags) == CAIRO_STATUS_SUCCESS) {
+                    for (int g = 0; g < glyph_count; ++g) glyphs[g].x = run.x + g * pitch;
+                    cairo_show_text_glyphs(s.cr, run.utf8.data(), length, glyphs, glyph_count,
+                                           clusters, cluster_count, flags);
+                    cairo_glyph_free(glyphs);
+                    cairo_text_cluster_free(clusters);
+                }
             }
         }
         cairo_show_page(s.cr);
@@ -175,16 +194,12 @@ void put_glyph(PdfPrintout::State& s, const std::string& path, unsigned char byt
     if (s.lines.size() <= static_cast<std::size_t>(s.line)) s.lines.resize(s.line + 1);
     std::vector<Run>& runs = s.lines[s.line].runs;
     const double pitch = s.pitch();
-    bool extend = false;
-    if (!runs.empty() && runs.back().condensed == s.condensed) {
-        // The run's glyph count times the pitch is where it ends.
-        std::size_t glyphs = 0;
-        for (unsigned char c : runs.back().utf8)
-            if ((c & 0xC0) != 0x80) ++glyphs;
-        extend = std::abs(runs.back().x + pitch * static_cast<double>(glyphs) - s.x) < 0.01;
-    }
-    if (!extend) runs.push_back(Run{s.x, s.condensed, {}});
+    // A glyph right after the run, in its pitch, joins it.
+    const bool extend = !runs.empty() && runs.back().condensed == s.condensed &&
+                        std::abs(runs.back().end - s.x) < 0.01;
+    if (!extend) runs.push_back(Run{s.x, s.condensed, s.x, {}});
     runs.back().utf8 += cp437::glyph(byte);
+    runs.back().end = s.x + pitch;
     s.x += pitch;
     if (byte != ' ') s.page_inked = true;
     s.anything = true;
