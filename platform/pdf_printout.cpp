@@ -164,10 +164,9 @@ void finish_page(PdfPrintout::State& s, const std::string& path) {
                 int cluster_count = 0;
                 cairo_text_cluster_flags_t flags{};
                 const int length = static_cast<int>(run.utf8.size());
-                if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(s.cr), run.x, y,
-                                                     run.utf8.data(), length, &glyphs,
-                                                     &glyph_count, &clusters, &cluster_count,
-                                                     &flags) == CAIRO_STATUS_SUCCESS) {
+                if (cairo_scaled_font_text_to_glyphs(
+                        cairo_get_scaled_font(s.cr), run.x, y, run.utf8.data(), length, &glyphs,
+                        &glyph_count, &clusters, &cluster_count, &flags) == CAIRO_STATUS_SUCCESS) {
                     for (int g = 0; g < glyph_count; ++g) glyphs[g].x = run.x + g * pitch;
                     cairo_show_text_glyphs(s.cr, run.utf8.data(), length, glyphs, glyph_count,
                                            clusters, cluster_count, flags);
