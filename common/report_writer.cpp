@@ -19,8 +19,9 @@ std::string ReportPage::text() const {
     return all;
 }
 
-platform::PrinterChannel open_printer(Kit& kit, std::string_view device_text, int parallel_width,
-                                      int serial_width) {
+platform::PrinterChannel open_printer(Kit& kit, std::string_view device_text,
+                                      std::string_view report, int parallel_width,
+                                      int serial_width, int form_lines) {
     std::string text(device_text);
     const std::string device = platform::printer_device_name(device_text);
     int width = 0;
@@ -30,8 +31,10 @@ platform::PrinterChannel open_printer(Kit& kit, std::string_view device_text, in
     } else if (device.starts_with("LPT")) {
         width = parallel_width;
     }
+    const platform::PrintJob job{std::string(report), kit.block().condensed_print,
+                                 kit.block().normal_print, form_lines};
     platform::Result<platform::PrinterChannel> opened =
-        platform::PrinterChannel::open(kit.disk(), text, width);
+        platform::PrinterChannel::open(kit.disk(), text, width, job);
     if (!kit.trap(opened.status())) return {};
     return std::move(*opened);
 }

@@ -63,10 +63,12 @@ class ReportSink {
 // Opens a printer by its device text as every program does: a serial "COMn:…," text gets the
 // options "CS,LF" appended (no waiting for clear-to-send, a line feed after each carriage
 // return) and `serial_width`, a parallel "LPTn:" `parallel_width`; any other text is a file,
-// without line breaking (0 is no breaking). A failure goes through the kit's error trap and a
-// closed channel comes back.
-platform::PrinterChannel open_printer(Kit& kit, std::string_view device_text, int parallel_width,
-                                      int serial_width = 0);
+// without line breaking (0 is no breaking). `report` names the printout's PDF twin, which
+// takes the block's mode strings and forms of `form_lines` lines (0: the paper's length). A
+// failure goes through the kit's error trap and a closed channel comes back.
+platform::PrinterChannel open_printer(Kit& kit, std::string_view device_text,
+                                      std::string_view report, int parallel_width,
+                                      int serial_width = 0, int form_lines = 0);
 
 // A printer channel through the kit's error trap.
 class PrinterReportSink : public ReportSink {

@@ -405,8 +405,13 @@ Outcome run(common::Kit& kit) {
         return Outcome::hand_over(common::program::kMain, 0);
     // The report channel on the register printer: a serial port without handshake and with a
     // line feed after each carriage return, a parallel port at 140 columns, or a file.
-    platform::PrinterChannel printer = common::open_printer(kit, kit.block().register_printer,
-                                                            kRegisterWidth, kRegisterWidth);
+    static constexpr const char* kReports[] = {"EMPLOYEE-LIST", "ANNIVERSARY-LIST",
+                                               "BIRTHDAY-LIST", "CHECK-REGISTER",
+                                               "PAY-RECORD",    "WORKERS-COMP"};
+    platform::PrinterChannel printer =
+        common::open_printer(kit, kit.block().register_printer,
+                             kReports[code - common::code::lists::kEmployeeList], kRegisterWidth,
+                             kRegisterWidth);
     common::PrinterReportSink sink(kit, printer);
     Outcome outcome = run_on(kit, sink);
     kit.trap(printer.close());

@@ -269,8 +269,10 @@ CheckPrintOutcome CheckPrinter::close(common::Kit& kit) {
 }
 
 CheckPrinter open_check_printer(common::Kit& kit) {
-    // Files and serial ports (a 90-byte buffer sets no width): no line breaking.
-    platform::PrinterChannel channel = common::open_printer(kit, kit.block().check_printer, 90);
+    // Files and serial ports (a 90-byte buffer sets no width): no line breaking. The PDF's
+    // pages are the continuous forms: a stub above a check.
+    platform::PrinterChannel channel =
+        common::open_printer(kit, kit.block().check_printer, "CHECKS", 90, 0, 2 * kPageLines);
     if (!channel.is_open()) return CheckPrinter{};
     return CheckPrinter(std::move(channel));
 }

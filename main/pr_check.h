@@ -3,8 +3,8 @@
 //
 // Every printout here is a page: its lines as text, without line ends, built in one place
 // (stub_page, check_page, alignment_page) and sent by one function (CheckPrinter::send), which
-// adds the CR LF of each line and turns printer failures into the off-line prompt. A second
-// sink for the same pages belongs in send, not in the layouts.
+// adds the CR LF of each line and turns printer failures into the off-line prompt. The check
+// printer's channel writes the PDF twin of the same pages (forms of a stub above a check).
 //
 // The way out of a printer that cannot be brought back: at every off-line prompt while a check
 // is printed (alignment forms, stub, check, closing the printer) row 25 offers F4. F4 abandons

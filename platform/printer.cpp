@@ -8,9 +8,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <vector>
+
+#include "platform/clock.h"
+#include "platform/pdf_printout.h"
 
 extern char** environ;
 
@@ -28,6 +32,12 @@ public:
 
 private:
     std::string* into_;
+};
+
+// The text of a device that takes the PDF in place of it.
+class NullSink : public PrinterSink {
+public:
+    Status write(std::string_view) override { return Status::ok(); }
 };
 
 class FdSink : public PrinterSink {
@@ -172,6 +182,77 @@ private:
     std::unique_ptr<PrinterSink> sink_;
 };
 
+// Runs a command (without a shell) with the file as its input and waits for it.
+Status pipe_file_to_command(const std::string& file, std::string_view command,
+                            const std::string& name) {
+    std::vector<std::string> words = split_words(command);
+    if (words.empty()) return Status(dos_error::kDeviceFault, "empty printer command");
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return status_from_errno(errno, "PDF " + file, true);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fd, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    int rc = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fd);
+    if (rc != 0) return Status(dos_error::kDeviceFault, "cannot start printer command " + words[0]);
+    int wstatus = 0;
+    while (::waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    if (!(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0))
+        return Status(dos_error::kDeviceFault, "printer command " + name + " failed");
+    return Status::ok();
+}
+
+// A name part of a PDF file: letters, digits, '-' and '_' only, whatever a device text holds.
+std::string file_name_part(std::string_view text) {
+    std::string part;
+    for (char c : text) {
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                          (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (keep)
+            part += c;
+        else if (!part.empty() && part.back() != '-')
+            part += '-';
+    }
+    while (!part.empty() && part.back() == '-') part.pop_back();
+    return part.empty() ? std::string("PRINTOUT") : part;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The file of a new printout in `folder`: PROGRAM-REPORT-YYYYMMDD-HHMMSS.pdf, "-2", "-3" ...
+// after it when that name is taken.
+std::string pdf_file_in(const std::string& folder, std::string_view report) {
+    DateTime now = SystemClock().now();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year % 10000,
+                  now.month % 100, now.day % 100, now.hour % 100, now.minute % 100,
+                  static_cast<int>(now.second) % 100);
+    std::string base = folder + "/" + file_name_part(program_invocation_short_name) + "-" +
+                       file_name_part(report) + "-" + stamp;
+    std::string path = base + ".pdf";
+    for (int n = 2; exists(path) || exists(path + ".part"); ++n)
+        path = base + "-" + std::to_string(n) + ".pdf";
+    return path;
+}
+
+// Makes a folder and its parent (the machine folder), as the PRINTER folder is made.
+void make_folder(const std::string& folder) {
+    std::size_t slash = folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) ::mkdir(folder.substr(0, slash).c_str(), 0777);
+    ::mkdir(folder.c_str(), 0777);
+}
+
 }  // namespace
 
 std::unique_ptr<PrinterSink> make_string_sink(std::string* into) {
@@ -189,8 +270,26 @@ std::string printer_device_name(std::string_view device_text) {
 }
 
 Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view device_text,
-                                            int width) {
+                                            int width, const PrintJob& job) {
+    std::string machine = disk.drives().machine();
+    const char* pdf_value = std::getenv("KORVALDEN_PDF");
+    std::string pdf_setting = pdf_value != nullptr ? pdf_value : "";
+    std::string pdf_folder = !pdf_setting.empty() ? pdf_setting
+                             : machine.empty()    ? std::string()
+                                                  : machine + "/PDF";
+    if (to_upper_ascii(pdf_setting) == "OFF") pdf_folder.clear();
+    const char* paper = std::getenv("KORVALDEN_PDF_PAPER");
+    PdfLayout layout{job.condensed, job.normal, job.form_lines,
+                     paper_size_of(paper != nullptr ? paper : "")};
     std::string device = printer_device_name(device_text);
+    std::string report = !job.report.empty() ? job.report
+                         : !device.empty()   ? device
+                                             : std::string(device_text);
+    auto pdf_in = [&](const std::string& folder) -> std::unique_ptr<PdfPrintout> {
+        if (folder.empty()) return nullptr;
+        make_folder(folder);
+        return std::make_unique<PdfPrintout>(pdf_file_in(folder, report), layout);
+    };
     if (device.empty()) {
         // Any other name is an output file on the DOS disk, made anew through the disk: a
         // private file of its drive, never a link out of it.
@@ -200,12 +299,31 @@ Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view d
         Result<std::unique_ptr<PrinterSink>> sink =
             open_file(*host, false, std::string(device_text), false);
         if (!sink) return sink.status();
-        return PrinterChannel(std::move(*sink), width);
+        return PrinterChannel(std::move(*sink), width, pdf_in(pdf_folder));
     }
     std::string variable = "KORVALDEN_" + device;
     const char* value = std::getenv(variable.c_str());
     std::string setting = value != nullptr ? value : "";
-    std::string machine = disk.drives().machine();
+    if (to_upper_ascii(setting.substr(0, 4)) == "PDF:") {
+        // The device takes the PDF: into a folder, or piped to a command when it is whole.
+        // With PDFs off, a command's PDF is made in the temporary folder and removed once sent.
+        std::string rest = setting.substr(4);
+        const bool command = !rest.empty() && rest.front() == '|';
+        const bool kept = !command || !pdf_folder.empty();
+        std::string folder = !rest.empty() && !command ? rest
+                             : !pdf_folder.empty()     ? pdf_folder
+                             : command || machine.empty() ? std::string()
+                                                          : machine + "/PDF";
+        if (folder.empty()) {
+            const char* tmp = std::getenv("TMPDIR");
+            folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+        }
+        std::unique_ptr<PdfPrintout> pdf = pdf_in(folder);
+        PrinterChannel channel(std::make_unique<NullSink>(), width, std::move(pdf), true);
+        if (command) channel.pdf_command_ = rest.substr(1);
+        channel.pdf_kept_ = kept;
+        return channel;
+    }
     using Sink = Result<std::unique_ptr<PrinterSink>>;
     DeviceSink::Opener opener = [device, setting, machine]() -> Sink {
         if (!setting.empty() && setting.front() == '|') return open_pipe(setting.substr(1), device);
@@ -217,8 +335,34 @@ Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view d
         ::mkdir(folder.c_str(), 0700);
         return open_file(folder + "/" + device, true, device, true);
     };
-    return PrinterChannel(std::make_unique<DeviceSink>(std::move(opener)), width);
+    return PrinterChannel(std::make_unique<DeviceSink>(std::move(opener)), width,
+                          pdf_in(pdf_folder));
 }
+
+PrinterChannel::PrinterChannel() = default;
+PrinterChannel::PrinterChannel(std::unique_ptr<PrinterSink> sink, int width)
+    : sink_(std::move(sink)), width_(width) {}
+PrinterChannel::PrinterChannel(std::unique_ptr<PrinterSink> sink, int width,
+                               std::unique_ptr<PdfPrintout> pdf, bool pdf_is_device)
+    : sink_(std::move(sink)), width_(width), pdf_(std::move(pdf)), pdf_is_device_(pdf_is_device) {}
+PrinterChannel::PrinterChannel(PrinterChannel&&) noexcept = default;
+PrinterChannel& PrinterChannel::operator=(PrinterChannel&& other) noexcept {
+    if (this != &other) {
+        (void)close();
+        sink_ = std::move(other.sink_);
+        width_ = other.width_;
+        column_ = other.column_;
+        pdf_ = std::move(other.pdf_);
+        pdf_is_device_ = other.pdf_is_device_;
+        pdf_command_ = std::move(other.pdf_command_);
+        pdf_kept_ = other.pdf_kept_;
+        failed_ = std::move(other.failed_);
+    }
+    return *this;
+}
+PrinterChannel::~PrinterChannel() { (void)close(); }  // a destructor has no one to tell
+
+std::string PrinterChannel::pdf_path() const { return pdf_ ? pdf_->path() : std::string(); }
 
 Status PrinterChannel::print(std::string_view text) {
     if (!sink_) return Status(dos_error::kBadFileNameOrNumber, "printer not open");
@@ -236,8 +380,15 @@ Status PrinterChannel::print(std::string_view text) {
         }
         out += c;
     }
+    // The PDF is the printout as the program sent it: a failed statement is on it, once.
+    if (pdf_ && !(!failed_.empty() && out == failed_)) (void)pdf_->write(out);
     Status status = sink_->write(out);
-    if (!status) column_ = 0;  // the line is lost; the next one starts afresh
+    if (!status) {
+        column_ = 0;  // the line is lost; the next one starts afresh
+        failed_ = out;
+    } else {
+        failed_.clear();
+    }
     return status;
 }
 
@@ -251,7 +402,23 @@ Status PrinterChannel::close() {
     if (!sink_) return Status::ok();
     Status status = sink_->close();
     sink_.reset();
-    return status;
+    Status pdf_status = finish_pdf();
+    return status.is_ok() ? pdf_status : status;
+}
+
+Status PrinterChannel::finish_pdf() {
+    if (!pdf_) return Status::ok();
+    Status status = pdf_->close();
+    if (status.is_ok() && pdf_->made() && !pdf_command_.empty()) {
+        status = pipe_file_to_command(pdf_->path(), pdf_command_, pdf_command_);
+        if (!pdf_kept_) ::unlink(pdf_->path().c_str());
+    }
+    pdf_.reset();
+    if (status.is_ok() || pdf_is_device_) return status;
+    // The text went out; the PDF beside it is only told about.
+    std::fprintf(stderr, "%s: no PDF of this printout: %s\n", program_invocation_short_name,
+                 status.context().c_str());
+    return Status::ok();
 }
 
 }  // namespace platform

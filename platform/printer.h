@@ -9,6 +9,19 @@
 // write, reports a device error (25 device fault, 27 out of paper, 57 device I/O error; 24 on a
 // time-out) and is opened again for the next print, so the channel stays usable and the text
 // of the failed print is lost. A command's own output is discarded.
+//
+// Every channel makes a PDF of its printout beside the text (platform/pdf_printout.h lays it
+// out), one file per open and close, in $KORVALDEN_MACHINE/PDF:
+//   KORVALDEN_PDF=off               no PDF beside the text
+//   KORVALDEN_PDF=/folder           PDFs go to that folder
+//   KORVALDEN_PDF_PAPER=A4          A4 pages (US Letter otherwise)
+// and a device may take the PDF in place of the text:
+//   KORVALDEN_LPT1=pdf:             the PDF only (in the PDF folder, even when KORVALDEN_PDF=off)
+//   KORVALDEN_LPT1=pdf:/folder      the PDF only, in that folder
+//   KORVALDEN_LPT1=pdf:|lp -d NAME  the PDF piped to the command when the printout is closed
+// The PDF gets each print statement once, whatever the device did with it: a statement that
+// failed and is sent again at once is not repeated. Its own failures never stop the text: they
+// are told on stderr, unless the device is the PDF, when close() reports a device fault.
 #pragma once
 
 #include <memory>
@@ -19,6 +32,16 @@
 #include "platform/status.h"
 
 namespace platform {
+
+class PdfPrintout;
+
+// What a channel's PDF needs to know of its printout.
+struct PrintJob {
+    std::string report;              // names the file ("CHECKS"); empty: the device's name
+    std::string condensed = "\x0f";  // the mode strings of the printer (the block's)
+    std::string normal = "\x12";
+    int form_lines = 0;  // lines of one form (42: a stub above a check); 0: the paper's length
+};
 
 class PrinterSink {
 public:
@@ -32,13 +55,19 @@ std::unique_ptr<PrinterSink> make_string_sink(std::string* into);
 
 class PrinterChannel {
 public:
-    PrinterChannel() = default;
-    PrinterChannel(std::unique_ptr<PrinterSink> sink, int width)
-        : sink_(std::move(sink)), width_(width) {}
+    PrinterChannel();
+    PrinterChannel(std::unique_ptr<PrinterSink> sink, int width);
+    // With a PDF beside the text (`pdf_is_device`: in place of it, the text sink a null one).
+    PrinterChannel(std::unique_ptr<PrinterSink> sink, int width, std::unique_ptr<PdfPrintout> pdf,
+                   bool pdf_is_device = false);
+    PrinterChannel(PrinterChannel&&) noexcept;
+    PrinterChannel& operator=(PrinterChannel&&) noexcept;
+    ~PrinterChannel();  // closes, as close() does
 
     // Opens the printer of a device text. `width` 0 means no line breaking (BASIC's 255). A
     // device always opens (its faults come with the prints); a file name fails as files do.
-    static Result<PrinterChannel> open(const Disk& disk, std::string_view device_text, int width);
+    static Result<PrinterChannel> open(const Disk& disk, std::string_view device_text, int width,
+                                       const PrintJob& job = {});
 
     bool is_open() const { return sink_ != nullptr; }
     // PRINT #n, text;   (no line end)
@@ -46,11 +75,20 @@ public:
     // PRINT #n, text    (with CR LF)
     Status print_line(std::string_view text = {});
     Status close();
+    // The PDF this printout makes ("" without one).
+    std::string pdf_path() const;
 
 private:
+    Status finish_pdf();
+
     std::unique_ptr<PrinterSink> sink_;
     int width_ = 0;
     int column_ = 0;
+    std::unique_ptr<PdfPrintout> pdf_;
+    bool pdf_is_device_ = false;
+    std::string pdf_command_;  // a command the finished PDF is piped to
+    bool pdf_kept_ = true;     // false: the PDF was made only for the command
+    std::string failed_;       // the last statement the device failed
 };
 
 // The device name of a device text: "LPT1", "COM2", or empty for a file name.

@@ -4,8 +4,8 @@
 
 namespace qtr {
 
-platform::PrinterChannel open_register_printer(common::Kit& kit) {
-    return common::open_printer(kit, kit.block().register_printer, 140, 140);
+platform::PrinterChannel open_register_printer(common::Kit& kit, std::string_view report) {
+    return common::open_printer(kit, kit.block().register_printer, report, 140, 140);
 }
 
 void send_pages(common::Kit& kit, platform::PrinterChannel& channel,

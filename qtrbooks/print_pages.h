@@ -13,7 +13,8 @@ namespace qtr {
 
 // Opens the register printer: COM with "CS,LF" and a width of 140, LPT with a width of 140,
 // anything else as a file.
-platform::PrinterChannel open_register_printer(common::Kit& kit);
+// `report` names the printout's PDF twin.
+platform::PrinterChannel open_register_printer(common::Kit& kit, std::string_view report);
 
 // Sends the pages: condensed_print (no line end), each line with CR LF, a form feed on a line
 // of its own between pages, then normal_print and a form feed (no line end). A printer failure

@@ -47,7 +47,10 @@ void status_line(common::Kit& kit, std::string_view text) {
 
 // Prints and exports the reports; the last line says where the files went.
 void print_and_export(common::Kit& kit, const std::vector<Report>& reports) {
-    platform::PrinterChannel channel = open_register_printer(kit);
+    static constexpr const char* kPrintouts[] = {"QUARTER-END", "YEAR-END", "YTD-EARNINGS"};
+    const int code = kit.block().code();
+    platform::PrinterChannel channel = open_register_printer(
+        kit, code >= 1 && code <= 3 ? kPrintouts[code - 1] : "REPORTS");
     const bool printer_opened = channel.is_open();
     for (const Report& report : reports) {
         std::string status = "PRINTING " + report.title;

@@ -18,6 +18,20 @@
 namespace {
 
 using scenario::Machine;
+
+// The text of the PDFs a shell pattern names (pdftotext -layout), "" when there is none.
+std::string pdf_text(const std::string& pattern) {
+    std::string text;
+    FILE* pipe = ::popen(
+        ("for f in " + pattern + "; do [ -f \"$f\" ] && pdftotext -layout \"$f\" -; done").c_str(),
+        "r");
+    if (pipe == nullptr) return text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    ::pclose(pipe);
+    return text;
+}
 using scenario::RunResult;
 using scenario::ScreenDump;
 
@@ -422,6 +436,19 @@ TEST_F(MasterMenu, TheListItemsPrintThroughRosterlsAndComeBackToTheMenu) {
         EXPECT_NE(printed.find(trip.printed), std::string::npos) << trip.item << printed;
         EXPECT_EQ(printed.substr(printed.size() - 1), "\f") << trip.item;
         EXPECT_EQ(printed.substr(0, 3), trip.item == 20 ? "<C>" : "<N>") << trip.item;
+    }
+    // Each list also as a PDF in the machine's PDF folder, named by program and report, the
+    // block's mode strings taken as pitch switches.
+    const std::string folder = machine.root() + "/PDF/";
+    const std::pair<const char*, const char*> reports[] = {
+        {"EMPLOYEE-LIST", "DOE, JOHN"},
+        {"ANNIVERSARY-LIST", "ANNIVERSARY LISTING FOR THE MONTH OF JUNE"},
+        {"BIRTHDAY-LIST", "BIRTHDAY LISTING FOR THE MONTH OF"}};
+    for (const auto& [report, printed] : reports) {
+        const std::string text = pdf_text(folder + "ROSTERLS-" + report + "-*.pdf");
+        EXPECT_NE(text.find(printed), std::string::npos) << report << text;
+        EXPECT_EQ(text.find("<C>"), std::string::npos) << report;
+        EXPECT_EQ(text.find("<N>"), std::string::npos) << report;
     }
 }
 

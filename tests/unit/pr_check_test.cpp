@@ -13,7 +13,9 @@
 
 #include "common/emp_layout.h"
 #include "common/payroll_records.h"
+#include "pdf_rig.h"
 #include "platform/console_headless.h"
+#include "platform/pdf_printout.h"
 #include "platform_rig.h"
 
 namespace {
@@ -578,6 +580,106 @@ TEST(CheckPrint, RatesAsPaidTakeTheEntrysChangeFirst) {
     taly::PaidRates rates = taly::rates_as_paid(check.entry, check.employee);
     EXPECT_EQ(rates.rate_1, 13.25);
     EXPECT_EQ(rates.rate_2, 15.00);
+}
+
+}  // namespace
+
+namespace {
+
+// align_and_print on a channel with its PDF beside the text, the forms a stub above a check.
+struct PdfPrinting {
+    PdfPrinting(const Check& check, std::string keys,
+                std::unique_ptr<platform::PrinterSink> sink = nullptr)
+        : pdf(machine.root() + "/checks.pdf") {
+        rig.block = check.block;
+        rig.script = std::move(keys);
+        if (!sink) sink = platform::make_string_sink(&out);
+        taly::CheckPrinter printer(platform::PrinterChannel(
+            std::move(sink), 90,
+            std::make_unique<platform::PdfPrintout>(pdf, platform::PdfLayout{"\x0f", "\x12", 42})));
+        outcome = taly::align_and_print(rig.kit, printer, check.figures(), register_count);
+    }
+    platform_rig::TempMachine machine{"C"};
+    Rig rig;
+    std::string out;
+    std::string pdf;
+    std::int64_t register_count = 41;
+    CheckPrintOutcome outcome{};
+};
+
+std::string unit_data(const std::string& name) {
+    return std::string(KORVALDEN_UNIT_DATA) + "/" + name;
+}
+
+TEST(CheckPdf, AnAlignmentFormAndTheStubAndCheckAreAFormAPageLineForLine) {
+    Check check;
+    PdfPrinting p(check, "aP");
+    ASSERT_EQ(p.outcome, CheckPrintOutcome::kPrinted);
+    // No form feeds: the forms' length of 42 lines makes the pages.
+    ASSERT_EQ(p.out.find('\f'), std::string::npos);
+    std::size_t second_form = 0;
+    for (int line = 0; line < 42; ++line) second_form = p.out.find("\r\n", second_form) + 2;
+    ASSERT_EQ(p.out.find("\r\n", second_form) != std::string::npos, true);
+    const auto first = pdf_rig::printed_pages(p.out.substr(0, second_form), {});
+    const auto second = pdf_rig::printed_pages(p.out.substr(second_form), {});
+    ASSERT_EQ(first.size() + second.size(), 2u);
+    pdf_rig::expect_pages(p.pdf, {first[0], second[0]},
+                          {pdf_rig::kNormalPitch, pdf_rig::kNormalPitch});
+    // Where the alignment form says the check's line goes (line 38 of the form, 6 1/6 inches
+    // down), the amount line of the check is near: line 32 of the form holds date and amount.
+    auto alignment = pdf_rig::page_by_position(p.pdf, 1, pdf_rig::kNormalPitch);
+    auto stub_and_check = pdf_rig::page_by_position(p.pdf, 2, pdf_rig::kNormalPitch);
+    ASSERT_GE(alignment.size(), 38u);
+    EXPECT_NE(alignment[37].find("*** THIS LINE SHOULD BE PRINTED ON THE CHECK ***"),
+              std::string::npos);
+    ASSERT_GE(stub_and_check.size(), 32u);
+    EXPECT_NE(stub_and_check[31].find("06-30-1989"), std::string::npos);
+    EXPECT_NE(stub_and_check[31].find("**$"), std::string::npos);
+}
+
+TEST(CheckPdf, TheStubAndCheckPageLooksAsTheExpectedImage) {
+    Check check;
+    PdfPrinting p(check, "P");
+    ASSERT_EQ(pdf_rig::page_count(p.pdf), 1);
+    const pdf_rig::Grey page = pdf_rig::render(p.pdf, 1, 40);
+    // KORVALDEN_KEEP_RENDER=/folder keeps the page for a person to look at (check_page.png)
+    // and, once looked at, to become the expected image (check_page.pgm).
+    if (const char* keep = std::getenv("KORVALDEN_KEEP_RENDER")) {
+        platform_rig::write_host(std::string(keep) + "/check_page.png",
+                                 pdf_rig::run("pdftoppm -png -r 100 '" + p.pdf + "'"));
+        platform_rig::write_host(std::string(keep) + "/check_page.pgm",
+                                 pdf_rig::run("pdftoppm -gray -r 40 '" + p.pdf + "'"));
+    }
+    const pdf_rig::Grey expected =
+        pdf_rig::parse_pgm(platform_rig::read_host(unit_data("check_page.pgm")));
+    ASSERT_EQ(page.width, 340);  // 8.5 x 11 inches at 40 dots an inch
+    ASSERT_EQ(page.height, 440);
+    // Tolerant: another FreeType draws the glyphs' edges a little otherwise.
+    EXPECT_LT(pdf_rig::mean_difference(page, expected), 2.0);
+    // The comparison sees a form printed otherwise: the alignment form is far off.
+    PdfPrinting other(check, "aP");
+    const pdf_rig::Grey alignment = pdf_rig::render(other.pdf, 1, 40);
+    EXPECT_GT(pdf_rig::mean_difference(alignment, expected), 4.0);
+}
+
+TEST(CheckPdf, AnOffLinePrinterStillGetsItsPdfWithTheHeldLineOnceAndTheLostLineOnIt) {
+    Check check;
+    std::string out;
+    // The stub's first line fails twice and the fifth write once: the prompt each time.
+    PdfPrinting p(check, "P   ", std::make_unique<OffLine>(&out, 1, 2));
+    ASSERT_EQ(p.outcome, CheckPrintOutcome::kPrinted);
+    EXPECT_EQ(p.rig.console.beeps(), 2);
+    EXPECT_NE(p.rig.row4_at_key[1].find("Printer is off-line"), std::string::npos);
+    const auto pages = pdf_rig::printed_pages(out, {});
+    pdf_rig::expect_pages(p.pdf, pages, {pdf_rig::kNormalPitch});
+
+    std::string lost;
+    PdfPrinting q(check, "P ", std::make_unique<OffLine>(&lost, 5, 5));
+    EXPECT_EQ(q.rig.console.beeps(), 1);
+    EXPECT_EQ(lost.find("EMP # 0007"), std::string::npos);  // the employee line is lost
+    pdf_rig::expect_pages(
+        q.pdf, pdf_rig::printed_pages(printed(joined({weekly_stub(), weekly_check()})), {}),
+        {pdf_rig::kNormalPitch});
 }
 
 }  // namespace

@@ -19,7 +19,9 @@
 #include "common/program_frame.h"
 #include "common/report_writer.h"
 #include "platform/console_headless.h"
+#include "platform/pdf_printout.h"
 #include "tests/unit/data_drive.h"
+#include "tests/unit/pdf_rig.h"
 
 namespace {
 
@@ -838,6 +840,68 @@ TEST(ListsErrorTrap, TheFatalMessageGoesOnTheStatusRowOrOnRowFourAfterAPrinterMe
     });
     EXPECT_EQ(row_text(after_printer.kit, 4), centred);
     EXPECT_EQ(row_text(after_printer.kit, 12), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A report printed through a printer channel with its PDF beside the text: the text as the
+// string sink of the other tests has it, and the PDF's file.
+struct PdfRun {
+    PdfRun(Rig& rig, int code, std::string from = "", std::string to = "")
+        : pdf(rig.d.machine.root() + "/report.pdf") {
+        rig.d.block.function_code = code;
+        rig.d.block.period_from = std::move(from);
+        rig.d.block.period_to = std::move(to);
+        platform::PrinterChannel channel(
+            platform::make_string_sink(&text), 140,
+            std::make_unique<platform::PdfPrintout>(
+                pdf, platform::PdfLayout{kCondensed, kNormal, 0, platform::PaperSize::kLetter}));
+        common::PrinterReportSink printer(rig.kit, channel);
+        rosterls::run_on(rig.kit, printer);
+        EXPECT_TRUE(channel.close().is_ok());
+        // KORVALDEN_KEEP_RENDER=/folder keeps the PDF for a person to read.
+        if (const char* keep = std::getenv("KORVALDEN_KEEP_RENDER"))
+            platform_rig::write_host(std::string(keep) + "/report-" + std::to_string(code) + ".pdf",
+                                     platform_rig::read_host(pdf));
+    }
+    std::string text;
+    std::string pdf;
+};
+
+TEST(ReportPdf, TheEmployeeListIsTwoCondensedPagesOf132ColumnsLineForLine) {
+    Rig rig;
+    rig.employees(numbered(13));
+    Rig plain;
+    plain.employees(numbered(13));
+    plain.run(1);
+    PdfRun run(rig, 1);
+    EXPECT_EQ(run.text, plain.sink.text);  // the printer's bytes are those of the list
+    const auto pages = pdf_rig::printed_pages(run.text, {kCondensed, kNormal});
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0][11], std::string(132, '-'));  // the heading's rule, on one line
+    pdf_rig::expect_pages(run.pdf, pages, {pdf_rig::kCondensedPitch, pdf_rig::kCondensedPitch});
+    const std::string all = pdf_rig::all_text(run.pdf);
+    EXPECT_NE(all.find("NAME0013, A"), std::string::npos);
+    for (char mode : {'\x1b', '\x0f', '\x12'}) EXPECT_EQ(all.find(mode), std::string::npos);
+}
+
+TEST(ReportPdf, ACheckRegisterIsItsCondensedPagesAndANormalTotalsPage) {
+    Rig rig;
+    rig.employees({kSmith});
+    std::vector<Check> checks;
+    for (int i = 1; i <= 45; ++i) checks.push_back({"12-04-89", common::zero_pad(i, 5), "0001"});
+    rig.checks(checks);
+    PdfRun run(rig, 4, "12-01-89", "12-31-89");
+    // A form feed before every page, the first one included: three pages, not four.
+    ASSERT_EQ(count_of(run.text, "\f"), 4u);
+    const auto pages = pdf_rig::printed_pages(run.text, {kCondensed, kNormal});
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_NE(pages[2][10].find("GRAND TOTALS PAGE"), std::string::npos);
+    pdf_rig::expect_pages(
+        run.pdf, pages,
+        {pdf_rig::kCondensedPitch, pdf_rig::kCondensedPitch, pdf_rig::kNormalPitch});
 }
 
 }  // namespace

@@ -1,0 +1,268 @@
+// PDFs of the printouts: a register's pages read back with poppler, the mode strings as pitch
+// switches, where the files go (PDF folder, KORVALDEN_PDF, pdf: devices, a command), the paper,
+// and a failing printer that still gets its PDF.
+#include "platform/pdf_printout.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pdf_rig.h"
+#include "platform/printer.h"
+#include "platform_rig.h"
+
+namespace {
+
+using platform::PrinterChannel;
+using platform::Status;
+using platform_rig::host_exists;
+using platform_rig::read_host;
+using platform_rig::ScopedEnv;
+using platform_rig::TempMachine;
+namespace dos_error = platform::dos_error;
+
+std::vector<std::string> files_in(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A register of three pages as ROSTERLS sends it: condensed print, a form feed before each
+// page, 132-column lines, box and currency glyphs of code page 437, then normal print for the
+// totals page and a closing form feed.
+std::string register_printout(const std::string& condensed, const std::string& normal) {
+    std::string ruler;
+    for (int i = 0; i < 132; ++i) ruler += static_cast<char>('0' + (i + 1) % 10);
+    std::string out = condensed + "\f";
+    for (int page = 1; page <= 2; ++page) {
+        if (page == 2) out += "\f";
+        out += "\r\n\r\nJANE AND JOHN OWNER" + std::string(90, ' ') + "DATE:  12-15-1989\r\n";
+        out += "ACME WIDGETS" + std::string(97, ' ') + "PAGE:  " + std::to_string(page) + " \r\n";
+        out += ruler + "\r\n";
+        for (int line = 1; line <= 40; ++line)
+            out += " SMITH, J Q          12-01-89 00102      500.00      50.00     37.55  \xb3  " +
+                   std::to_string(line) + "\r\n";
+        out += "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\xc4\xc4\xc4 \x9c 1.00 \xab\r\n";
+    }
+    out += "\f" + normal + "\r\n\r\n     ACME WIDGETS" + std::string(42, ' ') + "PAGE:   3\r\n";
+    out += "                         * * * GRAND TOTALS PAGE * * *\r\n";
+    out += "\f";
+    return out;
+}
+
+TEST(PdfPrintout, ARegisterIsItsPagesLineForLineWithTheModeStringsAsPitch) {
+    TempMachine machine("C");
+    const std::string condensed = "\x1b\x0f", normal = "\x12";
+    const std::string pdf = machine.root() + "/register.pdf";
+    std::string text;
+    {
+        PrinterChannel channel(platform::make_string_sink(&text), 140,
+                               std::make_unique<platform::PdfPrintout>(
+                                   pdf, platform::PdfLayout{condensed, normal, 0, {}}));
+        const std::string printout = register_printout(condensed, normal);
+        // In statements as a report sends them, a mode string one of its own.
+        for (std::size_t at = 0; at < printout.size();) {
+            std::size_t end = printout.find('\n', at);
+            end = end == std::string::npos ? printout.size() : end + 1;
+            ASSERT_TRUE(channel.print(printout.substr(at, end - at)).is_ok());
+            at = end;
+        }
+        EXPECT_EQ(channel.pdf_path(), pdf);
+        ASSERT_TRUE(channel.close().is_ok());
+        EXPECT_EQ(text, printout);  // the text byte for byte as ever
+    }
+    EXPECT_FALSE(host_exists(pdf + ".part"));
+    const auto pages = pdf_rig::printed_pages(text, {condensed, normal});
+    ASSERT_EQ(pages.size(), 3u);
+    ASSERT_EQ(pages[0][4].size(), 132u);
+    // The two register pages in condensed print, the totals page in normal.
+    pdf_rig::expect_pages(
+        pdf, pages, {pdf_rig::kCondensedPitch, pdf_rig::kCondensedPitch, pdf_rig::kNormalPitch});
+    const std::string all = pdf_rig::all_text(pdf);
+    EXPECT_NE(all.find("\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80 \xc2\xa3 1.00 \xc2\xbd"),
+              std::string::npos);  // ─── £ 1.00 ½
+    for (char mode : {'\x1b', '\x0f', '\x12'}) EXPECT_EQ(all.find(mode), std::string::npos);
+    EXPECT_EQ(pdf_rig::pdfinfo_field(pdf, "Page size"), "612 x 792 pts (letter)");
+}
+
+TEST(PdfPrintout, ALinePastTheFormsLengthStartsTheNextFormAndAFullFormThenAFormFeedIsOnePage) {
+    TempMachine machine("C");
+    struct Case {
+        int form_lines, lines;
+        bool form_feed;
+        int pages;
+    } cases[] = {
+        {42, 42, false, 1}, {42, 43, false, 2}, {42, 42, true, 1},
+        {0, 66, true, 1},   {0, 67, false, 2},  {0, 0, true, 1},  // nothing but a form feed
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string pdf = machine.root() + "/" + std::to_string(++n) + ".pdf";
+        platform::PdfPrintout out(pdf, {"\x0f", "\x12", c.form_lines, {}});
+        for (int line = 1; line <= c.lines; ++line)
+            ASSERT_TRUE(out.write("LINE " + std::to_string(line) + "\r\n").is_ok());
+        if (c.form_feed) {
+            ASSERT_TRUE(out.write("\f").is_ok());
+        }
+        ASSERT_TRUE(out.close().is_ok());
+        EXPECT_EQ(pdf_rig::page_count(pdf), c.pages) << n;
+        if (c.lines > 0) {
+            // The last form's last line where it belongs.
+            auto page = pdf_rig::page_by_position(pdf, c.pages, pdf_rig::kNormalPitch);
+            const int per_form = c.form_lines > 0 ? c.form_lines : 66;
+            const int last = (c.lines - 1) % per_form;
+            ASSERT_EQ(page.size(), static_cast<std::size_t>(last) + 1) << n;
+            EXPECT_EQ(page.back(), "LINE " + std::to_string(c.lines)) << n;
+        }
+    }
+    // Nothing printable sent (a printer's readiness test): no file.
+    platform::PdfPrintout quiet(machine.root() + "/quiet.pdf", {});
+    ASSERT_TRUE(quiet.write(std::string(2, '\0')).is_ok());
+    ASSERT_TRUE(quiet.close().is_ok());
+    EXPECT_FALSE(host_exists(machine.root() + "/quiet.pdf"));
+}
+
+TEST(PdfPrintout, EveryDeviceGetsAFileInThePdfFolderNamedByProgramReportAndTime) {
+    TempMachine machine("C");
+    platform::HostDisk disk(machine.map());
+    ScopedEnv date("KORVALDEN_DATE", "12-15-1989");
+    ScopedEnv time("KORVALDEN_TIME", "10:30:00");
+    ScopedEnv pdf_setting("KORVALDEN_PDF", std::nullopt);
+    ScopedEnv lpt1("KORVALDEN_LPT1", std::nullopt);
+    for (const char* device : {"LPT1:", "LPT1:", "C:\\LIST.PRN"}) {
+        auto channel = PrinterChannel::open(disk, device, 90, {"CHECKS", "\x0f", "\x12", 42});
+        ASSERT_TRUE(channel.is_ok());
+        ASSERT_TRUE(channel->print_line("STUB").is_ok());
+        ASSERT_TRUE(channel->close().is_ok());
+    }
+    auto names = files_in(machine.root() + "/PDF");
+    ASSERT_EQ(names.size(), 3u);
+    // Printouts in one second: the second gets "-2", the third "-3".
+    for (const std::string& name : names)
+        EXPECT_TRUE(name.starts_with("unit_tests-CHECKS-19891215-1030")) << name;
+    const std::string second = names[0].substr(0, names[0].size() - 6) + ".pdf";
+    EXPECT_TRUE(names[0].ends_with("-2.pdf")) << names[0];
+    EXPECT_TRUE(names[1].ends_with("-3.pdf")) << names[1];
+    EXPECT_EQ(names[2], second);
+    EXPECT_EQ(read_host(machine.root() + "/PRINTER/LPT1"), "STUB\r\nSTUB\r\n");
+
+    // KORVALDEN_PDF=off: none; a folder: there; outside text in a name never leaves it.
+    {
+        ScopedEnv off("KORVALDEN_PDF", "off");
+        auto channel = PrinterChannel::open(disk, "LPT1:", 90);
+        ASSERT_TRUE(channel->print_line("NO PDF").is_ok());
+        EXPECT_EQ(channel->pdf_path(), "");
+        ASSERT_TRUE(channel->close().is_ok());
+    }
+    EXPECT_EQ(files_in(machine.root() + "/PDF").size(), 3u);
+    {
+        ScopedEnv elsewhere("KORVALDEN_PDF", machine.root() + "/kept");
+        auto channel = PrinterChannel::open(disk, "LPT1:", 90, {"../../X Y", "\x0f", "\x12", 0});
+        ASSERT_TRUE(channel->print_line("ELSEWHERE").is_ok());
+        ASSERT_TRUE(channel->close().is_ok());
+    }
+    names = files_in(machine.root() + "/kept");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(names[0].starts_with("unit_tests-X-Y-19891215-")) << names[0];
+}
+
+TEST(PdfPrintout, APdfDeviceTakesThePdfInPlaceOfTheTextAndACommandGetsIt) {
+    TempMachine machine("C");
+    platform::HostDisk disk(machine.map());
+    ScopedEnv pdf_setting("KORVALDEN_PDF", "off");  // a device's own PDF is made all the same
+    {
+        ScopedEnv lpt2("KORVALDEN_LPT2", "pdf:");
+        auto channel = PrinterChannel::open(disk, "LPT2:", 140);
+        ASSERT_TRUE(channel->print_line("ONLY A PDF").is_ok());
+        const std::string pdf = channel->pdf_path();
+        ASSERT_TRUE(channel->close().is_ok());
+        EXPECT_EQ(pdf_rig::page_by_position(pdf, 1, pdf_rig::kNormalPitch),
+                  std::vector<std::string>{"ONLY A PDF"});
+        EXPECT_FALSE(host_exists(machine.root() + "/PRINTER"));
+    }
+    {
+        // Through a command (as "pdf:|lp -d NAME"): the PDF on its input; with PDFs off no
+        // copy is left behind.
+        const std::string spooled = machine.root() + "/spooled.pdf";
+        ScopedEnv lpt2("KORVALDEN_LPT2", "pdf:|tee " + spooled);
+        auto channel = PrinterChannel::open(disk, "LPT2:", 140, {"LIST", "\x0f", "\x12", 0});
+        ASSERT_TRUE(channel
+                        ->print_line("\x0f"
+                                     "SPOOLED")
+                        .is_ok());
+        const std::string pdf = channel->pdf_path();
+        ASSERT_TRUE(channel->close().is_ok());
+        EXPECT_TRUE(read_host(spooled).starts_with("%PDF-"));
+        EXPECT_EQ(pdf_rig::page_by_position(spooled, 1, pdf_rig::kCondensedPitch),
+                  std::vector<std::string>{"SPOOLED"});
+        EXPECT_FALSE(host_exists(pdf));
+        EXPECT_FALSE(pdf.starts_with(machine.root() + "/PDF/")) << pdf;
+    }
+    {
+        // A command that fails is the printer failing, at the close.
+        ScopedEnv lpt2("KORVALDEN_LPT2", "pdf:|false");
+        auto channel = PrinterChannel::open(disk, "LPT2:", 140);
+        ASSERT_TRUE(channel->print_line("LOST").is_ok());
+        EXPECT_EQ(channel->close().error(), dos_error::kDeviceFault);
+    }
+}
+
+TEST(PdfPrintout, AFailingPrinterStillGetsItsPdfWithEachStatementOnce) {
+    TempMachine machine("C");
+    platform::HostDisk disk(machine.map());
+    ScopedEnv pdf_setting("KORVALDEN_PDF", std::nullopt);
+    ScopedEnv lpt1("KORVALDEN_LPT1", "/dev/full");
+    auto channel = PrinterChannel::open(disk, "LPT1:", 90);
+    ASSERT_TRUE(channel.is_ok());
+    // The stub's first line tried again after the off-line prompt, then the rest.
+    EXPECT_EQ(channel->print_line("FIRST").error(), dos_error::kOutOfPaper);
+    EXPECT_EQ(channel->print_line("FIRST").error(), dos_error::kOutOfPaper);
+    EXPECT_EQ(channel->print_line("SECOND").error(), dos_error::kOutOfPaper);
+    const std::string pdf = channel->pdf_path();
+    EXPECT_TRUE(channel->close().is_ok());
+    EXPECT_EQ(pdf_rig::page_by_position(pdf, 1, pdf_rig::kNormalPitch),
+              (std::vector<std::string>{"FIRST", "SECOND"}));
+}
+
+TEST(PdfPrintout, APdfThatCannotBeWrittenLeavesTheTextAlone) {
+    TempMachine machine("C");
+    platform::HostDisk disk(machine.map());
+    // The PDF folder is a file: no PDF, the text as ever, a line on stderr.
+    platform_rig::write_host(machine.root() + "/blocked", "");
+    ScopedEnv pdf_setting("KORVALDEN_PDF", machine.root() + "/blocked");
+    ScopedEnv lpt1("KORVALDEN_LPT1", machine.root() + "/lpt1.txt");
+    auto channel = PrinterChannel::open(disk, "LPT1:", 90);
+    ASSERT_TRUE(channel->print_line("TEXT").is_ok());
+    testing::internal::CaptureStderr();
+    Status closed = channel->close();
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(closed.is_ok());
+    EXPECT_NE(told.find("no PDF of this printout"), std::string::npos) << told;
+    EXPECT_EQ(read_host(machine.root() + "/lpt1.txt"), "TEXT\r\n");
+}
+
+TEST(PdfPrintout, A4PagesBySetting) {
+    TempMachine machine("C");
+    platform::HostDisk disk(machine.map());
+    ScopedEnv paper("KORVALDEN_PDF_PAPER", "a4");
+    ScopedEnv lpt1("KORVALDEN_LPT1", "pdf:");
+    auto channel = PrinterChannel::open(disk, "LPT1:", 0);
+    // A4 holds 70 lines: the 70th is still on page 1.
+    for (int line = 1; line <= 70; ++line) ASSERT_TRUE(channel->print_line("L").is_ok());
+    const std::string pdf = channel->pdf_path();
+    ASSERT_TRUE(channel->close().is_ok());
+    EXPECT_EQ(pdf_rig::page_count(pdf), 1);
+    EXPECT_EQ(pdf_rig::pdfinfo_field(pdf, "Page size"), "595.28 x 841.89 pts (A4)");
+    EXPECT_EQ(platform::paper_size_of("Letter"), platform::PaperSize::kLetter);
+}
+
+}  // namespace
