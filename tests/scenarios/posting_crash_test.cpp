@@ -5,9 +5,13 @@
 // and the counters agree with the files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "common/layout.h"
 #include "common/mbf.h"
 #include "common/payroll_records.h"
+#include "common/write_group.h"
 #include "tests/scenarios/crash_check.h"
 #include "tests/scenarios/harness.h"
 
@@ -277,6 +282,108 @@ TEST_F(VoidCrash, AVoidCrashedAtEachWriteIsWholeOrNotThereAtAll) {
 
 TEST_F(VoidCrash, AVoidKilledAtRandomMomentsLeavesTheFilesBeforeOrAfter) {
     EXPECT_GT(crash::kill_at_random_moments(machine, void_check(1, "01001"), 40, 1991), 0);
+}
+
+// --- a day of payroll work ------------------------------------------------------------------
+
+// The counters agree with the files after any step of the day: the employees, the entries and
+// their postings, the voids and their reversals.
+void expect_day_consistent(const Snapshot& files) {
+    const std::string& key = files.at("000001.KEY");
+    const long employees = counter(key, 1, 0);
+    EXPECT_EQ(files.at("000001.YTD").size(), static_cast<std::size_t>(employees) * kYtdLength);
+    long highest = 0;
+    for (std::size_t at = 0; at + kEmpLength <= files.at("000001.EMP").size(); at += kEmpLength)
+        highest = std::max(highest, std::atol(files.at("000001.EMP").substr(at, 4).c_str()));
+    EXPECT_EQ(counter(key, 1, 1), highest);
+    expect_payroll_counters_match(files);
+    expect_void_counters_match(files);
+}
+
+// One step of the day: one program run that makes one write group.
+struct Step {
+    std::string name;  // of its group
+    const char* program;
+    int function_code;
+    std::string keys;
+};
+
+class DayOfWork : public VoidCrash {
+  protected:
+    RunResult run(const Step& step, const std::string& keys) {
+        common::CommonBlock block = scenario::loaded_block();
+        block.company_name = "DEMO";
+        block.function_code = step.function_code;
+        machine.give_block(block);
+        return machine.run(step.program, keys);
+    }
+
+    const std::vector<Step> day = {
+        {"ADD EMPLOYEE 0004", kMain, 0,
+         "<Enter><Esc>CARTER<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter><Esc>S<F7>"},
+        {"ENTER PAYROLL FOR EMPLOYEE 0001", kMain, 0, kToEnter + PostingCrash::enter_keys(1, 40)},
+        {"ENTER PAYROLL FOR EMPLOYEE 0002", kMain, 0, kToEnter + PostingCrash::enter_keys(2, 30)},
+        {"ENTER PAYROLL FOR EMPLOYEE 0003", kMain, 0, kToEnter + PostingCrash::enter_keys(3, 20)},
+        {"MODIFY PAYROLL ENTRY #2", kMain, 0, kToModify + "2<Enter><Esc>35<Enter><F7>x"},
+        {"DELETE PAYROLL ENTRY #1", kMain, 0, kToDelete + "1<Enter>"},
+        {"AUTOMATIC-CHECK ENTRIES", kMain, 0, kToEnter + "<F4>Y"},
+        {"VOID CHECK 01002", kAmendrun, 4, "2<Enter>Y"},
+    };
+};
+
+// The day run cleanly gives the state after each step; then, 100 times, the day is killed by
+// kill -9 at a seeded random moment of it, the program killed is started again, and the files
+// must be the state before that step or after it, consistent; the rest of the day is then done
+// and must end where the clean day ended.
+TEST_F(DayOfWork, KilledAtARandomMomentAHundredTimesEveryRestartLeavesConsistentFiles) {
+    std::vector<Snapshot> states = {crash::snapshot(machine, kDir)};
+    std::vector<long long> took;
+    for (const Step& step : day) {
+        auto start = std::chrono::steady_clock::now();
+        RunResult clean = run(step, step.keys);
+        took.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count());
+        ASSERT_NE(clean.exit_status, 137) << step.name;
+        states.push_back(crash::snapshot(machine, kDir));
+        ASSERT_NE(states.back(), states[states.size() - 2]) << step.name << " changed nothing";
+        expect_day_consistent(states.back());
+    }
+    long long day_length = 0;
+    for (long long t : took) day_length += t;
+
+    std::mt19937 random(19);
+    std::uniform_int_distribution<long long> moment(0, day_length - 1);
+    int killed = 0, taken_back = 0, before = 0, after = 0;
+    for (int i = 0; i < 100; ++i) {
+        long long at = moment(random);
+        std::size_t k = 0;
+        while (at >= took[k]) at -= took[k++];
+        SCOPED_TRACE("kill " + std::to_string(i) + " in " + day[k].name + " after " +
+                     std::to_string(at) + " us");
+        crash::restore(machine, kDir, states[k]);
+        machine.kill_after = std::chrono::microseconds(at + 1);
+        RunResult run_killed = run(day[k], day[k].keys);
+        machine.kill_after = std::chrono::microseconds(0);
+        if (run_killed.exit_status == 128 + 9) ++killed;
+        RunResult again = run(day[k], "");
+        if (crash::shows(again, common::taken_back_line(day[k].name))) ++taken_back;
+        const Snapshot now = crash::snapshot(machine, kDir);
+        const bool is_before = now == states[k], is_after = now == states[k + 1];
+        EXPECT_TRUE(is_before || is_after) << crash::differences(now, states[k]);
+        if (!is_before && !is_after) continue;
+        is_before ? ++before : ++after;
+        expect_day_consistent(now);
+        // The rest of the day from there.
+        for (std::size_t rest = is_before ? k : k + 1; rest < day.size(); ++rest)
+            run(day[rest], day[rest].keys);
+        EXPECT_EQ(crash::snapshot(machine, kDir), states.back());
+    }
+    EXPECT_GT(killed, 0);
+    std::printf(
+        "a day of payroll work killed at 100 random moments: %d killed, %d inside a group "
+        "taken back; %d restarts found the step's before state, %d its after state\n",
+        killed, taken_back, before, after);
 }
 
 }  // namespace
