@@ -1,4 +1,4 @@
-// The write groups of payroll work on a full disk: an entry accepted, an entry deleted, the
+// The write groups of payroll work on a full disk: an entry accepted, modified and deleted, the
 // automatic-check entries and a check voided, each run through its real screen flow with every
 // one of its writes failing in turn (disk full, 61). Every file stays as it was before the
 // group, and the fatal message says which operation was not done and that nothing changed.
@@ -158,6 +158,11 @@ const Flow kFlows[] = {
          taly::MainState state = in_quarter_2();
          return taly::enter_payroll(kit, state);
      }},
+    {"MODIFY PAYROLL ENTRY #2", common::KitVariant::main_program, "2<Enter><Esc>35<Enter><F7>x",
+     [](common::Kit& kit) {
+         taly::MainState state = in_quarter_2();
+         return taly::modify_payroll(kit, state);
+     }},
     {"DELETE PAYROLL ENTRY #1", common::KitVariant::main_program, "1<Enter>",
      [](common::Kit& kit) {
          taly::MainState state = in_quarter_2();
@@ -175,6 +180,7 @@ TEST(PostingGroups, AFullDiskAtAnyWriteOfAGroupChangesNoFileAndSaysSo) {
     // The writes of each group: the journal, the data writes, the journal removed.
     const std::map<std::string, std::size_t> expected_writes = {
         {"ENTER PAYROLL FOR EMPLOYEE 0001", 5},  // .BAK, .PAY record 3, .KEY
+        {"MODIFY PAYROLL ENTRY #2", 4},          // .BAK, .PAY record 2
         {"DELETE PAYROLL ENTRY #1", 5},          // .BAK, entry 2 moved down, .KEY
         {"AUTOMATIC-CHECK ENTRIES", 4},          // .PAY record 3, .KEY
         {"VOID CHECK 01002", 5},                 // .CHK, .PRE, .KEY
