@@ -2,7 +2,9 @@
 // by number, the working employee and year-to-date records read, calculate_pay, post_ytd, the
 // stored record made, and the writes (pending mark, .WRK, .BAK, the counter and .PAY). On a
 // company of 150 and of 5,000 employees: only the search may grow with the company; the same
-// work with the record number known shows the rest does not.
+// work with the record number known shows the rest does not. The writes are one write group
+// (a journal written and flushed, the writes flushed, the journal removed); _NoJournal makes
+// the same writes straight to the files, as before the groups, to show what the journal costs.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -15,6 +17,8 @@
 #include "common/emp.h"
 #include "common/emp_layout.h"
 #include "common/names.h"
+#include "common/payroll_records.h"
+#include "common/pending_payroll.h"
 #include "common/record_io.h"
 #include "main/calculate_pay.h"
 #include "main/limits89.h"
@@ -72,7 +76,7 @@ class Company {
     }
 
     // One accepted entry for the employee of record n (0: searched by the last number).
-    void accept(std::int64_t n) {
+    void accept(std::int64_t n, bool journal = true) {
         if (n == 0) n = *common::find_emp_record(disk_, block_, employees_);
         common::Record working =
             *common::read_employee(disk_, block_, n, common::ext::kWorkingEmployees);
@@ -90,8 +94,11 @@ class Company {
                                                     result, taly::trace_of_check(result, working));
         common::Record updated =
             taly::store_employee_changes(working, entry_, result, settings.period_to);
-        benchmark::DoNotOptimize(
-            taly::write_entry(disk_, block_, n, updated, ytd, pay, 0).status().is_ok());
+        if (journal)
+            benchmark::DoNotOptimize(
+                taly::write_entry(disk_, block_, n, updated, ytd, pay, 0).status().is_ok());
+        else
+            benchmark::DoNotOptimize(write_straight(n, updated, ytd, pay));
         ++entries_;
     }
 
@@ -99,6 +106,15 @@ class Company {
     int employees() const { return employees_; }
 
   private:
+    // write_entry's writes without the group: no journal, no flush.
+    bool write_straight(std::int64_t n, const common::Record& working, const common::Record& ytd,
+                        const common::Record& pay) const {
+        return common::mark_payroll_pending(disk_, block_) &&
+               common::write_employee(disk_, block_, n, working, common::ext::kWorkingEmployees) &&
+               common::write_data_record(disk_, block_, common::ext::kWorkingYearToDate, n, ytd) &&
+               common::append_pay_record(disk_, block_, pay).status().is_ok();
+    }
+
     static std::string make_folder() {
         char pattern[] = "/tmp/korvalden-bench-XXXXXX";
         return ::mkdtemp(pattern) != nullptr ? pattern : "/tmp";
@@ -126,7 +142,7 @@ class Company {
     int entries_ = 0;
 };
 
-void run(benchmark::State& state, bool search) {
+void run(benchmark::State& state, bool search, bool journal = true) {
     Company company(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         if (company.entries() >= 90000) {  // the entry counter holds 99999
@@ -134,7 +150,7 @@ void run(benchmark::State& state, bool search) {
             company.reset_counters(company.employees());
             state.ResumeTiming();
         }
-        company.accept(search ? 0 : company.employees());
+        company.accept(search ? 0 : company.employees(), journal);
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -146,7 +162,13 @@ void BM_AcceptEntry_RecordKnown(benchmark::State& state) {
     run(state, false);
 }
 
-BENCHMARK(BM_AcceptEntry_SearchedByNumber)->Arg(150)->Arg(5000);
-BENCHMARK(BM_AcceptEntry_RecordKnown)->Arg(150)->Arg(5000);
+void BM_AcceptEntry_RecordKnown_NoJournal(benchmark::State& state) {
+    run(state, false, false);
+}
+
+// Wall time: the flushes of a group wait for the disk, not for the processor.
+BENCHMARK(BM_AcceptEntry_SearchedByNumber)->Arg(150)->Arg(5000)->UseRealTime();
+BENCHMARK(BM_AcceptEntry_RecordKnown)->Arg(150)->Arg(5000)->UseRealTime();
+BENCHMARK(BM_AcceptEntry_RecordKnown_NoJournal)->Arg(150)->Arg(5000)->UseRealTime();
 
 }  // namespace

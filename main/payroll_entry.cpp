@@ -16,6 +16,7 @@
 #include "common/names.h"
 #include "common/pending_payroll.h"
 #include "common/record_io.h"
+#include "common/write_group.h"
 #include "main/calculate_pay.h"
 #include "main/entry_screen.h"
 #include "main/functions.h"
@@ -223,11 +224,17 @@ void draw_reference_screen(common::Kit& kit, int mode) {
 }
 
 // Takes the entry's posting back from its employee's working records and removes it; the
-// message for the next prompt. Nothing is taken back for an employee no longer on file.
+// message for the next prompt. Nothing is taken back for an employee no longer on file. The
+// writes (the pending mark, the working records, every later entry moved down, the count) are
+// one write group: a deletion is never left half-way.
 void delete_entry(common::Kit& kit, MainState& state, std::int64_t reference,
                   const common::Record& entry, std::int64_t employee_record) {
-    const platform::Disk& disk = kit.disk();
     const common::CommonBlock& block = kit.block();
+    auto not_deleted = [&](int error) {
+        kit.show_message("ENTRY NOT DELETED - FILE ERROR" + common::basic_str(error));
+    };
+    common::GroupScope group(kit, "DELETE PAYROLL ENTRY #" + std::to_string(reference));
+    const platform::Disk& disk = kit.disk();
     if (employee_record > 0) {
         platform::Result<common::Record> ytd_read = common::read_data_record(
             disk, block, common::ext::kWorkingYearToDate, ytd::layout(), employee_record);
@@ -236,10 +243,8 @@ void delete_entry(common::Kit& kit, MainState& state, std::int64_t reference,
         platform::Result<common::Record> master =
             common::read_employee(disk, block, employee_record, common::ext::kEmployees);
         if (!kit.trap(ytd_read.status()) || !kit.trap(working.status()) ||
-            !kit.trap(master.status())) {
-            kit.show_message("ENTRY NOT DELETED - FILE ERROR" + common::basic_str(kit.error_code));
-            return;
-        }
+            !kit.trap(master.status()))
+            return not_deleted(kit.error_code);
         common::Record ytd_record = *ytd_read;
         if (ytd::PostingResult taken = reverse_posting(ytd_record, state.current_quarter, entry);
             !taken) {
@@ -255,15 +260,11 @@ void delete_entry(common::Kit& kit, MainState& state, std::int64_t reference,
         if (status)
             status = common::write_data_record(disk, block, common::ext::kWorkingYearToDate,
                                                employee_record, ytd_record);
-        if (!kit.trap(status)) {
-            kit.show_message("ENTRY NOT DELETED - FILE ERROR" + common::basic_str(status.error()));
-            return;
-        }
+        if (!kit.trap(status)) return not_deleted(status.error());
     }
-    if (!kit.trap(common::delete_pay_entry(disk, block, reference))) {
-        kit.show_message("ENTRY NOT DELETED - FILE ERROR" + common::basic_str(kit.error_code));
-        return;
-    }
+    if (!kit.trap(common::delete_pay_entry(disk, block, reference)))
+        return not_deleted(kit.error_code);
+    if (!kit.trap(group.commit())) return not_deleted(kit.error_code);
     store_pending_message(kit, state,
                           "PAYROLL ENTRY #" + common::basic_str(static_cast<double>(reference)) +
                               " FOR EMPLOYEE # " + std::string(entry.text(pay::employee_number)) +
@@ -386,6 +387,9 @@ void add_automatic_checks(common::Kit& kit) {
         kit.wait_key();
         return;
     }
+    // Every entry and the count: one write group, so that the count never counts an entry
+    // the file does not hold, nor the file holds entries the count leaves out.
+    common::GroupScope group(kit, "AUTOMATIC-CHECK ENTRIES");
     platform::RecordFile payroll =
         kit.open_random(common::data_file(block, common::ext::kPayroll), pay::layout().length());
     if (!payroll.is_open()) return;
@@ -397,7 +401,13 @@ void add_automatic_checks(common::Kit& kit) {
             return;
     }
     payroll.close();
-    kit.trap(common::write_count(disk, block, common::counters::kPayroll, new_count));
+    if (!kit.trap(common::write_count(kit.disk(), block, common::counters::kPayroll, new_count)))
+        return;
+    if (!kit.trap(group.commit())) {
+        kit.show_message("AUTOMATIC-CHECK ENTRIES NOT SAVED - FILE ERROR" +
+                         common::basic_str(kit.error_code));
+        kit.wait_key();
+    }
 }
 
 }  // namespace taly

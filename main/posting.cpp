@@ -7,6 +7,7 @@
 #include "common/names.h"
 #include "common/pending_payroll.h"
 #include "common/record_io.h"
+#include "common/write_group.h"
 
 namespace taly {
 
@@ -345,22 +346,36 @@ RegisterHours register_hours(const common::entry::Texts& entry) {
             hours(Field::dt_hours_1, Field::dt_hours_2)};
 }
 
+std::string entry_group_name(const common::Record& pay_record, std::int64_t reference) {
+    if (reference == 0)
+        return "ENTER PAYROLL FOR EMPLOYEE " + std::string(pay_record.text(pay::employee_number));
+    return "MODIFY PAYROLL ENTRY #" + std::to_string(reference);
+}
+
 platform::Result<std::int64_t> write_entry(
     const platform::Disk& disk, const common::CommonBlock& block, std::int64_t employee_record,
     const std::optional<common::Record>& working, const common::Record& ytd_record,
     const common::Record& pay_record, std::int64_t reference) {
-    platform::Status status = common::mark_payroll_pending(disk, block);
+    common::WriteGroup group(disk, block, entry_group_name(pay_record, reference));
+    platform::Status status = common::mark_payroll_pending(group, block);
     if (status && working)
-        status = common::write_employee(disk, block, employee_record, *working,
+        status = common::write_employee(group, block, employee_record, *working,
                                         common::ext::kWorkingEmployees);
     if (status)
-        status = common::write_data_record(disk, block, common::ext::kWorkingYearToDate,
+        status = common::write_data_record(group, block, common::ext::kWorkingYearToDate,
                                            employee_record, ytd_record);
     if (!status) return status;
-    if (reference == 0) return common::append_pay_record(disk, block, pay_record);
-    status = common::write_data_record(disk, block, common::ext::kPayroll, reference, pay_record);
+    platform::Result<std::int64_t> stored = reference;
+    if (reference == 0)
+        stored = common::append_pay_record(group, block, pay_record);
+    else
+        status =
+            common::write_data_record(group, block, common::ext::kPayroll, reference, pay_record);
+    if (!stored) return stored.status();
     if (!status) return status;
-    return reference;
+    status = group.commit();
+    if (!status) return status;
+    return stored;
 }
 
 }  // namespace taly

@@ -129,8 +129,11 @@ common::Record make_check_record(std::string_view check_date, std::string_view c
 
 // The writes of an accepted or changed entry, in this order: the pending-payroll mark, the
 // working employee record (when given), the working year-to-date record, then the entry,
-// appended as a new one (reference 0: the entry count is raised first) or written over its own
-// record. Returns the entry's reference number. The first failing write stops the sequence.
+// appended as a new one (reference 0: numbered count + 1, the raised count written after it)
+// or written over its own record. Returns the entry's reference number. The writes are one
+// write group (named by entry_group_name): all of them reach the files or none does, even when
+// the program is killed half-way; on any failure no file is changed.
+std::string entry_group_name(const common::Record& pay_record, std::int64_t reference);
 platform::Result<std::int64_t> write_entry(
     const platform::Disk& disk, const common::CommonBlock& block, std::int64_t employee_record,
     const std::optional<common::Record>& working, const common::Record& ytd,

@@ -2,9 +2,9 @@
 // register record and confirms; the check is marked void in .CHK and a reversal entry carrying
 // all its figures is appended to .PRE. Nothing else changes. The screen repeats until F4.
 //
-// Writes, in this order: the register record (void mark), the .PRE counter, the .PRE record.
-// Everything that could refuse the void (a figure too wide for its entry field, a .PRE count
-// that cannot grow) is tested before the first write.
+// Writes, in this order, as one write group: the register record (void mark), the .PRE record,
+// the .PRE counter. Everything that could refuse the void (a figure too wide for its entry
+// field, a .PRE count that cannot grow) is tested before the first write.
 #include <array>
 
 #include "common/counters.h"
@@ -14,6 +14,7 @@
 #include "common/payroll_records.h"
 #include "common/print_mask.h"
 #include "common/record_io.h"
+#include "common/write_group.h"
 #include "maintenance/amendrun.h"
 
 namespace amendrun {
@@ -92,11 +93,18 @@ std::string_view void_the_check(common::Kit& kit, std::int64_t voucher, common::
     if (!kit.trap(prepaid.status())) return kPrepaidFull;
     if (prepaid->count() < 0 || !common::counter_field(prepaid->count() + 1)) return kPrepaidFull;
 
+    // The void mark and the reversal are one write group: a check is never void without its
+    // reversal, nor reversed twice.
+    common::GroupScope group(kit,
+                             "VOID CHECK " + std::string(check.text(common::chk::check_number)));
     common::chk::mark_void(check);
     if (!kit.trap(common::write_data_record(kit.disk(), kit.block(), common::ext::kChecks, voucher,
                                             check)))
         return kNotWritten;
-    kit.trap(common::append_prepaid_record(kit.disk(), kit.block(), *reversal.record).status());
+    if (!kit.trap(
+            common::append_prepaid_record(kit.disk(), kit.block(), *reversal.record).status()))
+        return kNotWritten;
+    if (!kit.trap(group.commit())) return kNotWritten;
     return {};
 }
 

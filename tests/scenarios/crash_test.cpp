@@ -1,7 +1,5 @@
-// Crashes that are not simulations: the real programs, headless, stopped by the crash point of
-// the host disk just after each write of a write group (and by kill -9 at random moments), then
-// started again. Every file of the data folder must be byte for byte the state before the
-// group or the state after it, never a mix, and the counters must match the files.
+// Crashes that are not simulations (crash_check.h): the employee add and modify, the company
+// save and DELETE YTD, each crashed at every write and killed at random moments.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,62 +16,21 @@
 #include "common/common_block.h"
 #include "common/write_group.h"
 #include "platform/files.h"
+#include "tests/scenarios/crash_check.h"
 #include "tests/scenarios/harness.h"
 
 namespace {
 
+using crash::counter;
+using crash::differences;
+using crash::Group;
+using crash::kCrashSetting;
+using crash::restore;
+using crash::shows;
+using crash::Snapshot;
+using crash::snapshot;
 using scenario::Machine;
 using scenario::RunResult;
-
-// Every regular file of a DOS folder (links to the programs left out), by name.
-using Snapshot = std::map<std::string, std::string>;
-
-Snapshot snapshot(const Machine& machine, const std::string& dos_dir) {
-    Snapshot files;
-    const std::string folder = machine.host(dos_dir);
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return files;
-    while (dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        struct stat st {};
-        // Hidden names are not DOS files: the temporary file of a whole-file write that was
-        // killed half-way is left there, but no program ever reads it.
-        if (name.front() == '.') continue;
-        if (::lstat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        files[name] = machine.read(dos_dir + "\\" + name);
-    }
-    ::closedir(dir);
-    return files;
-}
-
-void restore(const Machine& machine, const std::string& dos_dir, const Snapshot& files) {
-    const std::string folder = machine.host(dos_dir);
-    for (const auto& [name, bytes] : snapshot(machine, dos_dir))
-        ::unlink((folder + "/" + name).c_str());
-    for (const auto& [name, bytes] : files) machine.write(dos_dir + "\\" + name, bytes);
-}
-
-// The names of the files in which two snapshots differ, for failure messages.
-std::string differences(const Snapshot& a, const Snapshot& b) {
-    std::string out;
-    for (const auto& [name, bytes] : a)
-        if (!b.count(name) || b.at(name) != bytes) out += name + " ";
-    for (const auto& [name, bytes] : b)
-        if (!a.count(name)) out += name + " ";
-    return out;
-}
-
-bool shows(const RunResult& run, const std::string& text) {
-    return std::any_of(run.dumps.begin(), run.dumps.end(),
-                       [&](const scenario::ScreenDump& d) { return d.contains(text); });
-}
-
-// A counters field read as VAL reads it.
-long counter(const std::string& key, int record, int field) {
-    if (key.size() < static_cast<std::size_t>(record * 12)) return 0;
-    return std::atol(
-        key.substr(static_cast<std::size_t>((record - 1) * 12 + field * 6), 6).c_str());
-}
 
 // The counters agree with the employee files: one .EMP, .WRK, .YTD and .BAK record for each
 // counted employee, and the highest number the highest on file.
@@ -88,103 +45,6 @@ void expect_employee_counters_match(const Snapshot& files) {
     for (std::size_t at = 0; at + 281 <= files.at("000001.EMP").size(); at += 281)
         highest = std::max(highest, std::atol(files.at("000001.EMP").substr(at, 4).c_str()));
     EXPECT_EQ(counter(key, 1, 1), highest);
-}
-
-// One write group of a real program: where its files are, its name, how to run the program
-// through it, and how to start it again.
-struct Group {
-    std::string data_dir;
-    std::string name;
-    std::function<RunResult(Machine&)> run;
-    std::function<RunResult(Machine&)> restart;
-    std::function<void(const Snapshot&)> consistent;
-};
-
-constexpr const char* kCrashSetting = "KORVALDEN_CRASH_AFTER_WRITES";
-
-// Crashes the run just after each of its writes in turn, starts the program again and checks
-// the files. `writes` is the number of writes of the group: the journal, the data writes, the
-// journal removed.
-void crash_at_every_write(Machine& machine, const Group& group, int writes) {
-    const Snapshot before = snapshot(machine, group.data_dir);
-    RunResult clean = group.run(machine);
-    ASSERT_NE(clean.exit_status, 137) << clean.error_output;
-    const Snapshot after = snapshot(machine, group.data_dir);
-    ASSERT_NE(before, after) << "the group changed nothing";
-    group.consistent(before);
-    group.consistent(after);
-    const std::string line = common::taken_back_line(group.name);
-
-    int crashes = 0;
-    for (int n = 1; n <= writes + 1; ++n) {
-        SCOPED_TRACE("crash after write " + std::to_string(n));
-        restore(machine, group.data_dir, before);
-        machine.env[kCrashSetting] = std::to_string(n);
-        RunResult crashed = group.run(machine);
-        machine.env.erase(kCrashSetting);
-        if (crashed.exit_status != 137) {
-            EXPECT_EQ(snapshot(machine, group.data_dir), after);
-            break;
-        }
-        ++crashes;
-        RunResult again = group.restart(machine);
-        const Snapshot now = snapshot(machine, group.data_dir);
-        if (n < writes) {
-            // The journal was on the disk: whatever had been written is taken back.
-            EXPECT_EQ(now, before) << differences(now, before);
-            EXPECT_TRUE(shows(again, line)) << again.last().text_block();
-        } else {
-            // The journal was already removed: the group is done.
-            EXPECT_EQ(now, after) << differences(now, after);
-            EXPECT_FALSE(shows(again, line));
-        }
-        group.consistent(now);
-    }
-    EXPECT_EQ(crashes, writes);
-}
-
-// A journal cut at any length (the crash came while it was written) or damaged anywhere is
-// removed and changes nothing; whole, it takes the group back. The journal is the one left by
-// a crash just after write `crash_after` of the group, over the files as that crash left them.
-void check_cut_and_damaged_journals(Machine& machine, const Group& group, int crash_after) {
-    platform::DriveMap map;
-    map.set_machine(machine.root());
-    platform::HostDisk disk(map);
-    common::CommonBlock block = scenario::loaded_block();
-
-    const Snapshot before = snapshot(machine, group.data_dir);
-    machine.env[kCrashSetting] = std::to_string(crash_after);
-    ASSERT_EQ(group.run(machine).exit_status, 137);
-    machine.env.erase(kCrashSetting);
-    Snapshot mixed = snapshot(machine, group.data_dir);
-    const std::string journal = mixed.at("000001.JNL");
-    mixed.erase("000001.JNL");
-    ASSERT_NE(mixed, before);
-
-    auto recover_from = [&](const std::string& bytes) {
-        restore(machine, group.data_dir, mixed);
-        machine.write(group.data_dir + "\\000001.JNL", bytes);
-        return common::recover_group(disk, block);
-    };
-    for (std::size_t length = 0; length < journal.size(); ++length) {
-        auto found = recover_from(journal.substr(0, length));
-        ASSERT_TRUE(found) << length;
-        EXPECT_EQ(found->kind, common::Recovery::Kind::kTornJournal) << length;
-        ASSERT_EQ(snapshot(machine, group.data_dir), mixed) << length;
-    }
-    for (std::size_t at = 0; at < journal.size(); ++at) {
-        std::string damaged = journal;
-        damaged[at] = static_cast<char>(damaged[at] ^ 0x20);
-        auto found = recover_from(damaged);
-        ASSERT_TRUE(found) << at;
-        EXPECT_EQ(found->kind, common::Recovery::Kind::kTornJournal) << at;
-        ASSERT_EQ(snapshot(machine, group.data_dir), mixed) << at;
-    }
-    auto whole = recover_from(journal);
-    ASSERT_TRUE(whole);
-    EXPECT_EQ(whole->kind, common::Recovery::Kind::kTakenBack);
-    EXPECT_EQ(whole->name, group.name);
-    EXPECT_EQ(snapshot(machine, group.data_dir), before);
 }
 
 // --- a small company in C:\PAY89 -------------------------------------------------------------
@@ -238,12 +98,12 @@ class SmallCompany : public ::testing::Test {
 
 TEST_F(SmallCompany, AnEmployeeAddCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     // The journal, .EMP, .WRK, .YTD, .BAK, .KEY, the journal removed.
-    crash_at_every_write(machine, add_employee(), 7);
+    crash::crash_at_every_write(machine, add_employee(), 7);
 }
 
 TEST_F(SmallCompany, AnEmployeeModifyCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     // The journal, .EMP, .WRK, the journal removed.
-    crash_at_every_write(machine, modify_employee(), 4);
+    crash::crash_at_every_write(machine, modify_employee(), 4);
 }
 
 TEST_F(SmallCompany, AnAddKilledAtRandomMomentsLeavesTheFilesBeforeOrAfterIt) {
@@ -326,7 +186,7 @@ TEST_F(SmallCompany, EveryProgramTakesBackAnInterruptedGroupAtItsStart) {
 }
 
 TEST_F(SmallCompany, ACutOrDamagedJournalOfOldRecordsIsRemovedAndChangesNothing) {
-    check_cut_and_damaged_journals(machine, modify_employee(), 2);  // the journal and .EMP
+    crash::check_cut_and_damaged_journals(machine, modify_employee(), 2);  // the journal and .EMP
 }
 
 // --- SETUP -----------------------------------------------------------------------------------
@@ -394,7 +254,7 @@ TEST_F(SetupGroups, ACompanySaveCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     };
     // Owners typed over, then saved. The journal, .SET, .BAK, .WRK, the journal removed.
     Group group{kDir, "SAVE COMPANY INFORMATION", setup("NEWCO<F7>"), setup(""), copies_match};
-    crash_at_every_write(machine, group, 5);
+    crash::crash_at_every_write(machine, group, 5);
 }
 
 TEST_F(SetupGroups, TheSilentLoadsRefreshCrashedAtEachWriteIsWholeOrNotThereAtAll) {
@@ -409,17 +269,17 @@ TEST_F(SetupGroups, TheSilentLoadsRefreshCrashedAtEachWriteIsWholeOrNotThereAtAl
     };
     auto setup = [](Machine& m) { return m.run("C:\\PAY89\\SETUP", ""); };
     // The journal, .BAK, .WRK, the journal removed.
-    crash_at_every_write(machine, {kDir, "REFRESH WORKING COPIES", setup, setup, both_or_neither},
-                         4);
+    crash::crash_at_every_write(machine,
+                                {kDir, "REFRESH WORKING COPIES", setup, setup, both_or_neither}, 4);
 }
 
 TEST_F(SetupGroups, DeleteYtdCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     // The journal, six files deleted, counters records 2 to 4, the journal removed.
-    crash_at_every_write(machine, delete_ytd(), 11);
+    crash::crash_at_every_write(machine, delete_ytd(), 11);
 }
 
 TEST_F(SetupGroups, ACutOrDamagedJournalOfWholeFilesIsRemovedAndChangesNothing) {
-    check_cut_and_damaged_journals(machine, delete_ytd(), 3);  // the journal, .YTD and .DPT
+    crash::check_cut_and_damaged_journals(machine, delete_ytd(), 3);  // the journal, .YTD and .DPT
 }
 
 }  // namespace

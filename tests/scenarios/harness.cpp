@@ -1,6 +1,7 @@
 #include "tests/scenarios/harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,11 +14,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include <gtest/gtest.h>
-
 #include "platform/cp437.h"
-#include "platform/process.h"
 #include "platform/drive_map.h"
+#include "platform/process.h"
 
 namespace scenario {
 
@@ -50,7 +49,9 @@ void remove_tree(const std::string& path) {
 
 // --- ScreenDump ------------------------------------------------------------------------
 
-std::string ScreenDump::row(int r) const { return platform::cp437::to_utf8(rows.at(r - 1)); }
+std::string ScreenDump::row(int r) const {
+    return platform::cp437::to_utf8(rows.at(r - 1));
+}
 
 std::string ScreenDump::text(int r, int c, int length) const {
     return rows.at(r - 1).substr(static_cast<std::size_t>(c - 1), static_cast<std::size_t>(length));
@@ -71,8 +72,8 @@ int ScreenDump::bg_at(int r, int c) const {
 }
 
 std::string ScreenDump::text_block() const {
-    std::string out = "[" + program + " " + label + " cursor " + std::to_string(cursor_row) +
-                      "," + std::to_string(cursor_column) + "]\n";
+    std::string out = "[" + program + " " + label + " cursor " + std::to_string(cursor_row) + "," +
+                      std::to_string(cursor_column) + "]\n";
     for (int r = 1; r <= static_cast<int>(rows.size()); ++r) out += row(r) + "|\n";
     return out;
 }
@@ -220,7 +221,8 @@ common::CommonBlock loaded_block() {
     return block;
 }
 
-void Machine::write_drive_file(std::string_view dos_dir, const std::vector<std::string>& lines) const {
+void Machine::write_drive_file(std::string_view dos_dir,
+                               const std::vector<std::string>& lines) const {
     std::string bytes;
     for (const auto& l : lines) bytes += l + "\r\n";
     std::string dir(dos_dir);
@@ -243,7 +245,9 @@ void Machine::write(std::string_view dos_path, std::string_view bytes) const {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string Machine::read(std::string_view dos_path) const { return slurp(host(dos_path)); }
+std::string Machine::read(std::string_view dos_path) const {
+    return slurp(host(dos_path));
+}
 
 bool Machine::exists(std::string_view dos_path) const {
     struct stat st {};
@@ -286,8 +290,9 @@ RunResult Machine::run(std::string_view program, std::string_view script, std::s
     std::string work = host(cwd);
 
     std::vector<std::string> environment = {
-        "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + root_, "KORVALDEN_MACHINE=" + root_,
-        "KORVALDEN_CONSOLE=headless", "KORVALDEN_SCREEN_LOG=" + log, "LANG=C.UTF-8"};
+        "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + root_,
+        "KORVALDEN_MACHINE=" + root_,        "KORVALDEN_CONSOLE=headless",
+        "KORVALDEN_SCREEN_LOG=" + log,       "LANG=C.UTF-8"};
     for (const auto& [k, v] : env) environment.push_back(k + "=" + v);
 
     pid_t child = ::fork();
@@ -338,7 +343,8 @@ RunResult Machine::run(std::string_view program, std::string_view script, std::s
     }
     result.exit_status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     std::string all = slurp(log);
-    result.dumps = parse_screen_log(std::string_view(all).substr(std::min(log_offset_, all.size())));
+    result.dumps =
+        parse_screen_log(std::string_view(all).substr(std::min(log_offset_, all.size())));
     log_offset_ = all.size();
     result.error_output += slurp(errors);
     return result;

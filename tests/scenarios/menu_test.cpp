@@ -426,8 +426,8 @@ TEST_F(MasterMenu, TheListItemsPrintThroughRosterlsAndComeBackToTheMenu) {
         ASSERT_EQ(run.exit_status, 0) << trip.item << run.error_output;
         const ScreenDump* last = run.find("ROSTERLS", "hand-over 1989TALY");
         ASSERT_NE(last, nullptr) << trip.item;
-        EXPECT_EQ(last->trimmed(12), std::string(41 - std::string(trip.status).size() / 2 - 1, ' ') +
-                                         trip.status)
+        EXPECT_EQ(last->trimmed(12),
+                  std::string(41 - std::string(trip.status).size() / 2 - 1, ' ') + trip.status)
             << last->text_block();
         auto dumps = run.script_dumps();
         ASSERT_EQ(dumps.size(), 1u);
@@ -498,7 +498,8 @@ TEST_F(MasterMenu, Code9OpensModifyPayrollDataAndCode10TheMiscReportsMenu) {
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
     auto dumps = run.script_dumps();
     ASSERT_EQ(dumps.size(), 2u) << run.error_output;
-    EXPECT_EQ(dumps[0].text(2, 28, 27), "\xb3   MODIFY PAYROLL DATA   \xb3") << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].text(2, 28, 27), "\xb3   MODIFY PAYROLL DATA   \xb3")
+        << dumps[0].text_block();
     EXPECT_EQ(dumps[0].trimmed(12), "Enter reference number of payroll record you wish to modify:");
     EXPECT_EQ(dumps[0].cursor_row, 12);
     EXPECT_EQ(dumps[0].cursor_column, 62);
@@ -575,7 +576,8 @@ TEST_F(MasterMenu, PeriodRegistersPrintThroughRosterlsAndReopenTheMiscReportsMen
 
     // 01-01-1990 onwards: no check.
     std::remove((machine.root() + "/PRINTER/LPT1").c_str());
-    run = run_menu(down_to(17) + "<Enter><Down><Enter><Down><Down>1990<F7><dump>x<dump><Up><Enter>"
+    run = run_menu(down_to(17) +
+                   "<Enter><Down><Enter><Down><Down>1990<F7><dump>x<dump><Up><Enter>"
                    "<Ctrl-S>");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
     dumps = run.script_dumps();

@@ -25,7 +25,7 @@ std::string inner_row(std::string_view text) {
 }
 
 class StartUp : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         machine.install_standard();
         machine.install_recorder("C:\\PAY89", "SETUP");
@@ -132,11 +132,14 @@ TEST_P(OlderLayouts, HandToConvertWithTheirCode) {
     const LayoutCase& c = GetParam();
     machine.write("C:\\PAY89\\000001.KEY", counters(c.employee_count, c.register_count));
     if (c.company_length > 0)
-        machine.write("C:\\PAY89\\000001.SET", std::string(static_cast<std::size_t>(c.company_length), ' '));
+        machine.write("C:\\PAY89\\000001.SET",
+                      std::string(static_cast<std::size_t>(c.company_length), ' '));
     if (c.register_length > 0)
-        machine.write("C:\\PAY89\\000001.CHK", std::string(static_cast<std::size_t>(c.register_length), 'x'));
+        machine.write("C:\\PAY89\\000001.CHK",
+                      std::string(static_cast<std::size_t>(c.register_length), 'x'));
     if (c.ytd_length > 0)
-        machine.write("C:\\PAY89\\000001.YTD", std::string(static_cast<std::size_t>(c.ytd_length), ' '));
+        machine.write("C:\\PAY89\\000001.YTD",
+                      std::string(static_cast<std::size_t>(c.ytd_length), ' '));
     // The employees counted are on file.
     machine.write("C:\\PAY89\\000001.EMP",
                   std::string(static_cast<std::size_t>(c.employee_count) * 281, ' '));
@@ -153,16 +156,15 @@ TEST_P(OlderLayouts, HandToConvertWithTheirCode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StartUp, OlderLayouts,
-    ::testing::Values(LayoutCase{"company272", 272, 0, 0, 0, 0, 4},
-                      LayoutCase{"company278", 278, 0, 0, 0, 0, 5},
-                      LayoutCase{"company308", 308, 0, 0, 0, 0, 0},
-                      LayoutCase{"register72", 308, 10, 720, 0, 0, 1},
-                      LayoutCase{"both", 308, 10, 720, 3, 1314, 3},
-                      LayoutCase{"ytdOnly", 0, 0, 0, 3, 1314, 2},
-                      LayoutCase{"current", 308, 10, 940, 3, 1374, 0}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(StartUp, OlderLayouts,
+                         ::testing::Values(LayoutCase{"company272", 272, 0, 0, 0, 0, 4},
+                                           LayoutCase{"company278", 278, 0, 0, 0, 0, 5},
+                                           LayoutCase{"company308", 308, 0, 0, 0, 0, 0},
+                                           LayoutCase{"register72", 308, 10, 720, 0, 0, 1},
+                                           LayoutCase{"both", 308, 10, 720, 3, 1314, 3},
+                                           LayoutCase{"ytdOnly", 0, 0, 0, 3, 1314, 2},
+                                           LayoutCase{"current", 308, 10, 940, 3, 1374, 0}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(StartUp, NoCompanyFileIsCreatedByTheLayoutTests) {
     machine.write("C:\\PAY89\\000001.KEY", std::string(48, ' '));
@@ -200,8 +202,8 @@ TEST_F(StartUp, MissingDriveFileEndsFatallyAndWritesNothing) {
 }
 
 TEST_F(StartUp, UnmappedDataDriveIsAClearFatalErrorAndNoFileElsewhere) {
-    machine.write_drive_file("C:\\PAY89", {"C:\\PAY89\\", "Q:\\PAY89\\", "MON", "LPT1:", "LPT1:",
-                                           "SINGLE-COMPANY VERSION 1.01F", ""});
+    machine.write_drive_file("C:\\PAY89", {"C:\\PAY89\\", "Q:\\PAY89\\", "MON",
+                                           "LPT1:", "LPT1:", "SINGLE-COMPANY VERSION 1.01F", ""});
     auto run = machine.run(kMain, "xx");
     EXPECT_EQ(run.exit_status, 1);
     const auto& screen = run.last();
@@ -231,7 +233,8 @@ TEST_F(StartUp, AConfigurationNoProgramCanRunOnIsRefusedAtOnceNamingItsLine) {
         {"", "DRIVE.FL LINE 1 (PROGRAM PATH) IS EMPTY - RUN SETUP TO CONFIGURE THE SYSTEM"},
         {"C:\\PAY89\\\r\n\r\nCOL\r\n",
          "DRIVE.FL LINE 2 (DATA PATH) IS EMPTY - RUN SETUP TO CONFIGURE THE SYSTEM"},
-        {"C:\\PAY89\\\r\nC:\\PAY89\\\r\nCOL\r\nLPT1:\r\nLPT1:\r\n" + std::string(70000, 'V') + "\r\n",
+        {"C:\\PAY89\\\r\nC:\\PAY89\\\r\nCOL\r\nLPT1:\r\nLPT1:\r\n" + std::string(70000, 'V') +
+             "\r\n",
          "DRIVE.FL LINE 6 (VERSION LINE) IS TOO LONG - RUN SETUP TO CONFIGURE THE SYSTEM"},
     };
     for (const Case& c : cases) {
@@ -239,7 +242,8 @@ TEST_F(StartUp, AConfigurationNoProgramCanRunOnIsRefusedAtOnceNamingItsLine) {
         auto run = machine.run(kMain, "<dump>x");
         EXPECT_EQ(run.exit_status, platform::kExitFatal) << run.error_output;
         ASSERT_FALSE(run.script_dumps().empty());
-        EXPECT_TRUE(run.script_dumps()[0].contains(c.message)) << run.script_dumps()[0].text_block();
+        EXPECT_TRUE(run.script_dumps()[0].contains(c.message))
+            << run.script_dumps()[0].text_block();
         EXPECT_TRUE(machine.received("SETUP").empty());  // nothing handed on
     }
 }
