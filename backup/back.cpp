@@ -1,6 +1,9 @@
 #include "backup/back.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -92,8 +95,13 @@ void remove_folder(const std::string& folder) {
 // Writes text through a temporary file and a rename.
 Status write_text_file(const std::string& path, const std::string& text) {
     const std::string temporary = path + ".~";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return platform::status_from_errno(errno, "cannot create " + path);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        const int saved = errno;
+        if (fd >= 0) ::close(fd);
+        return platform::status_from_errno(saved, "cannot create " + path);
+    }
     bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     int saved = errno;
     ok = std::fflush(file) == 0 && ok;
@@ -255,8 +263,10 @@ int make_backup(platform::Disk& disk, const platform::Clock& clock, std::ostream
         folder_name = backup_folder_name(now) + "-" + std::to_string(n);
         folder = *root + "/" + folder_name;
     }
+    // The backup holds pay: a folder its owner alone may enter, as the data folders are.
     std::error_code made;
-    if (!fs::create_directory(folder, made)) {
+    if (::mkdir(folder.c_str(), 0700) != 0) made.assign(errno, std::generic_category());
+    if (made) {
         out << "CANNOT MAKE THE FOLDER A:\\" << folder_name << " (" << made.message() << ") - "
             << kNoBackup << "\n";
         return made == std::errc::no_space_on_device ? kExitDriveFull : kExitFailed;
