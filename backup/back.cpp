@@ -368,11 +368,13 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
     if (!text) return damaged("ITS MANIFEST CANNOT BE READ");
     std::optional<Manifest> manifest = parse_manifest(*text);
     if (!manifest) return damaged("ITS MANIFEST IS NOT COMPLETE");
+    std::vector<std::string> sources;  // the host file of each entry, as checked
     for (const ManifestEntry& entry : manifest->files) {
         std::optional<std::string> host = platform::match_name(folder, entry.name);
         if (!host) return damaged(entry.name + " IS MISSING");
+        sources.push_back(folder + "/" + *host);
         platform::Result<platform::CopiedFile> digest =
-            platform::digest_host_file(folder + "/" + *host);
+            platform::digest_host_file(sources.back());
         if (!digest) return damaged(entry.name + " CANNOT BE READ");
         if (digest->size != entry.size || digest->sha256 != entry.sha256)
             return damaged(entry.name + " IS NOT AS IT WAS BACKED UP");
@@ -403,11 +405,12 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
         }
     }
     out << "\n";
-    for (const ManifestEntry& entry : manifest->files) {
+    for (std::size_t i = 0; i < manifest->files.size(); ++i) {
+        const ManifestEntry& entry = manifest->files[i];
+        const std::string& source = sources[i];
         std::string target_dos =
             entry.name == common::kDriveFile ? entry.name : data_path + entry.name;
         platform::Result<std::string> target = disk.host_path(target_dos);
-        std::string source = folder + "/" + *platform::match_name(folder, entry.name);
         if (!target) {
             out << "CANNOT RESTORE " << entry.name << " (" << reason(target.status())
                 << "); the files listed above are restored, the others are not.\n";
