@@ -227,7 +227,12 @@ int make_backup(platform::Disk& disk, const platform::Clock& clock, std::ostream
     for (const std::string& name : *names) {
         std::string upper = platform::to_upper_ascii(name);
         if (upper == common::kDriveFile || !is_backed_up_name(upper)) continue;
-        platform::Result<std::string> host = disk.host_path(data_path + name);
+        // Host names that differ in case only are one DOS file: the one its DOS name opens, as
+        // the programs do, and once (a manifest naming a file twice could never be restored).
+        if (std::any_of(sources.begin(), sources.end(),
+                        [&](const Source& taken) { return taken.name == upper; }))
+            continue;
+        platform::Result<std::string> host = disk.host_path(data_path + upper);
         if (host) sources.push_back({upper, *host});
     }
     if (sources.empty()) {
