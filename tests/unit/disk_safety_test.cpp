@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/block_copy.h"
 #include "platform/files.h"
 #include "platform/mapped_file.h"
 #include "platform/printer.h"
@@ -137,6 +138,21 @@ TEST(DiskSafety, AMappedWorkFileNeverFollowsALinkOutOfItsDriveAndIsPrivate) {
     ASSERT_TRUE(made->close());
     EXPECT_EQ(mode_of(m.pay("NEW.SRT")), 0600u);
     EXPECT_EQ(read_host(m.pay("NEW.SRT")), std::string(50, ' '));
+}
+
+// A block copy's temporary file is made afresh: a link planted under its name is not followed.
+TEST(DiskSafety, ABlockCopyNeverWritesThroughALinkAtItsTemporaryName) {
+    LinkedMachine m;
+    write_host(m.pay("000001.EMP"), "EMPLOYEES");
+    const std::string target = m.pay("000001.WRK");
+    const std::string temporary = target + ".~" + std::to_string(::getpid());
+    ASSERT_EQ(::symlink((m.outside() + "/victim").c_str(), temporary.c_str()), 0);
+    auto copied = platform::copy_host_file(m.pay("000001.EMP"), target);
+    ASSERT_TRUE(copied) << copied.status().context();
+    EXPECT_EQ(read_host(target), "EMPLOYEES");
+    EXPECT_FALSE(is_link(target));
+    EXPECT_EQ(read_host(m.outside() + "/victim"), "KEEP");
+    EXPECT_FALSE(host_exists(temporary));
 }
 
 TEST(DiskSafety, LinksThatStayInsideTheDriveStillWork) {
