@@ -1,6 +1,9 @@
 #include "backup/back.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -92,8 +95,13 @@ void remove_folder(const std::string& folder) {
 // Writes text through a temporary file and a rename.
 Status write_text_file(const std::string& path, const std::string& text) {
     const std::string temporary = path + ".~";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return platform::status_from_errno(errno, "cannot create " + path);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        const int saved = errno;
+        if (fd >= 0) ::close(fd);
+        return platform::status_from_errno(saved, "cannot create " + path);
+    }
     bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     int saved = errno;
     ok = std::fflush(file) == 0 && ok;
@@ -219,7 +227,12 @@ int make_backup(platform::Disk& disk, const platform::Clock& clock, std::ostream
     for (const std::string& name : *names) {
         std::string upper = platform::to_upper_ascii(name);
         if (upper == common::kDriveFile || !is_backed_up_name(upper)) continue;
-        platform::Result<std::string> host = disk.host_path(data_path + name);
+        // Host names that differ in case only are one DOS file: the one its DOS name opens, as
+        // the programs do, and once (a manifest naming a file twice could never be restored).
+        if (std::any_of(sources.begin(), sources.end(),
+                        [&](const Source& taken) { return taken.name == upper; }))
+            continue;
+        platform::Result<std::string> host = disk.host_path(data_path + upper);
         if (host) sources.push_back({upper, *host});
     }
     if (sources.empty()) {
@@ -255,8 +268,10 @@ int make_backup(platform::Disk& disk, const platform::Clock& clock, std::ostream
         folder_name = backup_folder_name(now) + "-" + std::to_string(n);
         folder = *root + "/" + folder_name;
     }
+    // The backup holds pay: a folder its owner alone may enter, as the data folders are.
     std::error_code made;
-    if (!fs::create_directory(folder, made)) {
+    if (::mkdir(folder.c_str(), 0700) != 0) made.assign(errno, std::generic_category());
+    if (made) {
         out << "CANNOT MAKE THE FOLDER A:\\" << folder_name << " (" << made.message() << ") - "
             << kNoBackup << "\n";
         return made == std::errc::no_space_on_device ? kExitDriveFull : kExitFailed;
@@ -358,11 +373,13 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
     if (!text) return damaged("ITS MANIFEST CANNOT BE READ");
     std::optional<Manifest> manifest = parse_manifest(*text);
     if (!manifest) return damaged("ITS MANIFEST IS NOT COMPLETE");
+    std::vector<std::string> sources;  // the host file of each entry, as checked
     for (const ManifestEntry& entry : manifest->files) {
         std::optional<std::string> host = platform::match_name(folder, entry.name);
         if (!host) return damaged(entry.name + " IS MISSING");
+        sources.push_back(folder + "/" + *host);
         platform::Result<platform::CopiedFile> digest =
-            platform::digest_host_file(folder + "/" + *host);
+            platform::digest_host_file(sources.back());
         if (!digest) return damaged(entry.name + " CANNOT BE READ");
         if (digest->size != entry.size || digest->sha256 != entry.sha256)
             return damaged(entry.name + " IS NOT AS IT WAS BACKED UP");
@@ -393,11 +410,12 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
         }
     }
     out << "\n";
-    for (const ManifestEntry& entry : manifest->files) {
+    for (std::size_t i = 0; i < manifest->files.size(); ++i) {
+        const ManifestEntry& entry = manifest->files[i];
+        const std::string& source = sources[i];
         std::string target_dos =
             entry.name == common::kDriveFile ? entry.name : data_path + entry.name;
         platform::Result<std::string> target = disk.host_path(target_dos);
-        std::string source = folder + "/" + *platform::match_name(folder, entry.name);
         if (!target) {
             out << "CANNOT RESTORE " << entry.name << " (" << reason(target.status())
                 << "); the files listed above are restored, the others are not.\n";

@@ -63,7 +63,13 @@ Result<CopiedFile> copy_host_file(const std::string& from, const std::string& to
     if (auto opened = open_regular(from, source, st); !opened) return opened.status();
 
     const std::string temporary = to + ".~" + std::to_string(::getpid());
-    Descriptor target(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    // Private, as every data file is (copies hold pay); a program keeps its execute bits below.
+    // Made afresh, never through a link: whatever has the name already (a copy killed half-way,
+    // a planted link) is deleted itself first.
+    constexpr int kFresh = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    Descriptor target(::open(temporary.c_str(), kFresh, 0600));
+    if (target.fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0)
+        target.fd = ::open(temporary.c_str(), kFresh, 0600);
     if (target.fd < 0) return status_from_errno(errno, "cannot create " + temporary);
     // A file passing the size limit must fail as a full disk does, not end the program.
     struct sigaction ignore {

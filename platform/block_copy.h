@@ -21,7 +21,7 @@ struct CopiedFile {
 
 // Copies the regular file `from` to `to` (host paths). 53 when `from` is missing, 61 when the
 // target's disk is full (or the file would pass the size limit), 76 when the target folder is
-// missing; the execute bits of `from` are kept.
+// missing. The copy is its owner's only, unless `from` is a program: its bits are kept.
 Result<CopiedFile> copy_host_file(const std::string& from, const std::string& to);
 
 // COPY a b > NUL between DOS paths, a block at a time: as Disk::copy for a file target.

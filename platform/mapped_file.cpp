@@ -74,9 +74,12 @@ Result<MappedFile> MappedFile::open_read(const Disk& disk, std::string_view dos_
 Result<MappedFile> MappedFile::open_write(const Disk& disk, std::string_view dos_path,
                                           std::int64_t length) {
     if (length < 0) return Status(dos_error::kBadRecordNumber, "negative length");
+    // Made and checked as the disk opens every file it writes: never through a link out of the
+    // drive, a new file its owner's only.
+    if (Result<RecordFile> made = disk.open_random(dos_path, 1); !made) return made.status();
     Result<std::string> host = disk.host_path(dos_path);
     if (!host) return host.status();
-    int fd = ::open(host->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(host->c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return failure(fd, "cannot open", dos_path);
     struct stat st {};
     if (::fstat(fd, &st) != 0) return failure(fd, "cannot measure", dos_path);

@@ -26,7 +26,8 @@ class MappedFile {
     // for reading a count of blank records); 75 for a directory.
     static Result<MappedFile> open_read(const Disk& disk, std::string_view dos_path);
     // The file made exactly `length` bytes long (created when missing, new bytes blank) and
-    // mapped for reading and writing. 61 when the disk has no room for it.
+    // mapped for reading and writing; made and checked by the disk's open_random, so a path
+    // leading out of its drive is refused with 76. 61 when the disk has no room for it.
     static Result<MappedFile> open_write(const Disk& disk, std::string_view dos_path,
                                          std::int64_t length);
 

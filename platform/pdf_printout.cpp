@@ -123,7 +123,8 @@ namespace {
 // Opens the file and the cairo surface for the first page.
 Status open_surface(PdfPrintout::State& s, const std::string& path) {
     std::string part = path + ".part";
-    s.fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A printout holds pay: its owner's only, as the text printout is.
+    s.fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (s.fd < 0)
         return Status(dos_error::kPathNotFound,
                       "cannot make " + part + ": " + std::strerror(errno));

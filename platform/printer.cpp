@@ -246,11 +246,12 @@ std::string pdf_file_in(const std::string& folder, std::string_view report) {
     return path;
 }
 
-// Makes a folder and its parent (the machine folder), as the PRINTER folder is made.
+// Makes a folder and its parent (the machine folder), as the PRINTER folder is made: its
+// owner's only.
 void make_folder(const std::string& folder) {
     std::size_t slash = folder.find_last_of('/');
-    if (slash != std::string::npos && slash > 0) ::mkdir(folder.substr(0, slash).c_str(), 0777);
-    ::mkdir(folder.c_str(), 0777);
+    if (slash != std::string::npos && slash > 0) ::mkdir(folder.substr(0, slash).c_str(), 0700);
+    ::mkdir(folder.c_str(), 0700);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,46 @@ TEST_F(Back, ADamagedBackupIsNotRestored) {
     EXPECT_EQ(run.status, backup::kExitFailed);
     EXPECT_NE(run.output.find("THERE IS NO BACKUP 19890101-000000"), std::string::npos)
         << run.output;
+}
+
+// Two host names of one DOS name ("000001.SET" and "000001.set"): the backup holds the one the
+// programs open, once, and can be restored.
+TEST_F(Back, TwoHostNamesOfOneFileAreBackedUpOnceAsTheProgramsSeeIt) {
+    {
+        std::ofstream lower(machine.host("C:\\PAY89") + "/000001.set", std::ios::binary);
+        lower << "the lower-case twin";
+    }
+    BackRun made = run_back(machine, {});
+    ASSERT_EQ(made.status, 0) << made.output;
+    EXPECT_NE(made.output.find("BACKUP COMPLETE: 4 FILES"), std::string::npos) << made.output;
+    EXPECT_EQ(machine.read("A:\\19890615-103000\\000001.SET"), std::string(308, 'S'));
+    machine.write("C:\\PAY89\\000001.SET", "damaged");
+    BackRun restored = run_back(machine, {"RESTORE", "19890615-103000"});
+    ASSERT_EQ(restored.status, 0) << restored.output;
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.SET"), std::string(308, 'S'));
+}
+
+// The backup and the files it restores hold pay and social security numbers: their owner's
+// only, whatever the umask, as every data file is.
+TEST_F(Back, BackupsAndRestoredFilesAreTheOwnersOnlyWhateverTheUmask) {
+    auto mode_of = [&](std::string_view dos) {
+        struct stat st {};
+        ::stat(machine.host(dos).c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    const mode_t old_mask = ::umask(0);
+    BackRun made = run_back(machine, {});
+    machine.write("C:\\PAY89\\000001.EMP", "damaged");
+    BackRun restored = run_back(machine, {"RESTORE", "19890615-103000"});
+    ::umask(old_mask);
+    ASSERT_EQ(made.status, 0) << made.output;
+    ASSERT_EQ(restored.status, 0) << restored.output;
+    EXPECT_EQ(mode_of("A:\\19890615-103000"), 0700u);
+    for (const char* name : {"000001.EMP", "000001.SET", "DRIVE.FL", "MANIFEST.TXT"})
+        EXPECT_EQ(mode_of("A:\\19890615-103000\\" + std::string(name)), 0600u) << name;
+    for (const char* name : {"000001.EMP", "000001.KEY", "000001.SET", "DRIVE.FL"})
+        EXPECT_EQ(mode_of("C:\\PAY89\\" + std::string(name)), 0600u) << name;
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.EMP"), employees);
 }
 
 TEST(BackManifest, RefusesNamesThatWouldLeaveTheCompanyFiles) {

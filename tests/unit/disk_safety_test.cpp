@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/block_copy.h"
 #include "platform/files.h"
+#include "platform/mapped_file.h"
 #include "platform/printer.h"
 #include "platform_rig.h"
 
@@ -116,6 +118,41 @@ TEST(DiskSafety, APrintFileNeverFollowsALinkOutOfItsDrive) {
     ASSERT_TRUE(channel->close());
     EXPECT_EQ(read_host(m.pay("NEW.PRN")), "PAY\r\n");
     EXPECT_EQ(mode_of(m.pay("NEW.PRN")) & 077, 0u);
+}
+
+// The mapped sort work file is written as every data file is: never through a link out of
+// its drive, and a new one is its owner's only (its keys hold employee names).
+TEST(DiskSafety, AMappedWorkFileNeverFollowsALinkOutOfItsDriveAndIsPrivate) {
+    LinkedMachine m;
+    ASSERT_EQ(::symlink((m.outside() + "/victim").c_str(), m.pay("000001.SRT").c_str()), 0);
+    auto linked = platform::MappedFile::open_write(m.disk, "C:\\PAY89\\000001.SRT", 50);
+    EXPECT_EQ(linked.status().error(), platform::dos_error::kPathNotFound);
+    EXPECT_EQ(read_host(m.outside() + "/victim"), "KEEP");
+
+    const mode_t old_mask = ::umask(0);
+    auto made = platform::MappedFile::open_write(m.disk, "C:\\PAY89\\NEW.SRT", 50);
+    ::umask(old_mask);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->size(), 50u);
+    EXPECT_EQ(std::string(made->bytes().data(), 50), std::string(50, ' '));
+    ASSERT_TRUE(made->close());
+    EXPECT_EQ(mode_of(m.pay("NEW.SRT")), 0600u);
+    EXPECT_EQ(read_host(m.pay("NEW.SRT")), std::string(50, ' '));
+}
+
+// A block copy's temporary file is made afresh: a link planted under its name is not followed.
+TEST(DiskSafety, ABlockCopyNeverWritesThroughALinkAtItsTemporaryName) {
+    LinkedMachine m;
+    write_host(m.pay("000001.EMP"), "EMPLOYEES");
+    const std::string target = m.pay("000001.WRK");
+    const std::string temporary = target + ".~" + std::to_string(::getpid());
+    ASSERT_EQ(::symlink((m.outside() + "/victim").c_str(), temporary.c_str()), 0);
+    auto copied = platform::copy_host_file(m.pay("000001.EMP"), target);
+    ASSERT_TRUE(copied) << copied.status().context();
+    EXPECT_EQ(read_host(target), "EMPLOYEES");
+    EXPECT_FALSE(is_link(target));
+    EXPECT_EQ(read_host(m.outside() + "/victim"), "KEEP");
+    EXPECT_FALSE(host_exists(temporary));
 }
 
 TEST(DiskSafety, LinksThatStayInsideTheDriveStillWork) {

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -173,6 +174,31 @@ TEST(PdfPrintout, EveryDeviceGetsAFileInThePdfFolderNamedByProgramReportAndTime)
     names = files_in(machine.root() + "/kept");
     ASSERT_EQ(names.size(), 1u);
     EXPECT_TRUE(names[0].starts_with("unit_tests-X-Y-19891215-")) << names[0];
+}
+
+// A PDF holds pay as the text printout does: its owner's only, and so is the folder made for it.
+TEST(PdfPrintout, APdfAndItsFolderAreTheOwnersOnlyWhateverTheUmask) {
+    TempMachine machine("C");
+    platform::HostDisk disk(machine.map());
+    ScopedEnv pdf_setting("KORVALDEN_PDF", std::nullopt);
+    ScopedEnv lpt1("KORVALDEN_LPT1", std::nullopt);
+    const mode_t old_mask = ::umask(0);
+    auto channel = PrinterChannel::open(disk, "LPT1:", 90);
+    ASSERT_TRUE(channel.is_ok());
+    const std::string pdf = channel->pdf_path();
+    Status printed = channel->print_line("NET PAY 500.00");
+    Status closed = channel->close();
+    ::umask(old_mask);
+    ASSERT_TRUE(printed.is_ok());
+    ASSERT_TRUE(closed.is_ok());
+    auto mode_of = [](const std::string& path) {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    ASSERT_TRUE(host_exists(pdf)) << pdf;
+    EXPECT_EQ(mode_of(pdf), 0600u);
+    EXPECT_EQ(mode_of(machine.root() + "/PDF"), 0700u);
 }
 
 TEST(PdfPrintout, APdfDeviceTakesThePdfInPlaceOfTheTextAndACommandGetsIt) {
