@@ -294,6 +294,11 @@ RunResult Machine::run(std::string_view program, std::string_view script, std::s
         "KORVALDEN_MACHINE=" + root_,        "KORVALDEN_CONSOLE=headless",
         "KORVALDEN_SCREEN_LOG=" + log,       "LANG=C.UTF-8"};
     for (const auto& [k, v] : env) environment.push_back(k + "=" + v);
+    // The sanitizer settings of the test run reach the programs it runs (make test-asan turns
+    // leak detection off: the font library that draws the PDFs keeps caches to the end).
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* value = std::getenv(name); value != nullptr)
+            environment.push_back(std::string(name) + "=" + value);
 
     pid_t child = ::fork();
     if (child == 0) {
