@@ -80,21 +80,19 @@ struct EmployeeInfo {
 class EmployeeIndex {
   public:
     EmployeeIndex(common::Kit& kit, long long count) {
-        platform::RecordFile file = kit.open_random(
-            common::data_file(kit.block(), common::ext::kEmployees), emp::layout().length());
-        if (!file.is_open() || count <= 0) return;
-        const std::int64_t n = std::min<std::int64_t>(count, file.record_count());
-        for (std::int64_t r = 1; r <= n; ++r) {
-            std::string bytes;
-            if (!kit.trap(file.read(r, bytes))) continue;
-            common::Record record(emp::layout(), bytes);
+        if (count <= 0) return;
+        auto add = [&](const common::Record& record) {
             EmployeeInfo info;
             info.name = common::rtrim(record.text(emp::last_name)) + ", " +
                         std::string(record.text(emp::first_name).substr(0, 1)) + " " +
                         std::string(record.text(emp::middle_initial));
             info.union_member = record.text(emp::pay_type_2) == "U";
             by_number_.emplace(std::string(record.text(emp::employee_number)), std::move(info));
-        }
+            return false;
+        };
+        kit.trap(common::scan_employees(kit.disk(), kit.block(), count, add,
+                                        [&](const platform::Status& s) { return !kit.trap(s); })
+                     .status());
     }
     // The employee of a check; a blank name and pay type when no record holds the number.
     const EmployeeInfo& find(std::string_view number) const {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "common/counters.h"
@@ -320,17 +321,16 @@ void edit_employee(common::Kit& kit, std::int64_t record_number) {
 // Past number 9999: the lowest number no record of .EMP holds, 0 when all are taken.
 long long lowest_free_employee_number(common::Kit& kit) {
     std::vector<bool> used(kHighestEmployeeNumber + 1, false);
-    platform::Result<std::int64_t> length =
-        kit.disk().file_length(common::data_file(kit.block(), common::ext::kEmployees));
-    const std::int64_t records = length ? *length / 281 : 0;
-    for (std::int64_t n = 1; n <= records; ++n) {
-        platform::Result<common::Record> record =
-            common::read_employee(kit.disk(), kit.block(), n, common::ext::kEmployees);
-        if (!record) break;
-        double number = common::basic_val(record->text(common::emp::employee_number));
-        if (number >= 1 && number <= kHighestEmployeeNumber)
-            used[static_cast<std::size_t>(number)] = true;
-    }
+    kit.trap(common::scan_employees(
+                 kit.disk(), kit.block(), std::numeric_limits<std::int64_t>::max(),
+                 [&](const common::Record& record) {
+                     double number = common::basic_val(record.text(common::emp::employee_number));
+                     if (number >= 1 && number <= kHighestEmployeeNumber)
+                         used[static_cast<std::size_t>(number)] = true;
+                     return false;
+                 },
+                 [&](const platform::Status& status) { return !kit.trap(status); })
+                 .status());
     for (long long n = 1; n <= kHighestEmployeeNumber; ++n)
         if (!used[static_cast<std::size_t>(n)]) return n;
     return 0;

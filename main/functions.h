@@ -31,7 +31,4 @@ common::Outcome run_payroll(common::Kit& kit, MainState& state);
 // System utilities.
 common::Outcome compute_gross_from_net(common::Kit& kit, MainState& state);
 
-// A screen that says a function is not built yet; returns on a key.
-void function_not_built(common::Kit& kit, std::string_view function_name);
-
 }  // namespace taly

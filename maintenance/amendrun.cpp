@@ -25,20 +25,22 @@ long long read_count(common::Kit& kit, int counter) {
 
 // The employee numbers of .EMP records 1 to the employee count. A count beyond the end of the
 // file stops there: a record that was never written holds no employee.
-std::vector<std::string> build_employee_index(common::Kit& kit, long long employee_count,
-                                              std::size_t record_length) {
+// A record that cannot be read keeps its place as a blank number.
+std::vector<std::string> build_employee_index(common::Kit& kit, long long employee_count) {
     std::vector<std::string> index;
-    platform::RecordFile file =
-        kit.open_random(common::data_file(kit.block(), common::ext::kEmployees), record_length);
-    if (!file.is_open()) return index;
-    const std::int64_t records = std::min<std::int64_t>(employee_count, file.record_count());
-    index.reserve(static_cast<std::size_t>(records));
-    std::string bytes;
-    for (std::int64_t r = 1; r <= records; ++r) {
-        if (!kit.trap(file.read(r, bytes))) bytes.assign(record_length, ' ');
-        common::Record record(common::emp::layout(), bytes);
-        index.emplace_back(record.text(common::emp::employee_number));
-    }
+    const std::string blank(common::emp::layout().width(common::emp::employee_number), ' ');
+    kit.trap(common::scan_employees(
+                 kit.disk(), kit.block(), employee_count,
+                 [&](const common::Record& record) {
+                     index.emplace_back(record.text(common::emp::employee_number));
+                     return false;
+                 },
+                 [&](const platform::Status& status) {
+                     if (kit.trap(status)) return false;
+                     index.push_back(blank);
+                     return true;
+                 })
+                 .status());
     return index;
 }
 
@@ -60,8 +62,7 @@ common::Outcome run(common::Kit& kit) {
     namespace code = common::code::maintenance;
     const int function_code = kit.block().code();
     if (function_code == code::kDisplayPayroll)
-        state.employee_index =
-            build_employee_index(kit, state.employee_count, state.employee_record_length);
+        state.employee_index = build_employee_index(kit, state.employee_count);
     switch (function_code) {
         case code::kDisplayPayroll:
             return review_payroll(kit, state);

@@ -140,18 +140,10 @@ common::Outcome time_card_labels(common::Kit& kit) {
     platform::PrinterChannel printer = open_register_printer(kit);
     if (!printer.is_open()) return hand_back(stays);
 
-    const std::size_t record_length = common::emp::layout().length();
-    platform::RecordFile emp_file =
-        kit.open_random(common::data_file(kit.block(), common::ext::kEmployees), record_length);
     // A count beyond the end of .EMP stops there: a record never written is no employee.
-    const std::int64_t records =
-        emp_file.is_open() ? std::min<std::int64_t>(employee_count, emp_file.record_count()) : 0;
     bool aligned = false;
-    std::string bytes;
-    for (std::int64_t r = 1; r <= records; ++r) {
-        if (!kit.trap(emp_file.read(r, bytes))) continue;
-        const common::Record employee(common::emp::layout(), bytes);
-        if (employee.text(common::emp::termination_month) != "  ") continue;
+    auto label = [&](const common::Record& employee) {
+        if (employee.text(common::emp::termination_month) != "  ") return false;
         const std::vector<std::string> lines = label_lines(employee, begins, ends);
         print_label(kit, printer, lines);
         while (!aligned) {
@@ -161,7 +153,11 @@ common::Outcome time_card_labels(common::Kit& kit) {
                 print_label(kit, printer, lines);
             }
         }
-    }
+        return false;
+    };
+    kit.trap(common::scan_employees(kit.disk(), kit.block(), employee_count, label,
+                                    [&](const platform::Status& s) { return !kit.trap(s); })
+                 .status());
     kit.trap(printer.close());
     return hand_back(stays);
 }
