@@ -52,13 +52,20 @@ void print_and_export(common::Kit& kit, const std::vector<Report>& reports) {
     platform::PrinterChannel channel = open_register_printer(
         kit, code >= 1 && code <= 3 ? kPrintouts[code - 1] : "REPORTS");
     const bool printer_opened = channel.is_open();
+    // A line the printer lost (the off-line prompt answered) is gone from the printout: the
+    // closing line must not say the reports printed whole.
+    bool lines_lost = false;
     for (const Report& report : reports) {
+        kit.error_code = 0;
         std::string status = "PRINTING " + report.title;
         if (status.size() + 15 <= 78) status += ", PLEASE WAIT...";
         status_line(kit, status.substr(0, 78));
         send_pages(kit, channel, report.pages);
+        lines_lost = lines_lost || platform::is_printer_error(kit.error_code);
     }
+    kit.error_code = 0;
     if (channel.is_open()) kit.trap(channel.close());
+    lines_lost = lines_lost || platform::is_printer_error(kit.error_code);
 
     const std::string folder = export_folder(kit.block().data_path);
     platform::Status made = kit.disk().make_dir(folder.substr(0, folder.size() - 1));
@@ -74,8 +81,9 @@ void print_and_export(common::Kit& kit, const std::vector<Report>& reports) {
     }
     kit.normal();
     kit.print_at(22, 1, std::string(80, ' '));
-    const std::string printed =
-        printer_opened ? "REPORTS PRINTED" : "THE PRINTER COULD NOT BE OPENED";
+    const std::string printed = !printer_opened ? "THE PRINTER COULD NOT BE OPENED"
+                                : lines_lost    ? "PRINTER LOST LINES: PRINT AGAIN"
+                                                : "REPORTS PRINTED";
     if (failed.empty()) {
         kit.print_centred(20, printed + ". CSV FILES WRITTEN TO " + folder);
     } else {

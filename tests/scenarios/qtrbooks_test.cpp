@@ -777,6 +777,23 @@ TEST_F(QtrBooksProgram, QuarterEndReportsPrintExportAndHandBack) {
         EXPECT_EQ(machine.read("C:\\EXPORT\\" + r.csv_name), r.csv) << r.csv_name;
 }
 
+TEST_F(QtrBooksProgram, APrinterThatLosesLinesIsNotReportedAsPrinted) {
+    // Every line fails on /dev/full; each off-line prompt takes a key ("x" beeps on the menu
+    // once the program has handed back).
+    machine.env["KORVALDEN_LPT1"] = "/dev/full";
+    std::string keys = down_to(17) + "<Enter><Down><Down><Down><Enter><F7>";
+    for (int i = 0; i < 400; ++i) keys += "x<dump>";
+    auto run = machine.run(kMain, keys + "<Ctrl-S>");
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    const std::vector<scenario::ScreenDump> dumps = run.script_dumps();
+    const scenario::ScreenDump* last = nullptr;
+    for (const auto& d : dumps)
+        if (d.program == "QTRBOOKS") last = &d;
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->contains("PRINTER LOST LINES: PRINT AGAIN")) << last->text_block();
+    EXPECT_FALSE(last->contains("REPORTS PRINTED")) << last->text_block();
+}
+
 TEST_F(QtrBooksProgram, AnotherQuarterAndF4) {
     // Quarter 2 typed over the proposal.
     auto run = machine.run(kMain, down_to(10) + "<Enter>2<F7><Enter><dump><Ctrl-S>");
