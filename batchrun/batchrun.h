@@ -9,7 +9,10 @@
 // (every check's figures) can be worked out again, identically, after any interruption; the run
 // log holds what the plan cannot tell: the dates and numbers the run started with, and each
 // check form used (printed, spoiled or an alignment form). Each step's writes are one function
-// below, so that each can be made one all-or-nothing group.
+// below; the program makes each step, with the log line that says it is done, one write group
+// (common/write_group.h), so that a step taken back at the next start and the log agree. Only
+// the "S" line (a check about to print) and the "R" line are single appends: a cut last line is
+// not part of the log.
 //
 //   plan           nothing written; an entry that cannot be paid gets a report line
 //   begin_run      the run log (header, plan's report lines), the pending mark

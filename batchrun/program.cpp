@@ -11,6 +11,7 @@
 #include "common/print_mask.h"
 #include "common/record_io.h"
 #include "common/report_writer.h"
+#include "common/write_group.h"
 #include "main/main_program.h"
 #include "main/pr_check.h"
 #include "platform/keys.h"
@@ -110,6 +111,28 @@ bool confirm(common::Kit& kit, const RunLog& log, const Plan* plan, bool resumed
     }
 }
 
+// One step's writes and its line in the run log as one write group: a step taken back at the
+// next start is not in the log either, and the run goes on from the step before it.
+template <class Writes>
+void step_group(common::Kit& kit, std::string name, Writes writes) {
+    common::WriteGroup group(kit.disk(), kit.block(), std::move(name));
+    platform::Status status = writes(static_cast<const platform::Disk&>(group));
+    if (status) status = group.commit();
+    kit.trap(status);
+}
+
+// A check form recorded in the register (record_form) with its line in the log.
+void record_form_and_log(common::Kit& kit, std::string_view what, const FormLine& line,
+                         const common::Record& register_entry) {
+    step_group(kit, "PAYROLL RUN " + std::string(what) + " " + common::zero_pad(line.number, 5),
+               [&](const platform::Disk& disk) {
+                   platform::Status status = record_form(disk, kit.block(), line.voucher,
+                                                         register_entry, line.number);
+                   if (status) status = append_log_line(disk, kit.block(), format_form_line(line));
+                   return status;
+               });
+}
+
 // Brings the log up to date with what the register holds after a stop in the middle of a
 // check: a check recorded in the register printed whole; any other started form is spoiled.
 void settle_unfinished_check(common::Kit& kit, RunLog& log, const Plan& plan) {
@@ -126,18 +149,15 @@ void settle_unfinished_check(common::Kit& kit, RunLog& log, const Plan& plan) {
         printed ? planned
                 : void_record(log.header, check.employee.text(common::emp::employee_number),
                               started.number);
-    kit.trap(record_form(kit.disk(), kit.block(), started.voucher, written, started.number));
     FormLine outcome = started;
     outcome.event = printed ? FormEvent::kPrinted : FormEvent::kSpoiled;
-    kit.trap(append_log_line(kit.disk(), kit.block(), format_form_line(outcome)));
+    record_form_and_log(kit, printed ? "CHECK" : "VOID FORM", outcome, written);
     log.forms.push_back(outcome);
 }
 
 // A form that paid nothing: its void register record, then its line in the log.
 void record_void_form(common::Kit& kit, RunLog& log, FormLine line, std::string_view employee) {
-    kit.trap(record_form(kit.disk(), kit.block(), line.voucher,
-                         void_record(log.header, employee, line.number), line.number));
-    kit.trap(append_log_line(kit.disk(), kit.block(), format_form_line(line)));
+    record_form_and_log(kit, "VOID FORM", line, void_record(log.header, employee, line.number));
     log.forms.push_back(line);
 }
 
@@ -199,11 +219,10 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan) {
         }
         ++session_checks;
         stop_point("printed:" + std::to_string(session_checks));
-        kit.trap(record_form(kit.disk(), block, start.voucher,
-                             register_record(log.header, check, start.number), start.number));
         FormLine printed = start;
         printed.event = FormEvent::kPrinted;
-        kit.trap(append_log_line(kit.disk(), block, format_form_line(printed)));
+        record_form_and_log(kit, "CHECK", printed,
+                            register_record(log.header, check, start.number));
         log.forms.push_back(printed);
         stop_point("recorded:" + std::to_string(session_checks));
     }
@@ -264,6 +283,8 @@ common::Outcome run(common::Kit& kit) {
     kit.message_row = 23;
     common::CommonBlock& block = kit.block();
     const platform::Disk& disk = kit.disk();
+    // Handed over by 1989TALY, which has done this already; started alone, it must come first.
+    common::recover_interrupted_group(kit);
 
     RunLog log;
     const bool resumed = common::payroll_run_unfinished(disk, block);
@@ -327,7 +348,10 @@ common::Outcome run(common::Kit& kit) {
     if (!confirm(kit, log, plan ? &*plan : nullptr, resumed))
         return resumed ? left_unfinished() : back_to_main();
 
-    if (!resumed) kit.trap(begin_run(disk, block, log.header, *plan));
+    if (!resumed)
+        step_group(kit, "PAYROLL RUN BEGUN", [&](const platform::Disk& group) {
+            return begin_run(group, block, log.header, *plan);
+        });
 
     if (plan) {
         settle_unfinished_check(kit, log, *plan);
@@ -344,14 +368,20 @@ common::Outcome run(common::Kit& kit) {
                             "with check number " + common::zero_pad(log.next_number(), 5) + "."});
             return left_unfinished();
         }
-        kit.trap(write_masters(disk, block, log, *plan));
-        kit.trap(append_log_line(disk, block, "M"));
+        step_group(kit, "PAYROLL RUN MASTER FILES", [&](const platform::Disk& group) {
+            platform::Status status = write_masters(group, block, log, *plan);
+            if (status) status = append_log_line(group, block, "M");
+            return status;
+        });
         log.masters_written = true;
         stop_point("masters");
     }
     if (!log.closed) {
-        kit.trap(close_payroll(disk, block, log));
-        kit.trap(append_log_line(disk, block, "C"));
+        step_group(kit, "PAYROLL RUN CLOSE", [&](const platform::Disk& group) {
+            platform::Status status = close_payroll(group, block, log);
+            if (status) status = append_log_line(group, block, "C");
+            return status;
+        });
         log.closed = true;
         stop_point("closed");
     }
@@ -363,7 +393,8 @@ common::Outcome run(common::Kit& kit) {
         print_summary(kit, lines);
         kit.trap(append_log_line(disk, block, "R"));
     }
-    kit.trap(finish_run(disk, block));
+    step_group(kit, "PAYROLL RUN FINISH",
+               [&](const platform::Disk& group) { return finish_run(group, block); });
 
     const RunTotals totals = totals_of(records);
     block.check_number = common::zero_pad(log.next_number() - 1, 5);
