@@ -104,11 +104,14 @@ platform::Result<std::string> read_file_bytes(const platform::Disk& disk, const 
 std::string format_log_start(const RunHeader& header, const std::vector<NotPaid>& not_paid);
 std::string format_form_line(const FormLine& line);
 // The log of those bytes; a last line without its line end (cut by a power failure) is not
-// part of it. Nothing when the header is not a run header.
-std::optional<RunLog> parse_run_log(std::string_view bytes);
+// part of it. Nothing when the bytes are not a whole run log of this version: a header or a
+// line damaged, a value out of its range, another version's log, an empty file; `why` (when
+// given) then says which, as a line for the screen ("LINE 3 IS DAMAGED").
+std::optional<RunLog> parse_run_log(std::string_view bytes, std::string* why = nullptr);
 // Nothing inside the result when the file is not a run log (damaged).
 platform::Result<std::optional<RunLog>> read_run_log(const platform::Disk& disk,
-                                                     const common::CommonBlock& block);
+                                                     const common::CommonBlock& block,
+                                                     std::string* why = nullptr);
 // Appends one line ("M", "C", "R" or a form line) to the log.
 platform::Status append_log_line(const platform::Disk& disk, const common::CommonBlock& block,
                                  std::string_view line);

@@ -1,4 +1,5 @@
 // The run's screens and the order of its steps: a new run or the rest of an interrupted one.
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -126,8 +127,8 @@ void record_form_and_log(common::Kit& kit, std::string_view what, const FormLine
                          const common::Record& register_entry) {
     step_group(kit, "PAYROLL RUN " + std::string(what) + " " + common::zero_pad(line.number, 5),
                [&](const platform::Disk& disk) {
-                   platform::Status status = record_form(disk, kit.block(), line.voucher,
-                                                         register_entry, line.number);
+                   platform::Status status =
+                       record_form(disk, kit.block(), line.voucher, register_entry, line.number);
                    if (status) status = append_log_line(disk, kit.block(), format_form_line(line));
                    return status;
                });
@@ -289,13 +290,15 @@ common::Outcome run(common::Kit& kit) {
     RunLog log;
     const bool resumed = common::payroll_run_unfinished(disk, block);
     if (resumed) {
-        platform::Result<std::optional<RunLog>> read = read_run_log(disk, block);
+        std::string why;
+        platform::Result<std::optional<RunLog>> read = read_run_log(disk, block, &why);
         kit.trap(read.status());
         if (!read || !*read) {
-            message_screen(kit, {"The progress file of the unfinished payroll run (" +
-                                     run_log_path(block) + ")",
-                                 "cannot be read. Nothing was changed.", "",
-                                 "Keep the data files as they are and call support."});
+            message_screen(
+                kit,
+                {"The progress file of the unfinished payroll run (" + run_log_path(block) + ")",
+                 "cannot be read" + (why.empty() ? "" : ": " + why) + ".", "Nothing was changed.",
+                 "", "Keep the data files as they are and call support."});
             return left_unfinished();
         }
         log = std::move(**read);
@@ -332,7 +335,13 @@ common::Outcome run(common::Kit& kit) {
         kit.trap(made.status());
         if (!made) return resumed ? left_unfinished() : back_to_main();
         plan = std::move(*made);
-        if (resumed && plan->fingerprint != log.header.fingerprint) {
+        // A log whose form lines name checks the plan does not have is not this run's.
+        const bool forms_fit =
+            std::all_of(log.forms.begin(), log.forms.end(), [&](const FormLine& f) {
+                return f.event == FormEvent::kAlignment ||
+                       f.check < static_cast<long long>(plan->checks.size());
+            });
+        if (resumed && (plan->fingerprint != log.header.fingerprint || !forms_fit)) {
             message_screen(kit, {"The prepared payroll (.PAY, .WRK, .BAK or the counters) has",
                                  "changed since this payroll run began, so the run cannot be",
                                  "finished safely. Nothing was changed.", "",

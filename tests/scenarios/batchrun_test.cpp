@@ -503,8 +503,8 @@ TEST_P(BatchRunCrash, ACrashAtEachWriteOfTheStepLeavesItWholeOrNotDone) {
     RunResult finished = machine.run(kMain, "xx<F7>P x<Ctrl-S>");
     ASSERT_EQ(finished.exit_status, 0) << finished.last().text_block();
     const crash_points::Snapshot end = crash_points::snapshot(machine, "C:\\PAY89");
-    for (const char* file : {"000001.EMP", "000001.WRK", "000001.YTD", "000001.BAK", "000001.PAY",
-                             "000001.NET"})
+    for (const char* file :
+         {"000001.EMP", "000001.WRK", "000001.YTD", "000001.BAK", "000001.PAY", "000001.NET"})
         EXPECT_EQ(end.at(file), whole.at(file)) << file;
     EXPECT_FALSE(end.count("000001.RUN"));
     EXPECT_FALSE(end.count("000001.PND"));
@@ -515,15 +515,14 @@ TEST_P(BatchRunCrash, ACrashAtEachWriteOfTheStepLeavesItWholeOrNotDone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, BatchRunCrash,
-    ::testing::Values(
-        // The journal, .CHK made (the company had no register yet) and its record, counters
-        // record 4, the log's line, the journal removed.
-        CrashStep{"FirstCheck", "PAYROLL RUN CHECK 00124", 6},
-        // The journal, .PAY, counters record 2, .BAK, .WRK, the mark removed, the log's line,
-        // the journal removed.
-        CrashStep{"Close", "PAYROLL RUN CLOSE", 8}),
-    [](const auto& step) { return std::string(step.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, BatchRunCrash,
+                         ::testing::Values(
+                             // The journal, .CHK made (the company had no register yet) and its
+                             // record, counters record 4, the log's line, the journal removed.
+                             CrashStep{"FirstCheck", "PAYROLL RUN CHECK 00124", 6},
+                             // The journal, .PAY, counters record 2, .BAK, .WRK, the mark removed,
+                             // the log's line, the journal removed.
+                             CrashStep{"Close", "PAYROLL RUN CLOSE", 8}),
+                         [](const auto& step) { return std::string(step.param.name); });
 
 }  // namespace

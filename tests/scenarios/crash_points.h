@@ -96,8 +96,8 @@ inline GroupWrites find_group_writes(Machine& machine, const Case& c, const Snap
         int status = 0;
         const Snapshot files = crashed_at(machine, c, start, n, &status);
         if (status != 137) break;
-        const bool journal = files.count(kJournal) &&
-                             files.at(kJournal).find(c.group_name) != std::string::npos;
+        const bool journal =
+            files.count(kJournal) && files.at(kJournal).find(c.group_name) != std::string::npos;
         if (journal && found.first == 0) found.first = n;
         if (!journal && found.first != 0) {
             found.last = n;
