@@ -493,6 +493,14 @@ TEST_P(BatchRunCrash, ACrashAtEachWriteOfTheStepLeavesItWholeOrNotDone) {
         crash_points::crash_at_every_write_of_group(machine, step);
     EXPECT_EQ(writes.last - writes.first + 1, GetParam().writes);
 
+    // BATCHRUN started by itself takes the step back too, before it reads the run log.
+    crash_points::crashed_at(machine, step, start, writes.first + 1);
+    machine.give_block(asked);
+    RunResult alone = machine.run("C:\\PAY89\\BATCHRUN", "");
+    EXPECT_TRUE(crash_points::shows(alone, common::taken_back_line(GetParam().group)))
+        << alone.last().text_block();
+    EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.JNL"));
+
     // Stopped inside the step, then finished: the master files as an uninterrupted run's.
     crash_points::restore(machine, "C:\\PAY89", start);
     ASSERT_EQ(run_batch(machine).exit_status, 0);
