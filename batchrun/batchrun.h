@@ -9,7 +9,10 @@
 // (every check's figures) can be worked out again, identically, after any interruption; the run
 // log holds what the plan cannot tell: the dates and numbers the run started with, and each
 // check form used (printed, spoiled or an alignment form). Each step's writes are one function
-// below, so that each can be made one all-or-nothing group.
+// below; the program makes each step, with the log line that says it is done, one write group
+// (common/write_group.h), so that a step taken back at the next start and the log agree. Only
+// the "S" line (a check about to print) and the "R" line are single appends: a cut last line is
+// not part of the log.
 //
 //   plan           nothing written; an entry that cannot be paid gets a report line
 //   begin_run      the run log (header, plan's report lines), the pending mark
@@ -101,11 +104,14 @@ platform::Result<std::string> read_file_bytes(const platform::Disk& disk, const 
 std::string format_log_start(const RunHeader& header, const std::vector<NotPaid>& not_paid);
 std::string format_form_line(const FormLine& line);
 // The log of those bytes; a last line without its line end (cut by a power failure) is not
-// part of it. Nothing when the header is not a run header.
-std::optional<RunLog> parse_run_log(std::string_view bytes);
+// part of it. Nothing when the bytes are not a whole run log of this version: a header or a
+// line damaged, a value out of its range, another version's log, an empty file; `why` (when
+// given) then says which, as a line for the screen ("LINE 3 IS DAMAGED").
+std::optional<RunLog> parse_run_log(std::string_view bytes, std::string* why = nullptr);
 // Nothing inside the result when the file is not a run log (damaged).
 platform::Result<std::optional<RunLog>> read_run_log(const platform::Disk& disk,
-                                                     const common::CommonBlock& block);
+                                                     const common::CommonBlock& block,
+                                                     std::string* why = nullptr);
 // Appends one line ("M", "C", "R" or a form line) to the log.
 platform::Status append_log_line(const platform::Disk& disk, const common::CommonBlock& block,
                                  std::string_view line);

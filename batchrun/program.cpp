@@ -1,4 +1,5 @@
 // The run's screens and the order of its steps: a new run or the rest of an interrupted one.
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -11,6 +12,7 @@
 #include "common/print_mask.h"
 #include "common/record_io.h"
 #include "common/report_writer.h"
+#include "common/write_group.h"
 #include "main/main_program.h"
 #include "main/pr_check.h"
 #include "platform/keys.h"
@@ -110,6 +112,28 @@ bool confirm(common::Kit& kit, const RunLog& log, const Plan* plan, bool resumed
     }
 }
 
+// One step's writes and its line in the run log as one write group: a step taken back at the
+// next start is not in the log either, and the run goes on from the step before it.
+template <class Writes>
+void step_group(common::Kit& kit, std::string name, Writes writes) {
+    common::WriteGroup group(kit.disk(), kit.block(), std::move(name));
+    platform::Status status = writes(static_cast<const platform::Disk&>(group));
+    if (status) status = group.commit();
+    kit.trap(status);
+}
+
+// A check form recorded in the register (record_form) with its line in the log.
+void record_form_and_log(common::Kit& kit, std::string_view what, const FormLine& line,
+                         const common::Record& register_entry) {
+    step_group(kit, "PAYROLL RUN " + std::string(what) + " " + common::zero_pad(line.number, 5),
+               [&](const platform::Disk& disk) {
+                   platform::Status status =
+                       record_form(disk, kit.block(), line.voucher, register_entry, line.number);
+                   if (status) status = append_log_line(disk, kit.block(), format_form_line(line));
+                   return status;
+               });
+}
+
 // Brings the log up to date with what the register holds after a stop in the middle of a
 // check: a check recorded in the register printed whole; any other started form is spoiled.
 void settle_unfinished_check(common::Kit& kit, RunLog& log, const Plan& plan) {
@@ -126,18 +150,15 @@ void settle_unfinished_check(common::Kit& kit, RunLog& log, const Plan& plan) {
         printed ? planned
                 : void_record(log.header, check.employee.text(common::emp::employee_number),
                               started.number);
-    kit.trap(record_form(kit.disk(), kit.block(), started.voucher, written, started.number));
     FormLine outcome = started;
     outcome.event = printed ? FormEvent::kPrinted : FormEvent::kSpoiled;
-    kit.trap(append_log_line(kit.disk(), kit.block(), format_form_line(outcome)));
+    record_form_and_log(kit, printed ? "CHECK" : "VOID FORM", outcome, written);
     log.forms.push_back(outcome);
 }
 
 // A form that paid nothing: its void register record, then its line in the log.
 void record_void_form(common::Kit& kit, RunLog& log, FormLine line, std::string_view employee) {
-    kit.trap(record_form(kit.disk(), kit.block(), line.voucher,
-                         void_record(log.header, employee, line.number), line.number));
-    kit.trap(append_log_line(kit.disk(), kit.block(), format_form_line(line)));
+    record_form_and_log(kit, "VOID FORM", line, void_record(log.header, employee, line.number));
     log.forms.push_back(line);
 }
 
@@ -199,11 +220,10 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan) {
         }
         ++session_checks;
         stop_point("printed:" + std::to_string(session_checks));
-        kit.trap(record_form(kit.disk(), block, start.voucher,
-                             register_record(log.header, check, start.number), start.number));
         FormLine printed = start;
         printed.event = FormEvent::kPrinted;
-        kit.trap(append_log_line(kit.disk(), block, format_form_line(printed)));
+        record_form_and_log(kit, "CHECK", printed,
+                            register_record(log.header, check, start.number));
         log.forms.push_back(printed);
         stop_point("recorded:" + std::to_string(session_checks));
     }
@@ -264,17 +284,21 @@ common::Outcome run(common::Kit& kit) {
     kit.message_row = 23;
     common::CommonBlock& block = kit.block();
     const platform::Disk& disk = kit.disk();
+    // Handed over by 1989TALY, which has done this already; started alone, it must come first.
+    common::recover_interrupted_group(kit);
 
     RunLog log;
     const bool resumed = common::payroll_run_unfinished(disk, block);
     if (resumed) {
-        platform::Result<std::optional<RunLog>> read = read_run_log(disk, block);
+        std::string why;
+        platform::Result<std::optional<RunLog>> read = read_run_log(disk, block, &why);
         kit.trap(read.status());
         if (!read || !*read) {
-            message_screen(kit, {"The progress file of the unfinished payroll run (" +
-                                     run_log_path(block) + ")",
-                                 "cannot be read. Nothing was changed.", "",
-                                 "Keep the data files as they are and call support."});
+            message_screen(
+                kit,
+                {"The progress file of the unfinished payroll run (" + run_log_path(block) + ")",
+                 "cannot be read" + (why.empty() ? "" : ": " + why) + ".", "Nothing was changed.",
+                 "", "Keep the data files as they are and call support."});
             return left_unfinished();
         }
         log = std::move(**read);
@@ -311,7 +335,13 @@ common::Outcome run(common::Kit& kit) {
         kit.trap(made.status());
         if (!made) return resumed ? left_unfinished() : back_to_main();
         plan = std::move(*made);
-        if (resumed && plan->fingerprint != log.header.fingerprint) {
+        // A log whose form lines name checks the plan does not have is not this run's.
+        const bool forms_fit =
+            std::all_of(log.forms.begin(), log.forms.end(), [&](const FormLine& f) {
+                return f.event == FormEvent::kAlignment ||
+                       f.check < static_cast<long long>(plan->checks.size());
+            });
+        if (resumed && (plan->fingerprint != log.header.fingerprint || !forms_fit)) {
             message_screen(kit, {"The prepared payroll (.PAY, .WRK, .BAK or the counters) has",
                                  "changed since this payroll run began, so the run cannot be",
                                  "finished safely. Nothing was changed.", "",
@@ -327,7 +357,10 @@ common::Outcome run(common::Kit& kit) {
     if (!confirm(kit, log, plan ? &*plan : nullptr, resumed))
         return resumed ? left_unfinished() : back_to_main();
 
-    if (!resumed) kit.trap(begin_run(disk, block, log.header, *plan));
+    if (!resumed)
+        step_group(kit, "PAYROLL RUN BEGUN", [&](const platform::Disk& group) {
+            return begin_run(group, block, log.header, *plan);
+        });
 
     if (plan) {
         settle_unfinished_check(kit, log, *plan);
@@ -344,14 +377,20 @@ common::Outcome run(common::Kit& kit) {
                             "with check number " + common::zero_pad(log.next_number(), 5) + "."});
             return left_unfinished();
         }
-        kit.trap(write_masters(disk, block, log, *plan));
-        kit.trap(append_log_line(disk, block, "M"));
+        step_group(kit, "PAYROLL RUN MASTER FILES", [&](const platform::Disk& group) {
+            platform::Status status = write_masters(group, block, log, *plan);
+            if (status) status = append_log_line(group, block, "M");
+            return status;
+        });
         log.masters_written = true;
         stop_point("masters");
     }
     if (!log.closed) {
-        kit.trap(close_payroll(disk, block, log));
-        kit.trap(append_log_line(disk, block, "C"));
+        step_group(kit, "PAYROLL RUN CLOSE", [&](const platform::Disk& group) {
+            platform::Status status = close_payroll(group, block, log);
+            if (status) status = append_log_line(group, block, "C");
+            return status;
+        });
         log.closed = true;
         stop_point("closed");
     }
@@ -363,7 +402,8 @@ common::Outcome run(common::Kit& kit) {
         print_summary(kit, lines);
         kit.trap(append_log_line(disk, block, "R"));
     }
-    kit.trap(finish_run(disk, block));
+    step_group(kit, "PAYROLL RUN FINISH",
+               [&](const platform::Disk& group) { return finish_run(group, block); });
 
     const RunTotals totals = totals_of(records);
     block.check_number = common::zero_pad(log.next_number() - 1, 5);

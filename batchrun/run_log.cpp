@@ -15,6 +15,7 @@ namespace batchrun {
 
 namespace {
 
+constexpr std::string_view kMagicStem = "KORVALDEN PAYROLL RUN ";
 constexpr std::string_view kMagic = "KORVALDEN PAYROLL RUN 1";
 
 std::vector<std::string_view> split(std::string_view line) {
@@ -91,29 +92,66 @@ std::string format_form_line(const FormLine& f) {
            std::to_string(f.voucher) + "|" + std::to_string(f.number);
 }
 
-std::optional<RunLog> parse_run_log(std::string_view bytes) {
+namespace {
+
+bool is_date(std::string_view text) {
+    return text.size() == 10 && text[2] == '-' && text[5] == '-';
+}
+
+bool is_fingerprint(std::string_view text) {
+    if (text.size() != 16) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    return true;
+}
+
+// The first line: its values within what a run can start with.
+bool parse_header(const std::vector<std::string_view>& f, RunHeader& h) {
+    long long quarter = 0;
+    if (f.size() != 10 || !is_date(f[1]) || !is_date(f[2]) || !is_date(f[4]) ||
+        !number_of(f[3], h.first_check) || !number_of(f[5], quarter) ||
+        !number_of(f[6], h.register_start) || !number_of(f[7], h.last_check_start) ||
+        !number_of(f[8], h.entry_count) || !is_fingerprint(f[9]))
+        return false;
+    if (h.first_check < 1 || h.first_check > 99999 || quarter < 1 || quarter > 4 ||
+        h.register_start < 0 || h.last_check_start < 0 || h.entry_count < 0)
+        return false;
+    h.check_date = std::string(f[1]);
+    h.period_ending = std::string(f[2]);
+    h.run_date = std::string(f[4]);
+    h.quarter = static_cast<int>(quarter);
+    h.fingerprint = std::string(f[9]);
+    return true;
+}
+
+}  // namespace
+
+std::optional<RunLog> parse_run_log(std::string_view bytes, std::string* why) {
+    auto refuse = [why](std::string reason) -> std::optional<RunLog> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
     RunLog log;
     bool first = true;
+    int line_number = 0;
     std::size_t start = 0;
     while (start < bytes.size()) {
         const std::size_t end = bytes.find("\r\n", start);
         if (end == std::string_view::npos) break;  // a line cut short: not written
         const std::string_view line = bytes.substr(start, end - start);
         start = end + 2;
+        ++line_number;
         const std::vector<std::string_view> f = split(line);
+        const std::string damaged = "LINE " + std::to_string(line_number) + " IS DAMAGED";
         if (first) {
             first = false;
-            long long quarter = 0;
-            if (f.size() != 10 || f[0] != kMagic || !number_of(f[3], log.header.first_check) ||
-                !number_of(f[5], quarter) || !number_of(f[6], log.header.register_start) ||
-                !number_of(f[7], log.header.last_check_start) ||
-                !number_of(f[8], log.header.entry_count))
-                return std::nullopt;
-            log.header.check_date = std::string(f[1]);
-            log.header.period_ending = std::string(f[2]);
-            log.header.run_date = std::string(f[4]);
-            log.header.quarter = static_cast<int>(quarter);
-            log.header.fingerprint = std::string(f[9]);
+            if (f[0] != kMagic) {
+                if (f[0].starts_with(kMagicStem))
+                    return refuse("IT WAS WRITTEN BY ANOTHER VERSION (" +
+                                  clean(f[0].substr(0, 40)) + ")");
+                return refuse("IT IS NOT A PAYROLL RUN'S PROGRESS FILE");
+            }
+            if (!parse_header(f, log.header)) return refuse(damaged);
             continue;
         }
         if (line == "M") {
@@ -125,7 +163,8 @@ std::optional<RunLog> parse_run_log(std::string_view bytes) {
         } else if (f.size() == 5 && f[0] == "N") {
             NotPaid n;
             long long reference = 0;
-            if (!number_of(f[1], reference)) return std::nullopt;
+            if (!number_of(f[1], reference) || reference < 1 || (f[3] != "1" && f[3] != "0"))
+                return refuse(damaged);
             n.reference = reference;
             n.employee_number = std::string(f[2]);
             n.stays = f[3] == "1";
@@ -136,14 +175,15 @@ std::optional<RunLog> parse_run_log(std::string_view bytes) {
             FormLine form;
             form.event = static_cast<FormEvent>(f[0][0]);
             if (!number_of(f[1], form.check) || !number_of(f[2], form.voucher) ||
-                !number_of(f[3], form.number))
-                return std::nullopt;
+                !number_of(f[3], form.number) || form.check < 0 || form.voucher < 1 ||
+                form.number < 1 || form.number > 99999)
+                return refuse(damaged);
             log.forms.push_back(form);
         } else {
-            return std::nullopt;
+            return refuse(damaged);
         }
     }
-    if (first) return std::nullopt;
+    if (first) return refuse(bytes.empty() ? "IT IS EMPTY" : "ITS FIRST LINE IS CUT SHORT");
     return log;
 }
 
@@ -159,10 +199,11 @@ platform::Result<std::string> read_file_bytes(const platform::Disk& disk, const 
 }
 
 platform::Result<std::optional<RunLog>> read_run_log(const platform::Disk& disk,
-                                                     const common::CommonBlock& block) {
+                                                     const common::CommonBlock& block,
+                                                     std::string* why) {
     platform::Result<std::string> bytes = read_file_bytes(disk, run_log_path(block));
     if (!bytes) return bytes.status();
-    return parse_run_log(*bytes);
+    return parse_run_log(*bytes, why);
 }
 
 platform::Status append_log_line(const platform::Disk& disk, const common::CommonBlock& block,

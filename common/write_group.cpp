@@ -724,6 +724,13 @@ std::string taken_back_line(std::string_view group_name) {
     return "LAST OPERATION INTERRUPTED AND TAKEN BACK: " + std::string(group_name.substr(0, 34));
 }
 
+std::string taken_back_advice(std::string_view group_name) {
+    constexpr std::string_view kPrepaid = "PRE-PAID CHECK ";
+    if (!group_name.starts_with(kPrepaid)) return {};
+    const std::string_view number = group_name.substr(kPrepaid.size(), 5);
+    return "CHECK " + std::string(number) + " PRINTED BUT NOT RECORDED: DESTROY IT AND PAY AGAIN";
+}
+
 void recover_interrupted_group(Kit& kit) {
     recover_interrupted_group(kit, kit.block());
 }
@@ -737,6 +744,8 @@ void recover_interrupted_group(Kit& kit, const CommonBlock& files) {
     kit.normal();
     kit.cls();
     kit.print_centred(12, taken_back_line(found->name));
+    if (const std::string advice = taken_back_advice(found->name); !advice.empty())
+        kit.print_centred(13, advice);
     kit.print_centred(14, "Press any key to continue...");
     kit.wait_key();
     kit.cls();

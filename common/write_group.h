@@ -161,5 +161,8 @@ void recover_interrupted_group(Kit& kit, const CommonBlock& files);
 
 // The line shown for a group taken back.
 std::string taken_back_line(std::string_view group_name);
+// The line under it when the operator has something to do: a pre-paid check taken back had
+// printed ("CHECK 01237 PRINTED BUT NOT RECORDED: DESTROY IT AND PAY AGAIN"); empty otherwise.
+std::string taken_back_advice(std::string_view group_name);
 
 }  // namespace common

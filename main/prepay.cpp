@@ -6,12 +6,20 @@
 #include "common/names.h"
 #include "common/pending_payroll.h"
 #include "common/record_io.h"
+#include "common/write_group.h"
 #include "main/posting.h"
 
 namespace taly {
 
-platform::Status record_prepaid_check(const platform::Disk& disk, const common::CommonBlock& block,
-                                      const PrepaidCheck& check) {
+std::string prepaid_group_name(const PrepaidCheck& check) {
+    return "PRE-PAID CHECK " + check.check_number + " EMPLOYEE " +
+           std::string(check.master.text(common::emp::employee_number));
+}
+
+namespace {
+
+platform::Status write_prepaid_check(const platform::Disk& disk, const common::CommonBlock& block,
+                                     const PrepaidCheck& check) {
     namespace pre = common::pre;
     namespace emp = common::emp;
     const std::int64_t n = check.employee_record;
@@ -47,6 +55,15 @@ platform::Status record_prepaid_check(const platform::Disk& disk, const common::
         status = common::write_count(disk, block, common::counters::kRegister, check.register_count,
                                      check.check_number);
     return status;
+}
+
+}  // namespace
+
+platform::Status record_prepaid_check(const platform::Disk& disk, const common::CommonBlock& block,
+                                      const PrepaidCheck& check) {
+    common::WriteGroup group(disk, block, prepaid_group_name(check));
+    if (platform::Status status = write_prepaid_check(group, block, check); !status) return status;
+    return group.commit();
 }
 
 }  // namespace taly

@@ -33,8 +33,13 @@ struct PrepaidCheck {
 // register_count; the posted year-to-date record (.BAK); the lasting changes of the check in
 // the master record (.EMP, store_employee_changes with check_date as period_to), and that
 // whole record copied over the working record (.WRK); counters record 4 (register_count and
-// check_number). The first failing write stops the sequence.
+// check_number). They are one write group (common/write_group.h), named by prepaid_group_name:
+// all made or, after a failure or an interruption, none.
 platform::Status record_prepaid_check(const platform::Disk& disk, const common::CommonBlock& block,
                                       const PrepaidCheck& check);
+
+// "PRE-PAID CHECK 01237 EMPLOYEE 0012": the check number is what the operator must know when the
+// group is taken back, since the check printed but is not recorded.
+std::string prepaid_group_name(const PrepaidCheck& check);
 
 }  // namespace taly

@@ -4,6 +4,7 @@
 // over to BATCHRUN, then the files, the printout, "Display last nets" and the check register.
 // The interruptions stop BATCHRUN with SIGKILL at a chosen point (KORVALDEN_BATCHRUN_STOP) or
 // with a dead printer, start 1989TALY again and compare the end state with an uninterrupted run.
+// The crash tests stop BATCHRUN just after each write of one step's write group.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "common/emp_layout.h"
 #include "common/layout.h"
 #include "common/mbf.h"
+#include "tests/scenarios/crash_points.h"
 #include "tests/scenarios/harness.h"
 
 namespace {
@@ -416,5 +418,119 @@ TEST_F(BatchRun, ADeadPrinterStopsTheRunAndTheRestartFinishesIt) {
     EXPECT_FALSE(machine.exists(kRun));
     EXPECT_EQ(machine.read(kKey).substr(36, 12), pad(" 8", 6) + "00131 ");
 }
+
+// A counters field read as VAL reads it.
+long counter(const std::string& key, int record, int field) {
+    const std::size_t at = static_cast<std::size_t>((record - 1) * 12 + field * 6);
+    return key.size() < at + 6 ? 0 : std::atol(key.substr(at, 6).c_str());
+}
+
+// The register, the counters and the run log agree: every form line of the log but a start is
+// one register record of the run, the last check number is the last record's, and the log says
+// the payroll is closed exactly when .PAY holds only the entries that stay and the mark is gone.
+void run_files_agree(const crash_points::Snapshot& files) {
+    const std::string& key = files.at("000001.KEY");
+    const std::string chk = files.count("000001.CHK") ? files.at("000001.CHK") : "";
+    EXPECT_EQ(counter(key, 4, 0) * 94, static_cast<long>(chk.size()));
+    if (!chk.empty()) {
+        EXPECT_EQ(key.substr(42, 5), chk.substr(chk.size() - 94 + 67, 5));
+    }
+    ASSERT_TRUE(files.count("000001.RUN"));
+    const std::string& log = files.at("000001.RUN");
+    long forms = 0;
+    bool closed = false;
+    for (std::size_t at = 0; at < log.size();) {
+        const std::size_t end = log.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "a cut line";
+        const std::string line = log.substr(at, end - at);
+        if (line.size() > 1 && std::string("APV").find(line[0]) != std::string::npos &&
+            line[1] == '|')
+            ++forms;
+        if (line == "C") closed = true;
+        at = end + 2;
+    }
+    EXPECT_EQ(forms * 94, static_cast<long>(chk.size()));
+    EXPECT_EQ(counter(key, 2, 0) * 217, static_cast<long>(files.at("000001.PAY").size()));
+    EXPECT_EQ(closed, !files.count("000001.PND"));
+    EXPECT_EQ(closed, files.at("000001.PAY").empty());
+    if (closed) {
+        EXPECT_EQ(files.at("000001.WRK"), files.at("000001.EMP"));
+        EXPECT_EQ(files.at("000001.BAK"), files.at("000001.YTD"));
+    }
+}
+
+struct CrashStep {
+    const char* name;
+    const char* group;
+    int writes;
+};
+
+class BatchRunCrash : public BatchRun, public ::testing::WithParamInterface<CrashStep> {};
+
+// BATCHRUN started by itself (the crash setting is not handed over), stopped just after each
+// write of one step; 1989TALY started again takes the step back whole (the screen names it) or
+// finds it done, and the run log says the same as the files. Then the run is finished and ends
+// as a run never stopped, but for a check whose recording was taken back: its form is void and
+// the check printed again on the next one.
+TEST_P(BatchRunCrash, ACrashAtEachWriteOfTheStepLeavesItWholeOrNotDone) {
+    prepare();
+    common::CommonBlock asked = block;
+    asked.period_from = "06-15-1989";
+    asked.period_to = "06-15-1989";
+    asked.check_number = "00124";
+    auto run_batch = [asked](Machine& m) {
+        m.give_block(asked);
+        return m.run("C:\\PAY89\\BATCHRUN", "<F7>P x<Ctrl-S>");
+    };
+    auto restart = [this](Machine& m) {
+        m.give_block(block);
+        return m.run(kMain, "");
+    };
+    const crash_points::Case step{"C:\\PAY89", GetParam().group, run_batch, restart,
+                                  run_files_agree};
+    const crash_points::Snapshot start = crash_points::snapshot(machine, "C:\\PAY89");
+    const crash_points::GroupWrites writes =
+        crash_points::crash_at_every_write_of_group(machine, step);
+    EXPECT_EQ(writes.last - writes.first + 1, GetParam().writes);
+
+    // BATCHRUN started by itself takes the step back too, before it reads the run log.
+    crash_points::crashed_at(machine, step, start, writes.first + 1);
+    machine.give_block(asked);
+    RunResult alone = machine.run("C:\\PAY89\\BATCHRUN", "");
+    EXPECT_TRUE(crash_points::shows(alone, common::taken_back_line(GetParam().group)))
+        << alone.last().text_block();
+    EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.JNL"));
+
+    // Stopped inside the step, then finished: the master files as an uninterrupted run's.
+    crash_points::restore(machine, "C:\\PAY89", start);
+    ASSERT_EQ(run_batch(machine).exit_status, 0);
+    const crash_points::Snapshot whole = crash_points::snapshot(machine, "C:\\PAY89");
+    crash_points::crashed_at(machine, step, start, writes.first + 1);
+    machine.env.erase("KORVALDEN_BLOCK");
+    // A key for the line that says the step was taken back.
+    RunResult finished = machine.run(kMain, "xx<F7>P x<Ctrl-S>");
+    ASSERT_EQ(finished.exit_status, 0) << finished.last().text_block();
+    const crash_points::Snapshot end = crash_points::snapshot(machine, "C:\\PAY89");
+    for (const char* file :
+         {"000001.EMP", "000001.WRK", "000001.YTD", "000001.BAK", "000001.PAY", "000001.NET"})
+        EXPECT_EQ(end.at(file), whole.at(file)) << file;
+    EXPECT_FALSE(end.count("000001.RUN"));
+    EXPECT_FALSE(end.count("000001.PND"));
+    const bool reprinted = std::string(GetParam().group).starts_with("PAYROLL RUN CHECK");
+    EXPECT_EQ(end.at("000001.CHK").size(), (reprinted ? 8u : 7u) * 94);
+    if (reprinted) {
+        EXPECT_EQ(end.at("000001.CHK").substr(56, 5), "Y0001");  // the spoiled form
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, BatchRunCrash,
+                         ::testing::Values(
+                             // The journal, .CHK made (the company had no register yet) and its
+                             // record, counters record 4, the log's line, the journal removed.
+                             CrashStep{"FirstCheck", "PAYROLL RUN CHECK 00124", 6},
+                             // The journal, .PAY, counters record 2, .BAK, .WRK, the mark removed,
+                             // the log's line, the journal removed.
+                             CrashStep{"Close", "PAYROLL RUN CLOSE", 8}),
+                         [](const auto& step) { return std::string(step.param.name); });
 
 }  // namespace

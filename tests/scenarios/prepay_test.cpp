@@ -1,13 +1,14 @@
 // "Pre-pay or termination" through the real 1989TALY, headless: the form, the check printed to
 // a file and read back byte for byte, the alignment prints and the check number they use up,
 // the records written (.PRE, .CHK, .BAK, .EMP, .WRK, .KEY), the refusals that print and write
-// nothing, and a printer that stays dead.
+// nothing, a printer that stays dead, and a crash at each write of the recording.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tests/scenarios/crash_points.h"
 #include "tests/scenarios/payroll_fixtures.h"
 
 namespace {
@@ -285,6 +286,55 @@ TEST_F(Prepay, APrinterThatStaysOffLineIsAbandonedWithNothingRecorded) {
     EXPECT_EQ(back.trimmed(25), sp(22) + "F7: Process Data   F4: Abandon Entry");
     EXPECT_EQ(files(), before);
     EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.PND"));
+}
+
+// A counters field read as VAL reads it.
+long counter(const std::string& key, int record, int field) {
+    const std::size_t at = static_cast<std::size_t>((record - 1) * 12 + field * 6);
+    return key.size() < at + 6 ? 0 : std::atol(key.substr(at, 6).c_str());
+}
+
+// The recording is one write group: a crash just after any of its writes leaves, once 1989TALY
+// has started again, every file as just before the recording (the check printed, nothing
+// recorded, and the screen names the check to destroy) or as after it; the counters always
+// count the records of .PRE and .CHK.
+TEST_F(Prepay, ACrashAtEachWriteOfTheRecordingLeavesTheCheckRecordedWholeOrNotAtAll) {
+    // The check printed outside the data folder, so that the folder holds only what is recorded.
+    block.check_printer = "LPT2:";
+    auto start = [this](const std::string& keys) {
+        return [this, keys](Machine& m) {
+            m.give_block(block);
+            return m.run(kMain, keys);
+        };
+    };
+    auto counters_match = [](const crash_points::Snapshot& files) {
+        const std::string& key = files.at("000001.KEY");
+        const std::string& chk = files.at("000001.CHK");
+        EXPECT_EQ(counter(key, 3, 0) * 217, static_cast<long>(files.at("000001.PRE").size()));
+        EXPECT_EQ(counter(key, 4, 0) * 94, static_cast<long>(chk.size()));
+        if (chk.size() > kRegisterBefore.size()) {
+            EXPECT_EQ(key.substr(42, 5), chk.substr(chk.size() - 94 + 67, 5));
+            EXPECT_EQ(files.at("000001.EMP"), files.at("000001.WRK"));  // terminated in both
+        }
+    };
+    const std::string name = "PRE-PAID CHECK 01235 EMPLOYEE 0001";
+    const crash_points::Case recording{"C:\\PAY89", name, start(kToPrepay + kTerminationKeys + "P"),
+                                       start(""), counters_match};
+    const crash_points::Snapshot start_files = crash_points::snapshot(machine, "C:\\PAY89");
+    const crash_points::GroupWrites writes =
+        crash_points::crash_at_every_write_of_group(machine, recording);
+    // The journal, the pending mark, .PRE, counters record 3, .CHK, .BAK, .EMP, .WRK, counters
+    // record 4, the journal removed.
+    EXPECT_EQ(writes.last - writes.first + 1, 10);
+
+    // Stopped after .CHK: the operator is told which printed check to destroy.
+    crash_points::crashed_at(machine, recording, start_files, writes.first + 4);
+    RunResult again = start("")(machine);
+    EXPECT_TRUE(crash_points::shows(
+        again, "LAST OPERATION INTERRUPTED AND TAKEN BACK: PRE-PAID CHECK 01235 EMPLOYEE 0001"));
+    EXPECT_TRUE(crash_points::shows(
+        again, "CHECK 01235 PRINTED BUT NOT RECORDED: DESTROY IT AND PAY AGAIN"))
+        << again.last().text_block();
 }
 
 }  // namespace

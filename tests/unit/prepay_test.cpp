@@ -73,18 +73,20 @@ TEST(RecordPrepaidCheck, WritesInTheOrderOfTheCheckAndTheWholeMasterOverTheWorki
     Fixture f;
     platform::WriteLogDisk log(f.d.disk);
     ASSERT_TRUE(taly::record_prepaid_check(log, f.d.block, f.check));
-    // The pending mark first, then the writes of the check.
+    // One group: the journal first, then the pending mark and the writes of the check, then the
+    // journal removed.
     std::vector<std::string> lines = log.lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(lines.front().starts_with("ATOMIC 000001.PND")) << lines.front();
-    lines.erase(lines.begin());
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_TRUE(lines.front().starts_with("ATOMIC 000001.JNL")) << lines.front();
+    EXPECT_TRUE(lines[1].starts_with("ATOMIC 000001.PND")) << lines[1];
     // The .PRE record goes before its counter, so that a failed record never leaves a count
     // above the file.
     const std::vector<std::string> expected = {"WRITE 000001.PRE #5 217", "WRITE 000001.KEY #3 12",
                                                "WRITE 000001.CHK #4 94",  "WRITE 000001.BAK #2 458",
                                                "WRITE 000001.EMP #2 281", "WRITE 000001.WRK #2 281",
-                                               "WRITE 000001.KEY #4 12"};
-    EXPECT_EQ(lines, expected);
+                                               "WRITE 000001.KEY #4 12",  "REMOVE 000001.JNL"};
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), expected);
+    EXPECT_FALSE(f.d.exists("JNL"));
 
     // The raise and the termination dated today; the loan counted down as money text.
     std::string changed = f.master_bytes.substr(281);
@@ -110,20 +112,42 @@ TEST(RecordPrepaidCheck, WritesInTheOrderOfTheCheckAndTheWholeMasterOverTheWorki
               "00412");
 }
 
-// A write that fails stops the group: what went before stays (the pre-paid count raised, the
-// weak spot a later journal closes), nothing after it is written.
-TEST(RecordPrepaidCheck, AFailedRegisterWriteStopsBeforeTheWorkingFilesAndTheLastCheckNumber) {
-    Fixture f;
-    platform::FaultyDisk faulty(f.d.disk, platform::DiskOp::kWrite, "000001.CHK");
-    platform::Status status = taly::record_prepaid_check(faulty, f.d.block, f.check);
-    EXPECT_FALSE(status);
-    EXPECT_EQ(status.error(), platform::dos_error::kDiskFull);
-    EXPECT_EQ(f.d.file("PRE").size(), 5 * 217u);
-    EXPECT_EQ(f.d.file("CHK"), std::string(3 * 94, 'c'));
-    EXPECT_EQ(f.d.file("BAK"), std::string(2 * 458, ' '));
-    EXPECT_EQ(f.d.file("EMP"), f.master_bytes);
-    EXPECT_EQ(f.d.file("WRK"), f.master_bytes);
-    EXPECT_EQ(f.d.file("KEY").substr(24), pad(" 5", 12) + pad(" 3", 6) + pad("00410", 6));
+struct FailedWrite {
+    platform::DiskOp op;
+    const char* file;
+    int nth;
+};
+
+// Any write of the group that fails (disk full) leaves every file as it was before the check,
+// the pre-paid count with them, and says what was not done and why.
+TEST(RecordPrepaidCheck, AnyFailedWriteLeavesEveryFileAsBeforeTheCheck) {
+    using platform::DiskOp;
+    const FailedWrite cases[] = {
+        {DiskOp::kAtomicWrite, "000001.JNL", 1}, {DiskOp::kAtomicWrite, "000001.PND", 1},
+        {DiskOp::kWrite, "000001.PRE", 1},       {DiskOp::kWrite, "000001.KEY", 1},
+        {DiskOp::kWrite, "000001.CHK", 1},       {DiskOp::kWrite, "000001.BAK", 1},
+        {DiskOp::kWrite, "000001.EMP", 1},       {DiskOp::kWrite, "000001.WRK", 1},
+        {DiskOp::kWrite, "000001.KEY", 2},
+    };
+    for (const FailedWrite& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " #" + std::to_string(c.nth));
+        Fixture f;
+        const std::string key = f.d.file("KEY");
+        platform::FaultyDisk faulty(f.d.disk, c.op, c.file, c.nth);
+        platform::Status status = taly::record_prepaid_check(faulty, f.d.block, f.check);
+        EXPECT_FALSE(status);
+        EXPECT_EQ(status.error(), platform::dos_error::kDiskFull);
+        EXPECT_NE(status.context().find("PRE-PAID CHECK 00412 EMPLOYEE 0007"), std::string::npos)
+            << status.context();
+        EXPECT_EQ(f.d.file("PRE"), std::string(4 * 217, 'p'));
+        EXPECT_EQ(f.d.file("CHK"), std::string(3 * 94, 'c'));
+        EXPECT_EQ(f.d.file("BAK"), std::string(2 * 458, ' '));
+        EXPECT_EQ(f.d.file("EMP"), f.master_bytes);
+        EXPECT_EQ(f.d.file("WRK"), f.master_bytes);
+        EXPECT_EQ(f.d.file("KEY"), key);
+        EXPECT_FALSE(f.d.exists("PND"));
+        EXPECT_FALSE(f.d.exists("JNL"));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+// Crash points inside one write group of a real program that writes other things before it
+// (a check printed, an earlier step of the payroll run). The program is stopped by
+// KORVALDEN_CRASH_AFTER_WRITES just after its Nth write; the group's own writes are found by
+// crashing at each N in turn: the first that leaves a journal naming the group is the journal
+// written, the next that leaves none is the journal removed.
+#pragma once
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "common/write_group.h"
+#include "tests/scenarios/harness.h"
+
+namespace crash_points {
+
+using scenario::Machine;
+using scenario::RunResult;
+
+// Every regular file of a DOS folder (links to the programs and hidden names left out).
+using Snapshot = std::map<std::string, std::string>;
+
+inline Snapshot snapshot(const Machine& machine, const std::string& dos_dir) {
+    Snapshot files;
+    const std::string folder = machine.host(dos_dir);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return files;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat st {};
+        if (name.front() == '.') continue;
+        if (::lstat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        files[name] = machine.read(dos_dir + "\\" + name);
+    }
+    ::closedir(dir);
+    return files;
+}
+
+inline void restore(const Machine& machine, const std::string& dos_dir, const Snapshot& files) {
+    const std::string folder = machine.host(dos_dir);
+    for (const auto& [name, bytes] : snapshot(machine, dos_dir))
+        ::unlink((folder + "/" + name).c_str());
+    for (const auto& [name, bytes] : files) machine.write(dos_dir + "\\" + name, bytes);
+}
+
+inline std::string differences(const Snapshot& a, const Snapshot& b) {
+    std::string out;
+    for (const auto& [name, bytes] : a)
+        if (!b.count(name) || b.at(name) != bytes) out += name + " ";
+    for (const auto& [name, bytes] : b)
+        if (!a.count(name)) out += name + " ";
+    return out;
+}
+
+inline bool shows(const RunResult& run, const std::string& text) {
+    return std::any_of(run.dumps.begin(), run.dumps.end(),
+                       [&](const scenario::ScreenDump& d) { return d.contains(text); });
+}
+
+inline constexpr const char* kCrashSetting = "KORVALDEN_CRASH_AFTER_WRITES";
+inline constexpr const char* kJournal = "000001.JNL";
+
+struct Case {
+    std::string data_dir;
+    std::string group_name;
+    std::function<RunResult(Machine&)> run;      // the program through the group
+    std::function<RunResult(Machine&)> restart;  // the next start: recovery, then nothing more
+    std::function<void(const Snapshot&)> consistent;
+};
+
+// The files after a crash just after write `n` of the run from `start` (n = 0: no crash).
+inline Snapshot crashed_at(Machine& machine, const Case& c, const Snapshot& start, int n,
+                           int* status = nullptr) {
+    restore(machine, c.data_dir, start);
+    if (n > 0) machine.env[kCrashSetting] = std::to_string(n);
+    RunResult run = c.run(machine);
+    machine.env.erase(kCrashSetting);
+    if (status) *status = run.exit_status;
+    return snapshot(machine, c.data_dir);
+}
+
+struct GroupWrites {
+    int first = 0;  // the journal written
+    int last = 0;   // the journal removed
+};
+
+inline GroupWrites find_group_writes(Machine& machine, const Case& c, const Snapshot& start) {
+    GroupWrites found;
+    for (int n = 1; n < 200; ++n) {
+        int status = 0;
+        const Snapshot files = crashed_at(machine, c, start, n, &status);
+        if (status != 137) break;
+        const bool journal =
+            files.count(kJournal) && files.at(kJournal).find(c.group_name) != std::string::npos;
+        if (journal && found.first == 0) found.first = n;
+        if (!journal && found.first != 0) {
+            found.last = n;
+            break;
+        }
+    }
+    return found;
+}
+
+// Crashes just after each write of the group; the next start leaves the files byte for byte as
+// just before the group (the journal on the disk: taken back, and the screen names the group)
+// or as just after it (the journal removed). Returns where the group's writes are.
+inline GroupWrites crash_at_every_write_of_group(Machine& machine, const Case& c) {
+    const Snapshot start = snapshot(machine, c.data_dir);
+    const GroupWrites writes = find_group_writes(machine, c, start);
+    EXPECT_GT(writes.first, 0) << "no journal of " << c.group_name;
+    EXPECT_GT(writes.last, writes.first);
+    if (writes.first == 0 || writes.last == 0) return writes;
+    // The group's journal as the run's first write: what came before it wrote nothing here.
+    const Snapshot before =
+        writes.first == 1 ? start : crashed_at(machine, c, start, writes.first - 1);
+    const Snapshot after = crashed_at(machine, c, start, writes.last);
+    EXPECT_NE(before, after);
+    EXPECT_FALSE(before.count(kJournal));
+    EXPECT_FALSE(after.count(kJournal));
+    c.consistent(before);
+    c.consistent(after);
+    const std::string line = common::taken_back_line(c.group_name);
+    for (int n = writes.first; n <= writes.last; ++n) {
+        SCOPED_TRACE("crash after write " + std::to_string(n));
+        int status = 0;
+        crashed_at(machine, c, start, n, &status);
+        EXPECT_EQ(status, 137);
+        RunResult again = c.restart(machine);
+        const Snapshot now = snapshot(machine, c.data_dir);
+        if (n < writes.last) {
+            EXPECT_EQ(now, before) << differences(now, before);
+            EXPECT_TRUE(shows(again, line)) << again.last().text_block();
+        } else {
+            EXPECT_EQ(now, after) << differences(now, after);
+            EXPECT_FALSE(shows(again, line));
+        }
+        c.consistent(now);
+    }
+    return writes;
+}
+
+}  // namespace crash_points
