@@ -8,7 +8,7 @@ FUZZ_BUILD ?= build-fuzz
 MACHINE    ?= $(CURDIR)/machine
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build programs run test test-fast test-asan fuzz bench clean
+.PHONY: all deps configure build programs run test test-fast test-asan fuzz bench format format-check clean
 
 all: build
 
@@ -44,6 +44,14 @@ fuzz: deps
 	@tools/run_fuzzers.sh $(FUZZ_BUILD)/fuzz 20
 
 test: test-fast test-asan fuzz
+
+# Every C++ source as .clang-format has it; format-check fails (naming the files) where one
+# drifts, format rewrites them.
+format: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true

@@ -378,8 +378,7 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
         std::optional<std::string> host = platform::match_name(folder, entry.name);
         if (!host) return damaged(entry.name + " IS MISSING");
         sources.push_back(folder + "/" + *host);
-        platform::Result<platform::CopiedFile> digest =
-            platform::digest_host_file(sources.back());
+        platform::Result<platform::CopiedFile> digest = platform::digest_host_file(sources.back());
         if (!digest) return damaged(entry.name + " CANNOT BE READ");
         if (digest->size != entry.size || digest->sha256 != entry.sha256)
             return damaged(entry.name + " IS NOT AS IT WAS BACKED UP");

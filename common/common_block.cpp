@@ -12,7 +12,6 @@ int CommonBlock::code() const {
     return static_cast<int>(f);
 }
 
-
 namespace {
 
 // Visits every variable in declaration order; the one list both directions share.

@@ -36,8 +36,8 @@ struct CommonBlock {
     std::string check_printer;
     std::string version_line;
     std::array<std::string, 4> deduction_names;  // 15 each, right-aligned
-    std::string stub_mode;     // "C" checks and stubs, "S" stubs only
-    std::string check_number;  // 5 digits
+    std::string stub_mode;                       // "C" checks and stubs, "S" stubs only
+    std::string check_number;                    // 5 digits
 
     bool operator==(const CommonBlock&) const = default;
 

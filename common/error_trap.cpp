@@ -47,7 +47,9 @@ platform::RecordFile Kit::open_random(std::string_view dos_path, std::size_t rec
     return std::move(*file);
 }
 
-void Kit::fatal(const platform::Status& status) { throw FatalError{status}; }
+void Kit::fatal(const platform::Status& status) {
+    throw FatalError{status};
+}
 
 void Kit::show_fatal(const platform::Status& status) {
     const std::string title =

@@ -44,8 +44,8 @@ inline constexpr std::string_view kSort = "SRT";
 // data_path + company_prefix + "." + extension; before the company is loaded the prefix
 // "000001" is used directly (the same name).
 inline std::string data_file(const CommonBlock& block, std::string_view extension) {
-    std::string prefix = block.company_prefix.empty() ? std::string(kCompanyPrefix)
-                                                      : block.company_prefix;
+    std::string prefix =
+        block.company_prefix.empty() ? std::string(kCompanyPrefix) : block.company_prefix;
     return block.data_path + prefix + "." + std::string(extension);
 }
 

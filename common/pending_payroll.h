@@ -19,7 +19,7 @@ namespace ext {
 inline constexpr std::string_view kPendingPayroll = "PND";
 // BATCHRUN's progress file: present from the start of a payroll run until it has closed.
 inline constexpr std::string_view kPayrollRun = "RUN";
-}
+}  // namespace ext
 
 // True while a payroll run has begun and not closed: 1989TALY then hands over to BATCHRUN to
 // finish it before anything else touches the prepared payroll.

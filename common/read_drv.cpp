@@ -16,8 +16,7 @@ DriveConfig parse_drive_lines(const std::vector<std::string>& lines) {
     std::array<std::string, 7> values;
     for (std::size_t i = 0; i < values.size() && i < lines.size(); ++i)
         values[i] = drive_line_value(lines[i]);
-    return DriveConfig{values[0], values[1], values[2], values[3],
-                       values[4], values[5], values[6]};
+    return DriveConfig{values[0], values[1], values[2], values[3], values[4], values[5], values[6]};
 }
 
 platform::Result<DriveConfig> read_drv(const platform::Disk& disk, std::string_view dos_path) {
@@ -43,8 +42,8 @@ std::string configuration_fault(const DriveConfig& config) {
         {7, "PASSWORD", config.password_check, false},
     };
     for (const Line& line : lines) {
-        std::string which = "DRIVE.FL LINE " + std::to_string(line.number) + " (" +
-                            std::string(line.name) + ")";
+        std::string which =
+            "DRIVE.FL LINE " + std::to_string(line.number) + " (" + std::string(line.name) + ")";
         if (line.required && line.value.empty())
             return which + " IS EMPTY - RUN SETUP TO CONFIGURE THE SYSTEM";
         if (line.value.size() > kLongestDriveValue)

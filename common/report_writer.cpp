@@ -20,8 +20,8 @@ std::string ReportPage::text() const {
 }
 
 platform::PrinterChannel open_printer(Kit& kit, std::string_view device_text,
-                                      std::string_view report, int parallel_width,
-                                      int serial_width, int form_lines) {
+                                      std::string_view report, int parallel_width, int serial_width,
+                                      int form_lines) {
     std::string text(device_text);
     const std::string device = platform::printer_device_name(device_text);
     int width = 0;

@@ -408,10 +408,9 @@ Outcome run(common::Kit& kit) {
     static constexpr const char* kReports[] = {"EMPLOYEE-LIST", "ANNIVERSARY-LIST",
                                                "BIRTHDAY-LIST", "CHECK-REGISTER",
                                                "PAY-RECORD",    "WORKERS-COMP"};
-    platform::PrinterChannel printer =
-        common::open_printer(kit, kit.block().register_printer,
-                             kReports[code - common::code::lists::kEmployeeList], kRegisterWidth,
-                             kRegisterWidth);
+    platform::PrinterChannel printer = common::open_printer(
+        kit, kit.block().register_printer, kReports[code - common::code::lists::kEmployeeList],
+        kRegisterWidth, kRegisterWidth);
     common::PrinterReportSink sink(kit, printer);
     Outcome outcome = run_on(kit, sink);
     kit.trap(printer.close());

@@ -2,4 +2,6 @@
 #include "common/program_frame.h"
 #include "main/main_program.h"
 
-int main() { common::run_program("1989TALY", common::KitVariant::main_program(), taly::run); }
+int main() {
+    common::run_program("1989TALY", common::KitVariant::main_program(), taly::run);
+}

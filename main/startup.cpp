@@ -7,8 +7,8 @@
 #include "common/counters.h"
 #include "common/money.h"
 #include "common/names.h"
-#include "common/pending_payroll.h"
 #include "common/password_digest.h"
+#include "common/pending_payroll.h"
 #include "common/read_drv.h"
 #include "common/write_group.h"
 #include "main/main_program.h"
@@ -18,15 +18,14 @@ namespace taly {
 
 namespace {
 
-constexpr int kOldRegisterRecord = 72;         // check register of the earlier release
-constexpr int kOldYearToDateRecord = 438;      // year-to-date record of the earlier release
+constexpr int kOldRegisterRecord = 72;     // check register of the earlier release
+constexpr int kOldYearToDateRecord = 438;  // year-to-date record of the earlier release
 constexpr long kOldCompanyFile272 = 272;
 constexpr long kOldCompanyFile278 = 278;
 
 // False after telling the operator what is wrong with DRIVE.FL.
 bool read_configuration(common::Kit& kit, MainState& state) {
-    platform::Result<common::DriveConfig> config =
-        common::read_drv(kit.disk(), common::kDriveFile);
+    platform::Result<common::DriveConfig> config = common::read_drv(kit.disk(), common::kDriveFile);
     if (!config) {
         // Without DRIVE.FL nothing can go on: the fatal ending, nothing written.
         platform::Status status = config.status();
@@ -137,8 +136,9 @@ common::Outcome test_data_files(common::Kit& kit) {
     if (kit.probe(counters_file)) {
         long company = measured_length(kit, block.data_path + "000001.SET");
         if (company == kOldCompanyFile272 || company == kOldCompanyFile278) {
-            block.function_code = company == kOldCompanyFile272 ? common::code::convert::kCompany272
-                                                                : common::code::convert::kCompany278;
+            block.function_code = company == kOldCompanyFile272
+                                      ? common::code::convert::kCompany272
+                                      : common::code::convert::kCompany278;
             return common::Outcome::hand_over(common::program::kConvert);
         }
     }

@@ -71,8 +71,8 @@ std::string date_text(const common::Kit& kit, int first) {
 // file. The two characters 0 test that it is ready, again after each off-line prompt.
 platform::PrinterChannel open_register_printer(common::Kit& kit) {
     // A serial line has a 140-character buffer, which sets no line width.
-    platform::PrinterChannel printer = common::open_printer(kit, kit.block().register_printer,
-                                                            "TIME-CARD-LABELS", kParallelWidth);
+    platform::PrinterChannel printer =
+        common::open_printer(kit, kit.block().register_printer, "TIME-CARD-LABELS", kParallelWidth);
     if (!printer.is_open()) return printer;
     for (;;) {
         kit.error_code = 0;

@@ -137,7 +137,9 @@ DateTime SystemClock::now() const {
     return add_seconds(real, offset_);
 }
 
-DateTime VirtualClock::now() const { return add_seconds(start_, elapsed_); }
+DateTime VirtualClock::now() const {
+    return add_seconds(start_, elapsed_);
+}
 
 void export_clock(const Clock& clock) {
     const char* date = std::getenv("KORVALDEN_DATE");

@@ -22,31 +22,31 @@ struct DateTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual DateTime now() const = 0;
 };
 
 // The host clock, shifted to KORVALDEN_DATE / KORVALDEN_TIME when they are set.
 class SystemClock : public Clock {
-public:
+  public:
     SystemClock();  // reads the environment
     DateTime now() const override;
     // The shift from the host clock in seconds (0 when nothing is set).
     double offset_seconds() const { return offset_; }
 
-private:
+  private:
     double offset_ = 0;
 };
 
 // A clock that stands still until advanced: the headless console moves it on `<wait>`.
 class VirtualClock : public Clock {
-public:
+  public:
     explicit VirtualClock(DateTime start) : start_(start) {}
     DateTime now() const override;
     void advance(double seconds) { elapsed_ += seconds; }
 
-private:
+  private:
     DateTime start_;
     double elapsed_ = 0;
 };

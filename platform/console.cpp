@@ -12,8 +12,12 @@ namespace {
 Console* g_active = nullptr;
 }
 
-Console* active_console() { return g_active; }
-void set_active_console(Console* console) { g_active = console; }
+Console* active_console() {
+    return g_active;
+}
+void set_active_console(Console* console) {
+    g_active = console;
+}
 
 std::unique_ptr<Console> make_console(std::string program_name) {
     std::unique_ptr<Console> console;

@@ -15,14 +15,14 @@
 namespace platform {
 
 // Exit statuses of the platform's own endings.
-inline constexpr int kExitFatal = 1;           // the program's fatal-error ending
-inline constexpr int kExitNoTerminal = 2;      // no terminal, or one below 80 × 25
-inline constexpr int kExitNoProgram = 3;       // a hand-over found no program file
-inline constexpr int kExitEndOfInput = 86;     // headless: the key script ran out
-inline constexpr int kExitBadScript = 87;      // headless: a token it does not know
+inline constexpr int kExitFatal = 1;        // the program's fatal-error ending
+inline constexpr int kExitNoTerminal = 2;   // no terminal, or one below 80 × 25
+inline constexpr int kExitNoProgram = 3;    // a hand-over found no program file
+inline constexpr int kExitEndOfInput = 86;  // headless: the key script ran out
+inline constexpr int kExitBadScript = 87;   // headless: a token it does not know
 
 class Console {
-public:
+  public:
     virtual ~Console() = default;
 
     Screen& screen() { return screen_; }
@@ -51,7 +51,7 @@ public:
     // The clock that goes with this console (the headless one is virtual).
     virtual Clock& clock() = 0;
 
-protected:
+  protected:
     Screen screen_;
 };
 

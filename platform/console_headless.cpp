@@ -130,17 +130,24 @@ std::optional<std::string> HeadlessConsole::read_key(double timeout_seconds) {
         }
         Token token = next_token();
         switch (token.kind) {
-            case Token::kKey: return token.key;
-            case Token::kWait: pending_wait_ = token.seconds; break;
-            case Token::kDump: dump("dump"); break;
-            case Token::kEnd: throw ProgramStop{kExitEndOfInput};
+            case Token::kKey:
+                return token.key;
+            case Token::kWait:
+                pending_wait_ = token.seconds;
+                break;
+            case Token::kDump:
+                dump("dump");
+                break;
+            case Token::kEnd:
+                throw ProgramStop{kExitEndOfInput};
         }
     }
 }
 
 std::string HeadlessConsole::render(std::string_view label) const {
-    std::string out = "=== " + program_name_ + " " + std::string(label) + " cursor=" +
-                      std::to_string(screen_.row()) + "," + std::to_string(screen_.column()) +
+    std::string out = "=== " + program_name_ + " " + std::string(label) +
+                      " cursor=" + std::to_string(screen_.row()) + "," +
+                      std::to_string(screen_.column()) +
                       (screen_.cursor_visible() ? " visible" : " hidden") +
                       " beeps=" + std::to_string(beeps_) + "\n";
     for (int r = 1; r <= Screen::kRows; ++r) out += cp437::to_utf8(screen_.row_bytes(r)) + "\n";

@@ -19,7 +19,7 @@
 namespace platform {
 
 class HeadlessConsole : public Console {
-public:
+  public:
     // `read_byte` returns the next script byte or -1 at the end (standard input by default).
     HeadlessConsole(std::string program_name, DateTime start, std::string log_path,
                     std::function<int()> read_byte = {});
@@ -36,7 +36,7 @@ public:
     // The dump text of the grid (as written to the log).
     std::string render(std::string_view label) const;
 
-private:
+  private:
     struct Token {
         enum Kind { kKey, kWait, kDump, kEnd } kind = kEnd;
         std::string key;

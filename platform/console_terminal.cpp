@@ -186,7 +186,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }
 
 class TerminalConsole : public Console {
-public:
+  public:
     TerminalConsole(std::string program_name, TerminalInfo info);
     ~TerminalConsole() override { release(); }
 
@@ -199,7 +199,7 @@ public:
     void reacquire() override;
     Clock& clock() override { return clock_; }
 
-private:
+  private:
     void acquire();
     // After a change of the window size: the notice while it is too small, else a redraw.
     void window_changed();
@@ -214,15 +214,15 @@ private:
     SystemClock clock_;
     KeyDecoder decoder_;
     TerminalControls controls_;
-    std::string enter_bytes_;  // alternate screen, keypad mode, auto-margins off
-    std::string enter_kept_bytes_;  // the same without the alternate screen (after a hand-over)
-    std::string clear_bytes_;       // clears the screen, cursor to row 1
+    std::string enter_bytes_;          // alternate screen, keypad mode, auto-margins off
+    std::string enter_kept_bytes_;     // the same without the alternate screen (after a hand-over)
+    std::string clear_bytes_;          // clears the screen, cursor to row 1
     bool take_handed_screen_ = false;  // the program handing over left its screen on
     Screen handed_screen_;
     bool window_small_ = false;  // below 80 × 25 since the start: the notice is up
-    std::string leave_bytes_;  // the reverse, with attributes reset and the cursor shown
+    std::string leave_bytes_;    // the reverse, with attributes reset and the cursor shown
     std::string bell_;
-    std::optional<Screen> shown_;  // what the terminal shows; none: redraw everything
+    std::optional<Screen> shown_;   // what the terminal shows; none: redraw everything
     TerminalState terminal_state_;  // its colour and cursor place after the last update
     bool taken_ = false;
     std::chrono::steady_clock::time_point last_input_{};  // when bytes last came in
@@ -359,8 +359,8 @@ void TerminalConsole::show_small_window_notice(int rows, int columns) {
     std::string out = "\x1b[0m" + clear_bytes_ + controls_.hide_cursor;
     out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column_for(text)) + "H" + text;
     if (row + 1 <= rows)
-        out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column_for(size)) + "H" +
-               size;
+        out +=
+            "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column_for(size)) + "H" + size;
     send(out);
 }
 
@@ -467,8 +467,8 @@ std::unique_ptr<Console> make_terminal_console(std::string program_name) {
     if ((rows > 0 && rows < Screen::kRows) || (columns > 0 && columns < Screen::kColumns)) {
         // A program handed over to left the terminal on its screen: give the shell's back.
         if (std::getenv(kScreenVariable) != nullptr) {
-            std::string leave = "\x1b[0m" + info.string("rmcup").value_or(
-                                                  info.loaded() ? "" : "\x1b[?1049l");
+            std::string leave =
+                "\x1b[0m" + info.string("rmcup").value_or(info.loaded() ? "" : "\x1b[?1049l");
             [[maybe_unused]] ssize_t n = ::write(kOutput, leave.data(), leave.size());
         }
         std::fprintf(stderr, "%s: the terminal is %d x %d; it must be at least %d x %d\n",

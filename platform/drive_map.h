@@ -25,7 +25,7 @@ struct DosPath {
 };
 
 class DriveMap {
-public:
+  public:
     // Reads KORVALDEN_MACHINE and every KORVALDEN_DRIVE_<letter> from the environment.
     static DriveMap from_environment();
 
@@ -47,7 +47,7 @@ public:
     // The DOS path of a host folder that lies under a drive root ("C:\PAY89"), if any.
     std::optional<std::string> to_dos(const std::string& host_path) const;
 
-private:
+  private:
     std::string machine_;
     std::array<std::string, 26> explicit_{};
 };

@@ -19,7 +19,7 @@ namespace platform {
 // a disk that wraps another wraps its files too, so that every byte read or written goes
 // through the disk that opened the file.
 class RandomFile {
-public:
+  public:
     virtual ~RandomFile() = default;
 
     // Up to `size` bytes from `offset` into `bytes` (fewer, possibly none, past the end).
@@ -38,7 +38,7 @@ std::vector<std::string> split_text_lines(std::string_view bytes);
 
 // A random-access file of fixed-length records, numbered from 1. Move-only; closes itself.
 class RecordFile {
-public:
+  public:
     RecordFile() = default;
     RecordFile(std::unique_ptr<RandomFile> file, std::size_t record_length)
         : file_(std::move(file)), record_length_(record_length) {}
@@ -62,7 +62,7 @@ public:
     // The open file itself, for a disk that wraps the files of another; empty afterwards.
     std::unique_ptr<RandomFile> release() { return std::move(file_); }
 
-private:
+  private:
     std::unique_ptr<RandomFile> file_;
     std::size_t record_length_ = 0;
 };
@@ -71,7 +71,7 @@ private:
 // drive and the current drive. The programs reach every file through this interface; HostDisk
 // is the real one, and tests wrap it (platform/test_disks.h) to fail or watch operations.
 class Disk {
-public:
+  public:
     virtual ~Disk() = default;
 
     virtual const DriveMap& drives() const = 0;
@@ -94,7 +94,8 @@ public:
     // 1 MiB and directories are refused with 75, so a damaged file cannot exhaust memory.
     virtual Result<std::vector<std::string>> read_lines(std::string_view dos_path) const = 0;
     // Replaces the file with `lines`, each ended by CR LF, through write_bytes_atomic.
-    Status write_lines_atomic(std::string_view dos_path, const std::vector<std::string>& lines) const;
+    Status write_lines_atomic(std::string_view dos_path,
+                              const std::vector<std::string>& lines) const;
     // Writes raw bytes, replacing the file through a temporary file and a rename: a failure
     // leaves the old file as it was.
     virtual Status write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const = 0;
@@ -134,7 +135,7 @@ public:
 // The host's own files under the drive map; the current drive and directory are taken from
 // the host current directory at start.
 class HostDisk final : public Disk {
-public:
+  public:
     explicit HostDisk(DriveMap map);
 
     const DriveMap& drives() const override { return map_; }

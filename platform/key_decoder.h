@@ -24,7 +24,7 @@ namespace platform {
 std::size_t escape_sequence_length(std::string_view bytes);
 
 class KeyDecoder {
-public:
+  public:
     // With the built-in sequences.
     KeyDecoder();
 
@@ -44,7 +44,7 @@ public:
     // The oldest decoded key, or nullopt.
     std::optional<std::string> take_key();
 
-private:
+  private:
     void decode();
     // Decodes the escape sequence at the start of held_; false when it needs more bytes.
     bool decode_escape();

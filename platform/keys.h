@@ -8,17 +8,20 @@
 
 namespace platform::keys {
 
-inline std::string extended(char scan) { return std::string(1, '\0') + scan; }
-inline bool is_extended(std::string_view key) { return key.size() == 2 && key[0] == '\0'; }
+inline std::string extended(char scan) {
+    return std::string(1, '\0') + scan;
+}
+inline bool is_extended(std::string_view key) {
+    return key.size() == 2 && key[0] == '\0';
+}
 inline int scan_code(std::string_view key) {
     return is_extended(key) ? static_cast<unsigned char>(key[1]) : -1;
 }
 
 inline constexpr char kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62, kScanF5 = 63,
                       kScanF6 = 64, kScanF7 = 65, kScanF8 = 66, kScanF9 = 67, kScanF10 = 68,
-                      kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75,
-                      kScanRight = 77, kScanEnd = 79, kScanDown = 80, kScanPgDn = 81,
-                      kScanIns = 82, kScanDel = 83;
+                      kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77,
+                      kScanEnd = 79, kScanDown = 80, kScanPgDn = 81, kScanIns = 82, kScanDel = 83;
 
 inline const std::string kF1 = extended(kScanF1);
 inline const std::string kF2 = extended(kScanF2);
@@ -45,7 +48,9 @@ inline const std::string kEsc = "\x1b";
 inline const std::string kTab = "\t";
 inline const std::string kBackspace = "\b";
 
-inline std::string ctrl(char letter) { return std::string(1, static_cast<char>(letter & 0x1f)); }
+inline std::string ctrl(char letter) {
+    return std::string(1, static_cast<char>(letter & 0x1f));
+}
 
 // The named keys of the headless scripts ("<F7>", "<Enter>"), one table for both directions:
 // key_name writes a key by the first row that holds it, a script may write any row's name in

@@ -23,26 +23,27 @@ namespace platform {
 namespace {
 
 class StringSink : public PrinterSink {
-public:
+  public:
     explicit StringSink(std::string* into) : into_(into) {}
     Status write(std::string_view bytes) override {
         into_->append(bytes);
         return Status::ok();
     }
 
-private:
+  private:
     std::string* into_;
 };
 
 // The text of a device that takes the PDF in place of it.
 class NullSink : public PrinterSink {
-public:
+  public:
     Status write(std::string_view) override { return Status::ok(); }
 };
 
 class FdSink : public PrinterSink {
-public:
-    FdSink(int fd, pid_t child, std::string name) : fd_(fd), child_(child), name_(std::move(name)) {}
+  public:
+    FdSink(int fd, pid_t child, std::string name)
+        : fd_(fd), child_(child), name_(std::move(name)) {}
     ~FdSink() override { (void)close(); }  // a destructor has no one to tell
 
     Status write(std::string_view bytes) override {
@@ -75,7 +76,7 @@ public:
         return status;
     }
 
-private:
+  private:
     int fd_;
     pid_t child_;
     std::string name_;
@@ -143,7 +144,7 @@ Result<std::unique_ptr<PrinterSink>> open_file(const std::string& host, bool app
 // The host sink of a printer device (LPT1..LPT3, COM1, COM2), opened again after any failure:
 // as with a real printer, the operator corrects the fault and the next print goes out.
 class DeviceSink : public PrinterSink {
-public:
+  public:
     using Opener = std::function<Result<std::unique_ptr<PrinterSink>>()>;
     // A device that cannot be opened now is tried again at the first write, which reports it.
     explicit DeviceSink(Opener opener) : opener_(std::move(opener)) { (void)open(); }
@@ -166,7 +167,7 @@ public:
         return status;
     }
 
-private:
+  private:
     Status open() {
         Result<std::unique_ptr<PrinterSink>> sink = opener_();
         if (!sink) return sink.status();
@@ -311,8 +312,8 @@ Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view d
         std::string rest = setting.substr(4);
         const bool command = !rest.empty() && rest.front() == '|';
         const bool kept = !command || !pdf_folder.empty();
-        std::string folder = !rest.empty() && !command ? rest
-                             : !pdf_folder.empty()     ? pdf_folder
+        std::string folder = !rest.empty() && !command    ? rest
+                             : !pdf_folder.empty()        ? pdf_folder
                              : command || machine.empty() ? std::string()
                                                           : machine + "/PDF";
         if (folder.empty()) {
@@ -361,9 +362,13 @@ PrinterChannel& PrinterChannel::operator=(PrinterChannel&& other) noexcept {
     }
     return *this;
 }
-PrinterChannel::~PrinterChannel() { (void)close(); }  // a destructor has no one to tell
+PrinterChannel::~PrinterChannel() {
+    (void)close();
+}  // a destructor has no one to tell
 
-std::string PrinterChannel::pdf_path() const { return pdf_ ? pdf_->path() : std::string(); }
+std::string PrinterChannel::pdf_path() const {
+    return pdf_ ? pdf_->path() : std::string();
+}
 
 Status PrinterChannel::print(std::string_view text) {
     if (!sink_) return Status(dos_error::kBadFileNameOrNumber, "printer not open");

@@ -44,7 +44,7 @@ struct PrintJob {
 };
 
 class PrinterSink {
-public:
+  public:
     virtual ~PrinterSink() = default;
     virtual Status write(std::string_view bytes) = 0;
     virtual Status close() { return Status::ok(); }
@@ -54,7 +54,7 @@ public:
 std::unique_ptr<PrinterSink> make_string_sink(std::string* into);
 
 class PrinterChannel {
-public:
+  public:
     PrinterChannel();
     PrinterChannel(std::unique_ptr<PrinterSink> sink, int width);
     // With a PDF beside the text (`pdf_is_device`: in place of it, the text sink a null one).
@@ -78,7 +78,7 @@ public:
     // The PDF this printout makes ("" without one).
     std::string pdf_path() const;
 
-private:
+  private:
     Status finish_pdf();
 
     std::unique_ptr<PrinterSink> sink_;

@@ -80,7 +80,8 @@ Status hand_over(const Disk& disk, Console& console, std::string_view dos_progra
         }
     }
     if (program.empty())
-        return Status(dos_error::kFileNotFound, "program " + std::string(dos_program) + " not found");
+        return Status(dos_error::kFileNotFound,
+                      "program " + std::string(dos_program) + " not found");
     if (::access(program.c_str(), X_OK) != 0)
         return Status(dos_error::kPermissionDenied,
                       "program " + std::string(dos_program) + " cannot be run");

@@ -46,7 +46,9 @@ void Screen::print_line(std::string_view text) {
     new_line();
 }
 
-std::string Screen::row_bytes(int row) const { return text_at(row, 1, kColumns); }
+std::string Screen::row_bytes(int row) const {
+    return text_at(row, 1, kColumns);
+}
 
 std::string Screen::text_at(int row, int column, int length) const {
     std::string out;

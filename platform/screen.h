@@ -29,7 +29,7 @@ struct Cell {
 };
 
 class Screen {
-public:
+  public:
     static constexpr int kRows = 25;
     static constexpr int kColumns = 80;
 
@@ -60,7 +60,7 @@ public:
 
     bool operator==(const Screen&) const = default;
 
-private:
+  private:
     void new_line();
     void put(unsigned char ch);
 

@@ -10,32 +10,46 @@ int dos_error_from_errno(int host_errno, bool for_device) {
         switch (host_errno) {
             case ENOSPC:
             case EDQUOT:
-            case EFBIG: return dos_error::kOutOfPaper;
-            case EIO: return dos_error::kDeviceIoError;
-            case ETIMEDOUT: return dos_error::kDeviceTimeout;
-            default: return dos_error::kDeviceFault;  // EPIPE, ENOENT, ENXIO and the rest
+            case EFBIG:
+                return dos_error::kOutOfPaper;
+            case EIO:
+                return dos_error::kDeviceIoError;
+            case ETIMEDOUT:
+                return dos_error::kDeviceTimeout;
+            default:
+                return dos_error::kDeviceFault;  // EPIPE, ENOENT, ENXIO and the rest
         }
     }
     switch (host_errno) {
-        case 0: return dos_error::kNone;
-        case ENOENT: return dos_error::kFileNotFound;
-        case ENOTDIR: return dos_error::kPathNotFound;
+        case 0:
+            return dos_error::kNone;
+        case ENOENT:
+            return dos_error::kFileNotFound;
+        case ENOTDIR:
+            return dos_error::kPathNotFound;
         case EACCES:
         case EPERM:
         case EROFS:
-        case ETXTBSY: return dos_error::kPermissionDenied;
+        case ETXTBSY:
+            return dos_error::kPermissionDenied;
         case EEXIST:
         case ENOTEMPTY:
-        case EISDIR: return dos_error::kPathFileAccessError;
+        case EISDIR:
+            return dos_error::kPathFileAccessError;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: return dos_error::kDiskFull;
-        case ENAMETOOLONG: return dos_error::kBadFileName;
+        case EFBIG:
+            return dos_error::kDiskFull;
+        case ENAMETOOLONG:
+            return dos_error::kBadFileName;
         case EMFILE:
-        case ENFILE: return dos_error::kFileAlreadyOpen;
+        case ENFILE:
+            return dos_error::kFileAlreadyOpen;
         case ENXIO:
-        case ENODEV: return dos_error::kDeviceUnavailable;
-        default: return dos_error::kDeviceIoError;  // EIO and anything unexpected
+        case ENODEV:
+            return dos_error::kDeviceUnavailable;
+        default:
+            return dos_error::kDeviceIoError;  // EIO and anything unexpected
     }
 }
 

@@ -38,7 +38,7 @@ constexpr bool is_printer_error(int error) {
 }
 
 class [[nodiscard]] Status {
-public:
+  public:
     Status() = default;
     Status(int dos_error, std::string context) : error_(dos_error), context_(std::move(context)) {}
 
@@ -48,7 +48,7 @@ public:
     int error() const { return error_; }
     const std::string& context() const { return context_; }
 
-private:
+  private:
     int error_ = 0;
     std::string context_;
 };
@@ -60,8 +60,8 @@ Status status_from_errno(int host_errno, std::string context, bool for_device = 
 // A value or the Status that explains why there is none.
 template <class T>
 class [[nodiscard]] Result {
-public:
-    Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
+  public:
+    Result(T value) : value_(std::move(value)) {}          // NOLINT: implicit by design
     Result(Status status) : status_(std::move(status)) {}  // NOLINT: implicit by design
 
     bool is_ok() const { return status_.is_ok(); }
@@ -72,7 +72,7 @@ public:
     T& operator*() { return value_; }
     T* operator->() { return &value_; }
 
-private:
+  private:
     Status status_;
     T value_{};
 };

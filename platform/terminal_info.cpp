@@ -22,8 +22,7 @@ std::optional<std::string> TerminalInfo::string(const char* name) const {
     std::string text(value);
     for (std::size_t at = text.find("$<"); at != std::string::npos; at = text.find("$<", at)) {
         std::size_t end = text.find('>', at);
-        if (end == std::string::npos ||
-            text.find_first_not_of("0123456789.*/", at + 2) != end) {
+        if (end == std::string::npos || text.find_first_not_of("0123456789.*/", at + 2) != end) {
             at += 2;
             continue;
         }

@@ -9,7 +9,7 @@
 namespace platform {
 
 class TerminalInfo {
-public:
+  public:
     // Loads the entry of $TERM for the terminal on `fd`. Without one (no TERM, an unknown
     // TERM), loaded() is false and every capability is absent.
     explicit TerminalInfo(int fd);
@@ -20,7 +20,7 @@ public:
     // A numeric capability ("cols", "lines"), or -1 when absent.
     int number(const char* name) const;
 
-private:
+  private:
     bool loaded_ = false;
 };
 

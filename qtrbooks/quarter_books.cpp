@@ -49,8 +49,8 @@ void status_line(common::Kit& kit, std::string_view text) {
 void print_and_export(common::Kit& kit, const std::vector<Report>& reports) {
     static constexpr const char* kPrintouts[] = {"QUARTER-END", "YEAR-END", "YTD-EARNINGS"};
     const int code = kit.block().code();
-    platform::PrinterChannel channel = open_register_printer(
-        kit, code >= 1 && code <= 3 ? kPrintouts[code - 1] : "REPORTS");
+    platform::PrinterChannel channel =
+        open_register_printer(kit, code >= 1 && code <= 3 ? kPrintouts[code - 1] : "REPORTS");
     const bool printer_opened = channel.is_open();
     // A line the printer lost (the off-line prompt answered) is gone from the printout: the
     // closing line must not say the reports printed whole.

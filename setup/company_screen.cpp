@@ -122,7 +122,9 @@ constexpr std::array<common::FieldCheck, 7> kChecks = {{
      "PLEASE ENTER 'S' FOR STUBS ONLY OR 'C' FOR CHECKS & STUBS"},
 }};
 
-bool validate(common::Kit& kit) { return kit.validate_fields(kChecks); }
+bool validate(common::Kit& kit) {
+    return kit.validate_fields(kChecks);
+}
 
 // --- the form and the block ----------------------------------------------------------------
 
@@ -213,7 +215,8 @@ common::Outcome company_screen(common::Kit& kit, CompanyMode mode) {
         return false;
     });
     if (result == common::FormResult::kAbandon) {
-        if (mode == CompanyMode::kModify) return common::Outcome::hand_over(common::program::kMain, 0);
+        if (mode == CompanyMode::kModify)
+            return common::Outcome::hand_over(common::program::kMain, 0);
         // No company file is written: the next start of the main program comes back here.
         kit.cls();
         return common::Outcome::end(0);

@@ -115,7 +115,9 @@ constexpr std::array<common::FieldCheck, 12> kChecks = {{
     {kCheckStopBits, is_stop_bits, "INVALID NUMBER OF STOP BITS - CHECK PRINTER"},
 }};
 
-bool validate(common::Kit& kit) { return kit.validate_fields(kChecks); }
+bool validate(common::Kit& kit) {
+    return kit.validate_fields(kChecks);
+}
 
 // --- the form ------------------------------------------------------------------------------
 

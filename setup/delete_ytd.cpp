@@ -22,8 +22,8 @@ namespace {
 
 // In this order. The pending-payroll mark goes with the working files it speaks for.
 constexpr std::array<std::string_view, 7> kDeletedFiles = {
-    common::ext::kYearToDate, common::ext::kDepartments,       common::ext::kTax,
-    common::ext::kChecks,     common::ext::kWorkingYearToDate, common::ext::kWorkingEmployees,
+    common::ext::kYearToDate,     common::ext::kDepartments,       common::ext::kTax,
+    common::ext::kChecks,         common::ext::kWorkingYearToDate, common::ext::kWorkingEmployees,
     common::ext::kPendingPayroll,
 };
 

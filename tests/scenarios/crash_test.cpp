@@ -166,9 +166,8 @@ TEST_F(SmallCompany, EveryProgramTakesBackAnInterruptedGroupAtItsStart) {
         const char* program;
         double function_code;
     };
-    for (const Start start :
-         {Start{"1989TALY", 0}, Start{"SETUP", 2}, Start{"AMENDRUN", 1}, Start{"ROSTERLS", 1},
-          Start{"QTRBOOKS", 3}}) {
+    for (const Start start : {Start{"1989TALY", 0}, Start{"SETUP", 2}, Start{"AMENDRUN", 1},
+                              Start{"ROSTERLS", 1}, Start{"QTRBOOKS", 3}}) {
         SCOPED_TRACE(start.program);
         restore(machine, kDir, before);
         common::CommonBlock block = scenario::loaded_block();

@@ -5,11 +5,11 @@
 
 #include <chrono>
 #include <map>
-
-#include "common/common_block.h"
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/common_block.h"
 
 namespace scenario {
 
@@ -20,8 +20,8 @@ struct ScreenDump {
     int cursor_column = 0;
     bool cursor_visible = false;
     int beeps = 0;
-    std::vector<std::string> rows;    // 25 rows as CP437 bytes, 80 each
-    std::vector<std::string> fg;      // 25 rows of colour letters
+    std::vector<std::string> rows;  // 25 rows as CP437 bytes, 80 each
+    std::vector<std::string> fg;    // 25 rows of colour letters
     std::vector<std::string> bg;
 
     // Row r (1-based) as UTF-8 text, 80 glyphs.
@@ -53,7 +53,7 @@ struct RunResult {
 };
 
 class Machine {
-public:
+  public:
     // A new temporary machine folder holding the drive folders named (e.g. "AC").
     explicit Machine(std::string_view drives = "C");
     ~Machine();
@@ -102,7 +102,7 @@ public:
     RunResult run(std::string_view program, std::string_view script,
                   std::string_view cwd = "C:\\PAY89", const std::vector<std::string>& args = {});
 
-private:
+  private:
     std::string root_;
     std::size_t log_offset_ = 0;
 };

@@ -56,7 +56,7 @@ bool tmux_installed() {
 }
 
 class TmuxProbe : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
         static int counter = 0;
@@ -84,8 +84,8 @@ protected:
         script << "cd '" << dir_.string() << "' || exit 1\n"
                << "stty -g > stty-before.txt\n"
                << "echo BEFORE-PROBE\n"
-               << (term.empty() ? "" : "TERM=" + term + " ") << "PROBE_WAIT=" << probe_wait
-               << " '" << CONSOLE_PROBE_PATH
+               << (term.empty() ? "" : "TERM=" + term + " ") << "PROBE_WAIT=" << probe_wait << " '"
+               << CONSOLE_PROBE_PATH
                << "' . 2> probe-stderr.txt\n"
                // The settings after the probe are recorded before its status shows that it ended,
                // so a test that sees the status never reads them half written.

@@ -551,10 +551,10 @@ TEST(CalculatePay, PreTax401k) {
         SCOPED_TRACE(slot + 1);
         taly::CompanyPaySettings named = company();
         named.deduction_names[slot] = "      401K PLAN";
-        common::Record first_two = employee({{slot == 0 ? emp::deduction_1 : emp::deduction_2,
-                                              "50.00"}});
-        PayResult untaxed = pay(make_entry({{entry::gross_override, "1000.00"}}), first_two, {},
-                                named);
+        common::Record first_two =
+            employee({{slot == 0 ? emp::deduction_1 : emp::deduction_2, "50.00"}});
+        PayResult untaxed =
+            pay(make_entry({{entry::gross_override, "1000.00"}}), first_two, {}, named);
         EXPECT_EQ(cents_of(untaxed).federal, 22077);
         EXPECT_EQ(cents_of(untaxed).state, 6489);
     }
@@ -725,8 +725,8 @@ TEST(CalculatePay, ResultCarriesTheEffectivePayFrequency) {
         char company;
         char expected;
     };
-    const Case cases[] = {{"M", "", 'W', 'M'}, {"M", "B", 'W', 'B'}, {" ", "", 'S', 'S'},
-                          {" ", "", ' ', ' '}};
+    const Case cases[] = {
+        {"M", "", 'W', 'M'}, {"M", "B", 'W', 'B'}, {" ", "", 'S', 'S'}, {" ", "", ' ', ' '}};
     for (const Case& c : cases) {
         common::Record record = employee({{emp::employee_frequency, c.employee_frequency}});
         taly::CompanyPaySettings settings = company();

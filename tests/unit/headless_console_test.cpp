@@ -86,18 +86,24 @@ TEST(HeadlessConsole, TokensBecomeDosKeyTexts) {
 // One table names the keys both ways: the aliases are read, never written.
 TEST(HeadlessConsole, KeyNamesBothWays) {
     ScriptedConsole rig("<return><BACKSPACE><space><pgdn><f3>");
-    for (const std::string& key : {keys::kEnter, keys::kBackspace, std::string(" "), keys::kPgDn,
-                                   keys::kF3}) {
+    for (const std::string& key :
+         {keys::kEnter, keys::kBackspace, std::string(" "), keys::kPgDn, keys::kF3}) {
         EXPECT_EQ(rig.console.read_key(-1), key) << keys::key_name(key);
     }
     const struct {
         std::string key;
         const char* name;
     } written[] = {
-        {keys::kEnter, "<Enter>"},     {keys::kBackspace, "<BS>"},   {" ", " "},
-        {keys::kPgDn, "<PgDn>"},       {keys::kF10, "<F10>"},        {"<", "<lt>"},
-        {keys::ctrl('S'), "<Ctrl-S>"}, {keys::extended(16), "<#0><#16>"},
-        {"\xc8", "<#200>"},            {"ab", "<?>"},
+        {keys::kEnter, "<Enter>"},
+        {keys::kBackspace, "<BS>"},
+        {" ", " "},
+        {keys::kPgDn, "<PgDn>"},
+        {keys::kF10, "<F10>"},
+        {"<", "<lt>"},
+        {keys::ctrl('S'), "<Ctrl-S>"},
+        {keys::extended(16), "<#0><#16>"},
+        {"\xc8", "<#200>"},
+        {"ab", "<?>"},
     };
     for (const auto& w : written) EXPECT_EQ(keys::key_name(w.key), w.name);
     EXPECT_FALSE(keys::key_from_name("F11"));

@@ -9,7 +9,6 @@
 
 #include "common/money.h"
 #include "common/print_mask.h"
-
 #include "platform/console_headless.h"
 
 namespace {
@@ -72,21 +71,21 @@ TEST_P(Normalising, LeavingTheFieldNormalisesIt) {
     EXPECT_EQ(rig.console.screen().text_at(5, 10, c.width), c.after_leaving);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kit, Normalising,
-    ::testing::Values(NormaliseCase{FieldKind::kMoney, 7, "12", "  12.00"},
-                      NormaliseCase{FieldKind::kMoney, 7, "12.", "  12.00"},
-                      NormaliseCase{FieldKind::kMoney, 7, "12.5", "  12.50"},
-                      NormaliseCase{FieldKind::kMoney, 7, "1234567", "4567.00"},
-                      NormaliseCase{FieldKind::kMoney, 7, "12.345", " 12.345"},
-                      NormaliseCase{FieldKind::kMoney, 6, "8", "  8.00"},
-                      NormaliseCase{FieldKind::kYear, 4, "5", "19 5"},
-                      NormaliseCase{FieldKind::kYear, 4, "89", "1989"},
-                      NormaliseCase{FieldKind::kYear, 4, "1990", "1990"},
-                      NormaliseCase{FieldKind::kMonth, 2, "7", "07"},
-                      NormaliseCase{FieldKind::kDay, 2, "3", "03"},
-                      NormaliseCase{FieldKind::kNumber, 5, "12", "   12"},
-                      NormaliseCase{FieldKind::kText, 5, "ab", "AB   "}));
+INSTANTIATE_TEST_SUITE_P(Kit, Normalising,
+                         ::testing::Values(NormaliseCase{FieldKind::kMoney, 7, "12", "  12.00"},
+                                           NormaliseCase{FieldKind::kMoney, 7, "12.", "  12.00"},
+                                           NormaliseCase{FieldKind::kMoney, 7, "12.5", "  12.50"},
+                                           NormaliseCase{FieldKind::kMoney, 7, "1234567",
+                                                         "4567.00"},
+                                           NormaliseCase{FieldKind::kMoney, 7, "12.345", " 12.345"},
+                                           NormaliseCase{FieldKind::kMoney, 6, "8", "  8.00"},
+                                           NormaliseCase{FieldKind::kYear, 4, "5", "19 5"},
+                                           NormaliseCase{FieldKind::kYear, 4, "89", "1989"},
+                                           NormaliseCase{FieldKind::kYear, 4, "1990", "1990"},
+                                           NormaliseCase{FieldKind::kMonth, 2, "7", "07"},
+                                           NormaliseCase{FieldKind::kDay, 2, "3", "03"},
+                                           NormaliseCase{FieldKind::kNumber, 5, "12", "   12"},
+                                           NormaliseCase{FieldKind::kText, 5, "ab", "AB   "}));
 
 TEST(Kit, F7DoesNotNormaliseTheFieldItEndsIn) {
     Rig rig;
@@ -97,12 +96,13 @@ TEST(Kit, F7DoesNotNormaliseTheFieldItEndsIn) {
 
 TEST(Kit, YearConfirmedWithF7InTheFieldFailsTheDateCheck) {
     Rig rig;
-    const FieldDef defs[] = {{5, 10, 2, FieldKind::kMonth},
-                             {5, 13, 2, FieldKind::kDay},
-                             {5, 16, 4, FieldKind::kYear}};
+    const FieldDef defs[] = {
+        {5, 10, 2, FieldKind::kMonth}, {5, 13, 2, FieldKind::kDay}, {5, 16, 4, FieldKind::kYear}};
     rig.kit.set_form(defs);
     rig.kit.message_row = 23;
-    EXPECT_EQ(rig.edit("0101" "89<F7>"), FormResult::kProcess);
+    EXPECT_EQ(rig.edit("0101"
+                       "89<F7>"),
+              FormResult::kProcess);
     rig.kit.check_dates();
     EXPECT_TRUE(rig.kit.validation_failed);
     EXPECT_EQ(rig.kit.current_field, 3);
@@ -159,19 +159,18 @@ TEST_P(Characters, AreAcceptedOrRefusedInTheirOrder) {
     EXPECT_EQ(rig.console.beeps() - beeps, c.beeps);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kit, Characters,
-    ::testing::Values(CharacterCase{FieldKind::kText, "a-b", "A-B", 0},
-                      CharacterCase{FieldKind::kText, "#&'", "#&'", 0},
-                      CharacterCase{FieldKind::kText, ":@[", "   ", 3},
-                      CharacterCase{FieldKind::kText, "*+", "   ", 2},
-                      CharacterCase{FieldKind::kYesNo, "y", "Y  ", 0},
-                      CharacterCase{FieldKind::kYesNo, "#", "#  ", 0},
-                      CharacterCase{FieldKind::kYesNo, "x1", "   ", 2},
-                      CharacterCase{FieldKind::kMoney, "#-", "#- ", 0},
-                      CharacterCase{FieldKind::kMoney, "A", "   ", 1},
-                      CharacterCase{FieldKind::kNumber, "1/", "1/ ", 0},
-                      CharacterCase{FieldKind::kText, "<#200>", "   ", 1}));
+INSTANTIATE_TEST_SUITE_P(Kit, Characters,
+                         ::testing::Values(CharacterCase{FieldKind::kText, "a-b", "A-B", 0},
+                                           CharacterCase{FieldKind::kText, "#&'", "#&'", 0},
+                                           CharacterCase{FieldKind::kText, ":@[", "   ", 3},
+                                           CharacterCase{FieldKind::kText, "*+", "   ", 2},
+                                           CharacterCase{FieldKind::kYesNo, "y", "Y  ", 0},
+                                           CharacterCase{FieldKind::kYesNo, "#", "#  ", 0},
+                                           CharacterCase{FieldKind::kYesNo, "x1", "   ", 2},
+                                           CharacterCase{FieldKind::kMoney, "#-", "#- ", 0},
+                                           CharacterCase{FieldKind::kMoney, "A", "   ", 1},
+                                           CharacterCase{FieldKind::kNumber, "1/", "1/ ", 0},
+                                           CharacterCase{FieldKind::kText, "<#200>", "   ", 1}));
 
 TEST(Kit, InsertModeShiftsAndCarriesFromFormToForm) {
     Rig rig;
@@ -188,9 +187,8 @@ TEST(Kit, InsertModeShiftsAndCarriesFromFormToForm) {
 
 TEST(Kit, MovementKeys) {
     Rig rig;
-    const FieldDef defs[] = {{5, 10, 8, FieldKind::kText},
-                             {6, 10, 3, FieldKind::kText},
-                             {7, 10, 3, FieldKind::kText}};
+    const FieldDef defs[] = {
+        {5, 10, 8, FieldKind::kText}, {6, 10, 3, FieldKind::kText}, {7, 10, 3, FieldKind::kText}};
     rig.kit.set_form(defs);
     // Tab moves 5 when 5 positions remain; Left at position 1 goes to the last position of the
     // previous field (wrapping); Right at the last position to the next field.
@@ -253,9 +251,10 @@ TEST(Kit, AFieldLeftHookKeepsAPanelUpToDate) {
     hooks.field_left = [&](int i) {
         left.push_back(i);
         rig.kit.normal();
-        rig.kit.print_at(20, 1,
-                         common::print_using("TOTAL ####.##", {common::basic_val(rig.kit.value(1)) +
-                                                               common::basic_val(rig.kit.value(2))}));
+        rig.kit.print_at(
+            20, 1,
+            common::print_using("TOTAL ####.##", {common::basic_val(rig.kit.value(1)) +
+                                                  common::basic_val(rig.kit.value(2))}));
     };
     rig.script = "12.5<Down>89<Down>3<F7>";
     rig.pos = 0;
@@ -355,8 +354,7 @@ TEST_P(Dates, CheckDates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kit, Dates,
-    ::testing::Values(DateCase{"02", "29", "1900", 0, ""},
-                      DateCase{"02", "29", "1988", 0, ""},
+    ::testing::Values(DateCase{"02", "29", "1900", 0, ""}, DateCase{"02", "29", "1988", 0, ""},
                       DateCase{"02", "29", "1989", 3, "INVALID DAY - ENTER AGAIN"},
                       DateCase{"13", "01", "1989", 2, "INVALID MONTH - ENTER AGAIN"},
                       DateCase{"00", "01", "1989", 2, "INVALID MONTH - ENTER AGAIN"},

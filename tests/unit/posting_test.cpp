@@ -355,8 +355,7 @@ TEST(CheckRegisterRecord, TheBytesOfAPrintedCheck) {
     EXPECT_EQ(check.bytes().substr(84, 2), std::string("\x28\x00", 2));
 
     entry[common::entry::entry_wc_code] = "    ";
-    EXPECT_EQ(taly::make_check_record("06-15-89", "01235", pay, entry, employee)
-                  .text(chk::wc_code),
+    EXPECT_EQ(taly::make_check_record("06-15-89", "01235", pay, entry, employee).text(chk::wc_code),
               "9999");
 }
 

@@ -35,9 +35,8 @@ struct Rig {
 
 TEST(ProgramFrame, ABodysOwnOutcomeIsCarriedAsItIs) {
     Rig rig("");
-    Outcome handed = common::run_body(rig.kit, [](Kit&) {
-        return Outcome::hand_over(common::program::kLists, 10);
-    });
+    Outcome handed = common::run_body(
+        rig.kit, [](Kit&) { return Outcome::hand_over(common::program::kLists, 10); });
     EXPECT_EQ(handed.kind(), Outcome::Kind::kHandOver);
     EXPECT_EQ(handed.program(), common::program::kLists);
     EXPECT_EQ(handed.function_code(), 10);
@@ -59,8 +58,9 @@ TEST(ProgramFrame, AFatalErrorDeepInsideShowsTheMessageWaitsAndEnds) {
     EXPECT_FALSE(after_fatal);
     EXPECT_EQ(outcome.kind(), Outcome::Kind::kEnd);
     EXPECT_EQ(outcome.exit_status(), platform::kExitFatal);
-    EXPECT_EQ(rig.console.screen().row_bytes(2).find("*** FATAL ERROR 61 OCCURRED - CALL SUPPORT ***"),
-              static_cast<std::size_t>(Kit::centred_column(46, 41) - 1));
+    EXPECT_EQ(
+        rig.console.screen().row_bytes(2).find("*** FATAL ERROR 61 OCCURRED - CALL SUPPORT ***"),
+        static_cast<std::size_t>(Kit::centred_column(46, 41) - 1));
     EXPECT_EQ(rig.pos, 1u);  // the key was awaited
 }
 

@@ -188,8 +188,7 @@ TEST(TerminalOutput, TheTerminalStateCarriesOverBetweenUpdates) {
     wanted.locate(1, 70);
     wanted.print("X");
     wanted.locate(7, 29);
-    EXPECT_EQ(render_screen(&shown, wanted, {}, &state),
-              "\x1b[1;70H\x1b[0;93;44mX\x1b[7;29H");
+    EXPECT_EQ(render_screen(&shown, wanted, {}, &state), "\x1b[1;70H\x1b[0;93;44mX\x1b[7;29H");
     // A full redraw forgets what was known.
     std::string again = render_screen(nullptr, wanted, {}, &state);
     EXPECT_EQ(again.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
