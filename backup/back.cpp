@@ -13,7 +13,9 @@
 #include <system_error>
 
 #include "common/names.h"
+#include "common/pending_payroll.h"
 #include "common/read_drv.h"
+#include "common/write_group.h"
 #include "platform/block_copy.h"
 #include "platform/drive_map.h"
 
@@ -429,6 +431,21 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
         }
         out << "  " << pad_right(entry.name, 12) << pad_left(grouped(copied->size), 12)
             << " bytes  restored to " << target_dos << "\n";
+    }
+    // The files that say what is under way (a prepared payroll, a payroll run, an interrupted
+    // group of writes) describe the data after the backup: left beside the restored files they
+    // would send the programs to finish work on data that no longer holds it.
+    for (std::string_view extension : {common::ext::kPendingPayroll, common::ext::kPayrollRun,
+                                       common::ext::kKeptEntries, common::kJournalExtension}) {
+        const std::string name = "000001." + std::string(extension);
+        if (std::any_of(manifest->files.begin(), manifest->files.end(),
+                        [&](const ManifestEntry& e) { return e.name == name; }))
+            continue;
+        platform::Status removed = disk.remove(data_path + name);
+        if (removed)
+            out << "  " << pad_right(name, 12) << " removed (it was made after the backup)\n";
+        else if (removed.error() != platform::dos_error::kFileNotFound)
+            out << "CANNOT REMOVE " << name << " (" << reason(removed) << ")\n";
     }
     out << "\nRESTORE COMPLETE: " << manifest->files.size() << " FILES FROM A:\\" << folder_name
         << "\n";

@@ -34,13 +34,14 @@
 #include "common/layout.h"
 #include "common/outcome.h"
 #include "common/payroll_records.h"
+#include "common/pending_payroll.h"
 #include "main/calculate_pay.h"
 #include "platform/files.h"
 
 namespace batchrun {
 
 namespace ext {
-inline constexpr std::string_view kKeptEntries = "RPY";  // the entries that stay, until closed
+using common::ext::kKeptEntries;  // the entries that stay, until closed
 }
 
 // What a run starts with, kept in the first line of the run log.

@@ -19,6 +19,8 @@ namespace ext {
 inline constexpr std::string_view kPendingPayroll = "PND";
 // BATCHRUN's progress file: present from the start of a payroll run until it has closed.
 inline constexpr std::string_view kPayrollRun = "RUN";
+// BATCHRUN's copy of the entries that stay in .PAY after a run, until the run has closed.
+inline constexpr std::string_view kKeptEntries = "RPY";
 }  // namespace ext
 
 // True while a payroll run has begun and not closed: 1989TALY then hands over to BATCHRUN to

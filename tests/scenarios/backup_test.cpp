@@ -168,6 +168,23 @@ TEST_F(Back, RestoreBringsBackADamagedEmployeeFile) {
     EXPECT_EQ(machine.read("C:\\PAY89\\000001.SET"), std::string(308, 'S'));
 }
 
+// A payroll run begun, a payroll prepared or a group of writes interrupted after the backup
+// describes data the restore takes away: left there, it would send 1989TALY to finish a run on
+// files that no longer hold it.
+TEST_F(Back, RestoreRemovesTheMarksOfWorkMadeAfterTheBackup) {
+    ASSERT_EQ(run_back(machine, {}).status, 0);
+    for (const char* name : {"000001.RUN", "000001.PND", "000001.RPY", "000001.JNL"})
+        machine.write(std::string("C:\\PAY89\\") + name, "made after the backup");
+    BackRun run = run_back(machine, {"RESTORE", "19890615-103000"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* name : {"000001.RUN", "000001.PND", "000001.RPY", "000001.JNL"}) {
+        EXPECT_FALSE(machine.exists(std::string("C:\\PAY89\\") + name)) << name;
+        EXPECT_NE(run.output.find(std::string(name) + "   removed"), std::string::npos)
+            << run.output;
+    }
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.EMP"), employees);
+}
+
 TEST_F(Back, ADamagedBackupIsNotRestored) {
     ASSERT_EQ(run_back(machine, {}).status, 0);
     const std::string copy = "A:\\19890615-103000\\000001.EMP";
