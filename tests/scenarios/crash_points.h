@@ -16,6 +16,7 @@
 #include <string>
 
 #include "common/write_group.h"
+#include "tests/scenarios/crash_check.h"
 #include "tests/scenarios/harness.h"
 
 namespace crash_points {
@@ -23,47 +24,14 @@ namespace crash_points {
 using scenario::Machine;
 using scenario::RunResult;
 
-// Every regular file of a DOS folder (links to the programs and hidden names left out).
-using Snapshot = std::map<std::string, std::string>;
+// The snapshot helpers of the other crash tests.
+using crash::differences;
+using crash::kCrashSetting;
+using crash::restore;
+using crash::shows;
+using crash::Snapshot;
+using crash::snapshot;
 
-inline Snapshot snapshot(const Machine& machine, const std::string& dos_dir) {
-    Snapshot files;
-    const std::string folder = machine.host(dos_dir);
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return files;
-    while (dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        struct stat st {};
-        if (name.front() == '.') continue;
-        if (::lstat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        files[name] = machine.read(dos_dir + "\\" + name);
-    }
-    ::closedir(dir);
-    return files;
-}
-
-inline void restore(const Machine& machine, const std::string& dos_dir, const Snapshot& files) {
-    const std::string folder = machine.host(dos_dir);
-    for (const auto& [name, bytes] : snapshot(machine, dos_dir))
-        ::unlink((folder + "/" + name).c_str());
-    for (const auto& [name, bytes] : files) machine.write(dos_dir + "\\" + name, bytes);
-}
-
-inline std::string differences(const Snapshot& a, const Snapshot& b) {
-    std::string out;
-    for (const auto& [name, bytes] : a)
-        if (!b.count(name) || b.at(name) != bytes) out += name + " ";
-    for (const auto& [name, bytes] : b)
-        if (!a.count(name)) out += name + " ";
-    return out;
-}
-
-inline bool shows(const RunResult& run, const std::string& text) {
-    return std::any_of(run.dumps.begin(), run.dumps.end(),
-                       [&](const scenario::ScreenDump& d) { return d.contains(text); });
-}
-
-inline constexpr const char* kCrashSetting = "KORVALDEN_CRASH_AFTER_WRITES";
 inline constexpr const char* kJournal = "000001.JNL";
 
 struct Case {
