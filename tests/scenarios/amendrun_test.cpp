@@ -10,6 +10,7 @@
 
 #include "common/common_block.h"
 #include "common/mbf.h"
+#include "tests/scenarios/employee_fixture.h"
 #include "tests/scenarios/harness.h"
 
 namespace {
@@ -53,35 +54,10 @@ std::string right(const std::string& text, int width) {
 
 // --- records -------------------------------------------------------------------------------
 
-// The employee record: the employee number, then the employee form's fields in form order.
-struct RecordField {
-    const char* name;
-    int width;
-};
-constexpr RecordField kEmployeeFields[] = {
-    {"number", 4},   {"dept", 2},       {"last", 15},     {"first", 10},       {"initial", 1},
-    {"street", 25},  {"city", 20},      {"state", 2},     {"zip", 10},         {"ssn", 9},
-    {"status", 1},   {"exemptions", 2}, {"rate1", 7},     {"rate2", 7},        {"type1", 1},
-    {"type2", 1},    {"wc", 4},         {"ded1", 7},      {"ded2", 7},         {"ded3", 7},
-    {"ded4", 7},     {"bal3", 8},       {"bal4", 8},      {"freq", 1},         {"area", 3},
-    {"exchange", 3}, {"line", 4},       {"job", 15},      {"f1099", 1},        {"birth_m", 2},
-    {"birth_d", 2},  {"birth_y", 4},    {"spouse_m", 2},  {"spouse_d", 2},     {"spouse_y", 4},
-    {"anniv_m", 2},  {"anniv_d", 2},    {"anniv_y", 4},   {"spouse_name", 10}, {"hire_m", 2},
-    {"hire_d", 2},   {"hire_y", 4},     {"raise_m", 2},   {"raise_d", 2},      {"raise_y", 4},
-    {"term_m", 2},   {"term_d", 2},     {"term_y", 4},    {"fica", 1},         {"sdi", 1},
-    {"auto", 1},     {"fed_add", 7},    {"state_add", 7}, {"fed_fixed", 7},    {"state_fixed", 7},
-};
-
-using Values = std::map<std::string, std::string>;
+using fixture::Values;
 
 std::string employee(const Values& values) {
-    std::string bytes;
-    for (const RecordField& f : kEmployeeFields) {
-        auto it = values.find(f.name);
-        bytes += padded(it == values.end() ? "" : it->second, f.width);
-    }
-    EXPECT_EQ(bytes.size(), 281u);
-    return bytes;
+    return fixture::employee_bytes(values, true);
 }
 
 // The widths of the 27 payroll entry fields.

@@ -10,6 +10,7 @@
 
 #include "common/common_block.h"
 #include "platform/process.h"
+#include "tests/scenarios/employee_fixture.h"
 #include "tests/scenarios/harness.h"
 
 namespace {
@@ -24,45 +25,13 @@ constexpr const char* kYtd = "C:\\PAY89\\000001.YTD";
 constexpr const char* kBak = "C:\\PAY89\\000001.BAK";
 constexpr const char* kKey = "C:\\PAY89\\000001.KEY";
 
-// The employee record in file order: the employee number, then form fields 1 to 54.
-struct RecordField {
-    const char* name;
-    int width;
-};
-constexpr RecordField kRecord[] = {
-    {"number", 4},   {"dept", 2},       {"last", 15},     {"first", 10},       {"initial", 1},
-    {"street", 25},  {"city", 20},      {"state", 2},     {"zip", 10},         {"ssn", 9},
-    {"status", 1},   {"exemptions", 2}, {"rate1", 7},     {"rate2", 7},        {"type1", 1},
-    {"type2", 1},    {"wc", 4},         {"ded1", 7},      {"ded2", 7},         {"ded3", 7},
-    {"ded4", 7},     {"bal3", 8},       {"bal4", 8},      {"freq", 1},         {"area", 3},
-    {"exchange", 3}, {"line", 4},       {"job", 15},      {"f1099", 1},        {"birth_m", 2},
-    {"birth_d", 2},  {"birth_y", 4},    {"spouse_m", 2},  {"spouse_d", 2},     {"spouse_y", 4},
-    {"anniv_m", 2},  {"anniv_d", 2},    {"anniv_y", 4},   {"spouse_name", 10}, {"hire_m", 2},
-    {"hire_d", 2},   {"hire_y", 4},     {"raise_m", 2},   {"raise_d", 2},      {"raise_y", 4},
-    {"term_m", 2},   {"term_d", 2},     {"term_y", 4},    {"fica", 1},         {"sdi", 1},
-    {"auto", 1},     {"fed_add", 7},    {"state_add", 7}, {"fed_fixed", 7},    {"state_fixed", 7},
-};
-constexpr int kRecordFields = sizeof kRecord / sizeof kRecord[0];
+using fixture::RecordField;
+using fixture::Values;
+constexpr const auto& kRecord = fixture::kEmployeeRecord;
+constexpr int kRecordFields = fixture::kEmployeeFields;
 
-using Values = std::map<std::string, std::string>;
-
-// The 281 bytes of a record: each value blank-filled to its field's width.
 std::string record_bytes(const Values& values) {
-    std::string bytes;
-    int known = 0;
-    for (const RecordField& f : kRecord) {
-        std::string v;
-        if (auto it = values.find(f.name); it != values.end()) {
-            v = it->second;
-            ++known;
-        }
-        EXPECT_LE(v.size(), static_cast<std::size_t>(f.width)) << f.name;
-        v.resize(static_cast<std::size_t>(f.width), ' ');
-        bytes += v;
-    }
-    EXPECT_EQ(known, static_cast<int>(values.size())) << "a value names no field";
-    EXPECT_EQ(bytes.size(), 281u);
-    return bytes;
+    return fixture::employee_bytes(values);
 }
 
 // Form field i (1..55) is record field i; 55 is the employee number, record field 0.
