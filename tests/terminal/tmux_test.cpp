@@ -224,7 +224,10 @@ TEST_F(TmuxProbe, WindowBelow80By25IsRefusedWithAClearMessage) {
 TEST_F(TmuxProbe, LastScreenIsPrintedFromRow1WithoutAnAlternateScreen) {
     for (const char* term : {"linux", "vt100"}) {
         SCOPED_TRACE(term);
+        // Each terminal gets a server of its own: a server still going away after kill-server
+        // could take the socket of the next one with it.
         tmux("kill-server");
+        socket_ += std::string("-") + term;
         fs::remove(dir_ / "status.txt");
         start(80, 25, "-1", term);
         ASSERT_TRUE(wait_for([&] { return probe_drawn(); })) << capture();
