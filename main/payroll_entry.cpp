@@ -23,6 +23,7 @@
 #include "main/limits89.h"
 #include "main/posting.h"
 #include "main/select_employee.h"
+#include "platform/drive_map.h"
 
 namespace taly {
 
@@ -57,13 +58,6 @@ struct AcceptedCheck {
     common::Record pay;
 };
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 bool refuse_file_error(common::Kit& kit, const platform::Status& status) {
     kit.show_message("CHECK NOT CALCULATED - FILE ERROR" + common::basic_str(status.error()));
     return false;
@@ -71,7 +65,8 @@ bool refuse_file_error(common::Kit& kit, const platform::Status& status) {
 
 // An amount or a total that its field cannot hold: nothing is cut, nothing written.
 bool refuse_too_large(common::Kit& kit, std::string_view what) {
-    kit.show_message("AMOUNT TOO LARGE TO STORE (" + upper(what) + ") - NOTHING SAVED");
+    kit.show_message("AMOUNT TOO LARGE TO STORE (" + platform::to_upper_ascii(what) +
+                     ") - NOTHING SAVED");
     return false;
 }
 

@@ -20,6 +20,7 @@
 #include "main/pr_check.h"
 #include "main/prepay.h"
 #include "main/select_employee.h"
+#include "platform/drive_map.h"
 
 namespace taly {
 
@@ -29,13 +30,6 @@ namespace ytd = common::ytd;
 
 constexpr std::string_view kCheckNumberNotPositive = "CHECK NUMBER MUST BE POSITIVE";
 constexpr std::string_view kCountersFull = "TOO MANY CHECKS ON FILE - NOTHING PRINTED";
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 bool refuse(common::Kit& kit, std::string_view message) {
     kit.show_message(message);
@@ -90,7 +84,8 @@ bool accept_prepaid(common::Kit& kit, MainState& state, PrepaidCheck& check) {
     common::Record posted = *ytd_read;
     if (ytd::PostingResult added = post_ytd(posted, state.current_quarter, pay, values); !added)
         return refuse(kit, "AMOUNT TOO LARGE TO STORE (YEAR-TO-DATE " +
-                               upper(added.overflowing_field) + ") - NOTHING SAVED");
+                               platform::to_upper_ascii(added.overflowing_field) +
+                               ") - NOTHING SAVED");
     // A check that prints must be recordable: both counts must fit their counters first.
     platform::Result<common::CounterRecord> prepaid =
         common::read_counters(disk, block, common::counters::kPrepaid);
