@@ -119,6 +119,15 @@ std::string page_number_text(int page) {
     return basic_str(page) + " ";
 }
 
+void ReportWriter::company_heading(const CommonBlock& block, std::string_view date,
+                                   int label_column) {
+    line();
+    line();
+    for (const std::string& company : company_lines(block, date, page_number, label_column))
+        line(company);
+    line();
+}
+
 std::array<std::string, 2> company_lines(const CommonBlock& block, std::string_view date, int page,
                                          int label_column) {
     const std::size_t before = label_column > 1 ? static_cast<std::size_t>(label_column - 1) : 0;

@@ -116,6 +116,9 @@ class ReportWriter {
     void restart();
     // The last statements sent, the page done.
     void finish();
+    // The head every list and register page starts with: two empty lines, the company lines
+    // (company_lines below, with this page number) and an empty line.
+    void company_heading(const CommonBlock& block, std::string_view date, int label_column);
 
     // The bytes of the current page so far (sent or not).
     const ReportPage& page() const { return page_; }

@@ -249,13 +249,7 @@ class Register {
     void heading() {
         const std::string title =
             std::string(kind_.title) + block_.period_from + " TO " + block_.period_to;
-        out_.line();
-        out_.line();
-        auto company = common::company_lines(block_, lists_.kit.clock().now().date_text(),
-                                             out_.page_number, 110);
-        out_.line(company[0]);
-        out_.line(company[1]);
-        out_.line();
+        out_.company_heading(block_, lists_.kit.clock().now().date_text(), 110);
         out_.line(common::centred_text(title, kind_.width));
         out_.line();
         out_.line(kind_.heads[0]);

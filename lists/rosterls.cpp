@@ -95,13 +95,7 @@ std::string date_text(const common::Record& r, std::size_t month) {
 
 void employee_heading(Lists& lists) {
     common::ReportWriter& out = lists.report;
-    out.line();
-    out.line();
-    auto company =
-        common::company_lines(lists.kit.block(), system_date(lists.kit), out.page_number, 111);
-    out.line(company[0]);
-    out.line(company[1]);
-    out.line();
+    out.company_heading(lists.kit.block(), system_date(lists.kit), 111);
     out.line(common::centred_text("EMPLOYEE LISTING BY LAST NAME", 132));
     out.line();
     out.line();
@@ -256,13 +250,7 @@ namespace {
 
 void month_heading(Lists& lists, bool birthdays, std::string_view month_name) {
     common::ReportWriter& out = lists.report;
-    out.line();
-    out.line();
-    auto company =
-        common::company_lines(lists.kit.block(), system_date(lists.kit), out.page_number, 51);
-    out.line(company[0]);
-    out.line(company[1]);
-    out.line();
+    out.company_heading(lists.kit.block(), system_date(lists.kit), 51);
     if (birthdays) {
         out.line(common::centred_text(
             "BIRTHDAY LISTING FOR THE MONTH OF " + std::string(month_name), 74));
