@@ -3,6 +3,7 @@
 #include <map>
 
 #include "batchrun/batchrun.h"
+#include "common/check_register.h"
 #include "common/counters.h"
 #include "common/emp_layout.h"
 #include "common/money.h"
@@ -67,11 +68,6 @@ struct Fingerprint {
         return out;
     }
 };
-
-std::string two_digit_year_date(std::string_view date) {
-    if (date.size() == 10) return std::string(date.substr(0, 6)) + std::string(date.substr(8, 2));
-    return std::string(date);
-}
 
 platform::Status copy_file(const platform::Disk& disk, const common::CommonBlock& block,
                            std::string_view from, std::string_view to) {
@@ -257,19 +253,7 @@ common::Record register_record(const RunHeader& header, const PlannedCheck& chec
 
 common::Record void_record(const RunHeader& header, std::string_view employee_number,
                            long long number) {
-    common::Record record(chk::layout());
-    record.set_text(chk::check_date, two_digit_year_date(header.check_date));
-    for (std::size_t field = chk::gross; field <= chk::net_pay; ++field)
-        record.set_single(field, 0);
-    for (std::size_t field :
-         {chk::reg_earnings, chk::ot_earnings, chk::dt_earnings, chk::bonus_amount})
-        record.set_single(field, 0);
-    for (std::size_t field : {chk::reg_hours, chk::ot_hours, chk::dt_hours})
-        record.set_int16(field, 0);
-    record.set_text(chk::void_flag, "Y");
-    record.set_text(chk::employee_number, employee_number);
-    record.set_text(chk::check_number, common::zero_pad(number, 5));
-    return record;
+    return common::void_check_record(header.check_date, employee_number, number);
 }
 
 platform::Status begin_run(const platform::Disk& disk, const common::CommonBlock& block,

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "common/kit.h"
+#include "common/journal.h"
 #include "common/names.h"
 
 namespace common {
@@ -48,149 +48,8 @@ Result<std::string> read_whole(const platform::Disk& disk, std::string_view dos)
     return read_real(disk, dos, 0, static_cast<std::size_t>(*length));
 }
 
-// --- the journal ---------------------------------------------------------------------------
-
-// The before-image of one file of a group.
-struct Image {
-    enum class Kind : std::uint8_t { kAbsent = 0, kWhole = 1, kRanges = 2 };
-    std::string name;  // host name in the data folder
-    Kind kind = Kind::kAbsent;
-    std::int64_t length = 0;                                   // kRanges: the file's old length
-    std::string content;                                       // kWhole: the old file
-    std::vector<std::pair<std::int64_t, std::string>> ranges;  // kRanges: old bytes by offset
-};
-
-struct Journal {
-    std::string name;
-    std::vector<Image> images;
-};
-
-// "KVJOURNAL1", CR LF, the body's length (8 bytes) and CRC-32 (4 bytes), little-endian, then
-// the body: the group's name, the number of files, and each file's image.
-constexpr std::string_view kMagic = "KVJOURNAL1\r\n";
-constexpr std::size_t kHeaderSize = kMagic.size() + 8 + 4;
-
-std::uint32_t crc32(std::string_view bytes) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-void put_number(std::string& out, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-void put_text(std::string& out, std::string_view text) {
-    put_number(out, text.size(), 8);
-    out += text;
-}
-
-std::string encode(const Journal& journal) {
-    std::string body;
-    put_text(body, journal.name);
-    put_number(body, journal.images.size(), 4);
-    for (const Image& image : journal.images) {
-        put_text(body, image.name);
-        body += static_cast<char>(image.kind);
-        put_number(body, static_cast<std::uint64_t>(image.length), 8);
-        if (image.kind == Image::Kind::kWhole) put_text(body, image.content);
-        if (image.kind == Image::Kind::kRanges) {
-            put_number(body, image.ranges.size(), 4);
-            for (const auto& [offset, bytes] : image.ranges) {
-                put_number(body, static_cast<std::uint64_t>(offset), 8);
-                put_text(body, bytes);
-            }
-        }
-    }
-    std::string out(kMagic);
-    put_number(out, body.size(), 8);
-    put_number(out, crc32(body), 4);
-    return out + body;
-}
-
-// Reads the body back; every length is checked against what is left.
-class BodyReader {
-  public:
-    explicit BodyReader(std::string_view bytes) : bytes_(bytes) {}
-
-    bool number(std::uint64_t& value, int size) {
-        if (bytes_.size() - at_ < static_cast<std::size_t>(size)) return false;
-        value = 0;
-        for (int i = 0; i < size; ++i)
-            value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[at_ + i]))
-                     << (8 * i);
-        at_ += static_cast<std::size_t>(size);
-        return true;
-    }
-    bool text(std::string& out) {
-        std::uint64_t size = 0;
-        if (!number(size, 8) || size > bytes_.size() - at_) return false;
-        out.assign(bytes_.substr(at_, static_cast<std::size_t>(size)));
-        at_ += static_cast<std::size_t>(size);
-        return true;
-    }
-    bool done() const { return at_ == bytes_.size(); }
-
-  private:
-    std::string_view bytes_;
-    std::size_t at_ = 0;
-};
-
-bool offset_is_valid(std::uint64_t value) {
-    return value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() / 2);
-}
-
-// A journal whole and as written, or nothing (cut short, damaged, or not ours).
-std::optional<Journal> decode(std::string_view bytes) {
-    if (bytes.size() < kHeaderSize || bytes.substr(0, kMagic.size()) != kMagic) return {};
-    BodyReader header(bytes.substr(kMagic.size(), 12));
-    std::uint64_t length = 0, crc = 0;
-    header.number(length, 8);
-    header.number(crc, 4);
-    std::string_view body = bytes.substr(kHeaderSize);
-    if (length != body.size() || crc != crc32(body)) return {};
-
-    BodyReader in(body);
-    Journal journal;
-    std::uint64_t count = 0;
-    if (!in.text(journal.name) || !in.number(count, 4)) return {};
-    for (std::uint64_t i = 0; i < count; ++i) {
-        Image image;
-        std::uint64_t kind = 0, file_length = 0;
-        if (!in.text(image.name) || !in.number(kind, 1) || !in.number(file_length, 8) || kind > 2 ||
-            !offset_is_valid(file_length))
-            return {};
-        // A name is one name in the data folder, never a path.
-        if (image.name.empty() || image.name.find_first_of("/\\:") != std::string::npos ||
-            image.name == "." || image.name == "..")
-            return {};
-        image.kind = static_cast<Image::Kind>(kind);
-        image.length = static_cast<std::int64_t>(file_length);
-        if (image.kind == Image::Kind::kWhole && !in.text(image.content)) return {};
-        if (image.kind == Image::Kind::kRanges) {
-            std::uint64_t ranges = 0;
-            if (!in.number(ranges, 4)) return {};
-            for (std::uint64_t r = 0; r < ranges; ++r) {
-                std::uint64_t offset = 0;
-                std::string old;
-                if (!in.number(offset, 8) || !offset_is_valid(offset) || !in.text(old)) return {};
-                image.ranges.emplace_back(static_cast<std::int64_t>(offset), std::move(old));
-            }
-        }
-        journal.images.push_back(std::move(image));
-    }
-    if (!in.done()) return {};
-    return journal;
-}
+using journal::Image;
+using journal::Journal;
 
 // Puts every file of the images back as it was, the last first, and flushes them.
 Status put_back(const platform::Disk& disk, std::string_view data_path, std::string_view journal,
@@ -309,6 +168,9 @@ WriteGroup::~WriteGroup() = default;
 void WriteGroup::clear() {
     steps_.clear();
     views_.clear();
+    images_.clear();
+    mark_.reset();
+    prepared_ = false;
 }
 
 Result<std::size_t> WriteGroup::touch(std::string_view dos_path) const {
@@ -586,24 +448,9 @@ Status WriteGroup::flush_applied() const {
     return removed ? target_.flush_folder(journal_) : Status::ok();
 }
 
-Status WriteGroup::commit() {
-    if (steps_.empty()) {
-        clear();
-        return Status::ok();
-    }
-    if (const auto* outer = dynamic_cast<const WriteGroup*>(&target_)) {
-        Status status = apply_steps(*outer);
-        clear();
-        return status;
-    }
-    auto not_done = [&](const Status& failure) {
-        clear();
-        return Status(failure.error(),
-                      name_ + " NOT DONE - NO FILE CHANGED (" + failure.context() + ")");
-    };
-
-    // 1. The before-images of exactly what the group changes.
-    Journal journal{name_, {}};
+// The before-images of exactly what the group changes.
+Result<Journal> WriteGroup::before_images() const {
+    Journal journal{name_, mark_, {}};
     for (const auto& view : views_) {
         if (!view->written) continue;
         Image image;
@@ -612,15 +459,15 @@ Status WriteGroup::commit() {
         if (present.error() == dos_error::kFileNotFound) {
             image.kind = Image::Kind::kAbsent;
         } else if (!present) {
-            return not_done(present);
+            return present;
         } else if (view->whole_image) {
             Result<std::string> old = read_whole(target_, view->dos);
-            if (!old) return not_done(old.status());
+            if (!old) return old.status();
             image.kind = Image::Kind::kWhole;
             image.content = std::move(*old);
         } else {
             Result<std::int64_t> length = target_.file_length(view->dos);
-            if (!length) return not_done(length.status());
+            if (!length) return length.status();
             image.kind = Image::Kind::kRanges;
             image.length = *length;
             // The old bytes under the group's writes, each byte once; past the old end there is
@@ -644,24 +491,95 @@ Status WriteGroup::commit() {
             for (const auto& [from, to] : merged) {
                 Result<std::string> old =
                     read_real(target_, view->dos, from, static_cast<std::size_t>(to - from));
-                if (!old) return not_done(old.status());
+                if (!old) return old.status();
                 image.ranges.emplace_back(from, std::move(*old));
             }
         }
         journal.images.push_back(std::move(image));
     }
+    return journal;
+}
 
-    // 2. The journal, on the disk before any data file is touched. One already there belongs
-    // to an operation that was never taken back; it is not written over.
+// Header and body, flushed, then the trailer, flushed, then the folder: a journal is whole on
+// the disk before any data file is touched, and one cut on the way there reads as cut.
+Status WriteGroup::write_journal(const Journal& journal) const {
+    const std::string bytes = journal::encode_without_trailer(journal);
+    auto opened = target_.open_random(journal_, 0);
+    if (!opened) return opened.status();
+    std::unique_ptr<platform::RandomFile> file = opened->release();
+    Status status = file->write_at(0, bytes);
+    if (status) status = target_.flush(journal_);
+    if (status)
+        status =
+            file->write_at(static_cast<std::int64_t>(bytes.size()), journal::trailer_for(bytes));
+    file.reset();
+    if (status) status = target_.flush(journal_);
+    if (status) status = target_.flush_folder(journal_);
+    return status;
+}
+
+Status WriteGroup::not_done(const Status& failure) {
+    clear();
+    return Status(failure.error(),
+                  name_ + " NOT DONE - NO FILE CHANGED (" + failure.context() + ")");
+}
+
+Status WriteGroup::prepare() {
+    if (prepared_) return Status::ok();
+    if (steps_.empty() && !mark_) return Status::ok();
+    if (dynamic_cast<const WriteGroup*>(&target_) != nullptr) return Status::ok();
+
+    Result<Journal> journal = before_images();
+    if (!journal) return not_done(journal.status());
+
+    // One already there belongs to an operation that was never taken back; it is not written
+    // over.
     Status earlier = target_.probe(journal_);
     if (earlier)
         return not_done(Status(dos_error::kFileAlreadyExists,
                                "an interrupted operation is not taken back yet: " + journal_));
     if (earlier.error() != dos_error::kFileNotFound) return not_done(earlier);
-    Status written = target_.write_bytes_atomic(journal_, encode(journal));
-    if (!written) return not_done(written);
+    Status written = write_journal(*journal);
+    if (!written) {
+        // Cut or not, nothing was touched: a journal left half written reads as cut.
+        (void)remove_journal(target_, journal_);
+        return not_done(written);
+    }
+    images_ = std::move(journal->images);
+    prepared_ = true;
+    return Status::ok();
+}
 
-    // 3. and 4. The writes, flushed, then the journal removed.
+Status WriteGroup::commit() {
+    if (steps_.empty() && !prepared_) {
+        clear();
+        return Status::ok();
+    }
+    if (const auto* outer = dynamic_cast<const WriteGroup*>(&target_)) {
+        Status status = apply_steps(*outer);
+        clear();
+        return status;
+    }
+    if (Status prepared = prepare(); !prepared) return prepared;
+    return apply_and_finish();
+}
+
+Status WriteGroup::commit_replacing_journal() {
+    if (dynamic_cast<const WriteGroup*>(&target_) != nullptr)
+        return Status(dos_error::kBadFileName, "a journal is replaced from the disk itself");
+    Result<Journal> journal = before_images();
+    if (!journal) return not_done(journal.status());
+    // The new journal is whole before it takes the old one's place: a cut leaves the old one.
+    Status written = target_.write_bytes_atomic(journal_, journal::encode(*journal));
+    if (!written) return not_done(written);
+    images_ = std::move(journal->images);
+    prepared_ = true;
+    return apply_and_finish();
+}
+
+// Steps 3 and 4: the writes, flushed, then the journal removed. A failure puts every file back;
+// the journal of a group with a print mark stays, so that the next start still names the form.
+Status WriteGroup::apply_and_finish() {
     Status status = apply_steps(target_);
     if (status) status = flush_applied();
     if (status) status = remove_journal(target_, journal_);
@@ -669,86 +587,68 @@ Status WriteGroup::commit() {
         clear();
         return status;
     }
-    Status back = put_back(target_, data_path_, journal_, journal.images);
-    if (back) back = remove_journal(target_, journal_);
-    if (back) return not_done(status);
+    Status back = put_back(target_, data_path_, journal_, images_);
+    if (back && !mark_) back = remove_journal(target_, journal_);
+    const std::optional<journal::PrintMark> mark = mark_;
     clear();
+    if (mark)
+        return Status(status.error(), "CHECK " + mark->check_number +
+                                          " PRINTED BUT NOT RECORDED: DESTROY IT AND PAY AGAIN (" +
+                                          status.context() + ")");
+    if (back)
+        return Status(status.error(),
+                      name_ + " NOT DONE - NO FILE CHANGED (" + status.context() + ")");
     return Status(status.error(), name_ + " INTERRUPTED - IT IS TAKEN BACK AT THE NEXT START (" +
                                       status.context() + ")");
-}
-
-// --- GroupScope ----------------------------------------------------------------------------
-
-GroupScope::GroupScope(Kit& kit, std::string name)
-    : kit_(kit), outer_(kit.disk()), group_(outer_, kit.block(), std::move(name)) {
-    kit_.use_disk(group_);
-}
-
-GroupScope::~GroupScope() {
-    if (active_) kit_.use_disk(outer_);
-}
-
-Status GroupScope::commit() {
-    if (active_) kit_.use_disk(outer_);
-    active_ = false;
-    return group_.commit();
 }
 
 // --- start-up ------------------------------------------------------------------------------
 
 Result<Recovery> recover_group(const platform::Disk& disk, const CommonBlock& block) {
     const std::string journal = journal_file(block);
-    Result<std::string> bytes = read_whole(disk, journal);
-    if (!bytes) {
+    Result<std::int64_t> length = disk.file_length(journal);
+    if (!length) {
         // No journal, or not even a data folder (nothing entered yet, a drive not there).
-        const int error = bytes.status().error();
+        const int error = length.status().error();
         if (error == dos_error::kFileNotFound || error == dos_error::kPathNotFound ||
             error == dos_error::kDeviceUnavailable)
             return Recovery{};
-        return bytes.status();
+        return length.status();
     }
-    std::optional<Journal> found = decode(*bytes);
-    if (!found) {
-        // Cut short while it was written: no data file had been touched yet.
-        Status removed = remove_journal(disk, journal);
-        if (!removed) return removed;
-        return Recovery{Recovery::Kind::kTornJournal, {}};
+    if (*length > kLongestJournal)
+        return Status(dos_error::kBadRecordNumber, "JOURNAL " + journal + " IS DAMAGED: TOO LONG");
+    Result<std::string> bytes = read_whole(disk, journal);
+    if (!bytes) return bytes.status();
+    const std::string prefix =
+        block.company_prefix.empty() ? std::string(kCompanyPrefix) : block.company_prefix;
+    journal::Decoded found = journal::decode(*bytes, prefix);
+    switch (found.kind) {
+        case journal::Decoded::Kind::kCut: {
+            // Cut short while it was written: no data file had been touched yet.
+            Status removed = remove_journal(disk, journal);
+            if (!removed) return removed;
+            return Recovery{Recovery::Kind::kTornJournal, {}, {}};
+        }
+        case journal::Decoded::Kind::kDamaged:
+            return Status(dos_error::kBadRecordNumber,
+                          "JOURNAL " + journal + " IS DAMAGED: " + found.why);
+        case journal::Decoded::Kind::kWhole:
+            break;
     }
-    Status status = put_back(disk, block.data_path, journal, found->images);
-    if (status) status = remove_journal(disk, journal);
+    Status status = put_back(disk, block.data_path, journal, found.journal.images);
+    // With a print mark the journal stays until the form is recorded void (record_void_form).
+    if (status && !found.journal.mark) status = remove_journal(disk, journal);
     if (!status) return status;
-    return Recovery{Recovery::Kind::kTakenBack, found->name};
+    return Recovery{Recovery::Kind::kTakenBack, found.journal.name, found.journal.mark};
 }
 
 std::string taken_back_line(std::string_view group_name) {
     return "LAST OPERATION INTERRUPTED AND TAKEN BACK: " + std::string(group_name.substr(0, 34));
 }
 
-std::string taken_back_advice(std::string_view group_name) {
-    constexpr std::string_view kPrepaid = "PRE-PAID CHECK ";
-    if (!group_name.starts_with(kPrepaid)) return {};
-    const std::string_view number = group_name.substr(kPrepaid.size(), 5);
-    return "CHECK " + std::string(number) + " PRINTED BUT NOT RECORDED: DESTROY IT AND PAY AGAIN";
-}
-
-void recover_interrupted_group(Kit& kit) {
-    recover_interrupted_group(kit, kit.block());
-}
-
-void recover_interrupted_group(Kit& kit, const CommonBlock& files) {
-    Result<Recovery> found = recover_group(kit.disk(), files);
-    if (!found)
-        kit.fatal(Status(found.status().error(),
-                         "INTERRUPTED OPERATION NOT TAKEN BACK: " + found.status().context()));
-    if (found->kind != Recovery::Kind::kTakenBack) return;
-    kit.normal();
-    kit.cls();
-    kit.print_centred(12, taken_back_line(found->name));
-    if (const std::string advice = taken_back_advice(found->name); !advice.empty())
-        kit.print_centred(13, advice);
-    kit.print_centred(14, "Press any key to continue...");
-    kit.wait_key();
-    kit.cls();
+std::string printed_not_recorded_line(std::string_view check_number) {
+    return "CHECK " + std::string(check_number) +
+           " PRINTED BUT NOT RECORDED: DESTROY IT AND PAY AGAIN";
 }
 
 }  // namespace common

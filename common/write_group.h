@@ -12,9 +12,16 @@
 //   3. makes the group's writes on the real disk in the order they were made, and flushes them;
 //   4. removes the journal.
 // A program that starts and finds a journal puts every before-image back and removes it: the
-// interrupted operation is taken back whole (recover_interrupted_group). The journal carries
-// its length and a checksum; one that fails them was cut while it was being written, before
-// any data file was touched, and is simply removed.
+// interrupted operation is taken back whole (recover_interrupted_group). The journal's format
+// (common/journal.h) tells a journal cut while it was being written, before any data file was
+// touched, which is simply removed, from one that was whole and was damaged later, which is
+// kept and stops the start.
+//
+// A group whose writes record a printed form is made in two steps: prepare() puts the journal,
+// with a print mark naming the form, on the disk before the first byte goes to the printer,
+// and commit() makes the writes once the form has printed. From prepare() on, every way the
+// group can fail names the form: the journal stays until the form is recorded (the group
+// committed) or recorded VOID (record_void_form, at once or at the next start).
 //
 // Every file of a group lies in the data folder (the journal names files by name only, so that
 // it can be put back from any current directory). A group opened over another group adds its
@@ -29,6 +36,7 @@
 #include <vector>
 
 #include "common/common_block.h"
+#include "common/journal.h"
 #include "platform/files.h"
 
 namespace common {
@@ -59,6 +67,16 @@ class WriteGroup final : public platform::Disk {
     // says so; when even that fails the journal stays for the next start to put back. The
     // group is empty afterwards either way. A group destroyed without commit() writes nothing.
     platform::Status commit();
+
+    // The form the group records; set before prepare().
+    void set_print_mark(journal::PrintMark mark) { mark_ = std::move(mark); }
+    const std::optional<journal::PrintMark>& print_mark() const { return mark_; }
+    // Steps 1 and 2 of commit(): the journal (with the print mark) on the disk and flushed. On a
+    // failure nothing is on the disk and the group is empty; the form must not print.
+    platform::Status prepare();
+    // commit() for the group that records a print mark's form void: its journal takes the place
+    // of the one already on the disk (which names the same form) in one rename.
+    platform::Status commit_replacing_journal();
 
     // --- Disk ---------------------------------------------------------------------------
     const platform::DriveMap& drives() const override { return target_.drives(); }
@@ -101,6 +119,10 @@ class WriteGroup final : public platform::Disk {
     void replace_view(std::size_t file, bool exists, std::string content) const;
     platform::Status apply_steps(const platform::Disk& disk) const;
     platform::Status flush_applied() const;
+    platform::Result<journal::Journal> before_images() const;
+    platform::Status write_journal(const journal::Journal& journal) const;
+    platform::Status apply_and_finish();
+    platform::Status not_done(const platform::Status& failure);
     void clear();
 
     const platform::Disk& target_;
@@ -111,7 +133,13 @@ class WriteGroup final : public platform::Disk {
     std::string name_;
     mutable std::vector<std::unique_ptr<View>> views_;
     mutable std::vector<Step> steps_;
+    std::optional<journal::PrintMark> mark_;
+    std::vector<journal::Image> images_;  // once prepared: what the journal on the disk holds
+    bool prepared_ = false;
 };
+
+// A journal longer than this is not read: no group of this package writes one.
+inline constexpr std::int64_t kLongestJournal = 512LL * 1024 * 1024;
 
 // A write group that every write of the program goes through while it lasts: kit.disk() (and
 // so kit.open_random, kit.probe and every function handed kit.disk()) is the group until
@@ -144,11 +172,14 @@ struct Recovery {
         kTornJournal,  // a journal cut while it was written: removed, nothing to put back
     };
     Kind kind = Kind::kNothing;
-    std::string name;  // of the group taken back
+    std::string name;                        // of the group taken back
+    std::optional<journal::PrintMark> mark;  // the form it was recording: not recorded
 };
 
 // Puts back the group of the journal of `block`'s data folder, if there is one, and removes
-// the journal. A failure leaves the journal for the next start.
+// the journal; a journal with a print mark stays until record_void_form has recorded the form.
+// A failure leaves the journal for the next start; so does a damaged journal (63, the reason in
+// the context), which must not be removed.
 platform::Result<Recovery> recover_group(const platform::Disk& disk, const CommonBlock& block);
 
 // The call every program makes at start once the data path is known: recover_group, then, when
@@ -161,8 +192,7 @@ void recover_interrupted_group(Kit& kit, const CommonBlock& files);
 
 // The line shown for a group taken back.
 std::string taken_back_line(std::string_view group_name);
-// The line under it when the operator has something to do: a pre-paid check taken back had
-// printed ("CHECK 01237 PRINTED BUT NOT RECORDED: DESTROY IT AND PAY AGAIN"); empty otherwise.
-std::string taken_back_advice(std::string_view group_name);
+// The line under it when the group was recording a form that printed.
+std::string printed_not_recorded_line(std::string_view check_number);
 
 }  // namespace common

@@ -289,7 +289,8 @@ CheckPrintOutcome print_check(common::Kit& kit, CheckPrinter& printer,
 }
 
 CheckPrintOutcome align_and_print(common::Kit& kit, CheckPrinter& printer,
-                                  const CheckFigures& figures, std::int64_t& register_count) {
+                                  const CheckFigures& figures, std::int64_t& register_count,
+                                  const std::function<bool()>& before_check) {
     if (!amount_fits_check(figures.pay.net_pay)) {
         printer.close(kit);
         return CheckPrintOutcome::kRefused;
@@ -315,6 +316,7 @@ CheckPrintOutcome align_and_print(common::Kit& kit, CheckPrinter& printer,
     }
     kit.normal();
     kit.print_centred(25, std::string(78, ' '));
+    if (before_check && !before_check()) return abandon();
     if (print_stub(kit, printer, figures, register_count) == CheckPrintOutcome::kAbandoned)
         return abandon();
     if (with_check && print_check(kit, printer, figures) == CheckPrintOutcome::kAbandoned)

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,8 +107,12 @@ CheckPrintOutcome print_check(common::Kit& kit, CheckPrinter& printer, const Che
 // went out as block().check_number and register_count counts it; on kAbandoned nothing must be
 // posted or recorded (block().check_number still holds the last number a test print used).
 // kRefused comes before the prompt when the net pay is outside amount_fits_check.
+// `before_check`, when given, is called after "P" and before the first byte of the stub goes
+// out (the check number and register_count are final then); false stops there: nothing more
+// is printed, the printer is closed and the answer is kAbandoned.
 CheckPrintOutcome align_and_print(common::Kit& kit, CheckPrinter& printer,
-                                  const CheckFigures& figures, std::int64_t& register_count);
+                                  const CheckFigures& figures, std::int64_t& register_count,
+                                  const std::function<bool()>& before_check = {});
 
 // The words of the amount's whole dollars as a check writes them, with the spaces each step
 // leaves (125 → "ONE HUNDRED TWENTY FIVE", 105 → "ONE HUNDRED FIVE ", 0.75 → ""). Taken through

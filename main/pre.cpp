@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/check_register.h"
 #include "common/counters.h"
 #include "common/emp.h"
 #include "common/money.h"
@@ -103,6 +104,7 @@ bool accept_prepaid(common::Kit& kit, MainState& state, PrepaidCheck& check) {
     check.posted_ytd = posted;
     check.check_date = today;
     check.register_count = checks->count();
+    check.quarter = state.current_quarter;
     return true;
 }
 
@@ -116,18 +118,11 @@ long long take_last_check_number(common::Kit& kit) {
     return last;
 }
 
-void record_or_say_why_not(common::Kit& kit, const PrepaidCheck& check) {
-    platform::Status status = record_prepaid_check(kit.disk(), kit.block(), check);
-    if (kit.trap(status)) return;
-    kit.show_message("CHECK " + check.check_number + " PRINTED BUT NOT RECORDED - FILE ERROR" +
-                     common::basic_str(status.error()));
-    kit.wait_key();
-}
-
 // Steps 2 to 11 for the chosen employee, until the check is recorded or F4 ends the form.
 void prepay_one(common::Kit& kit, MainState& state) {
     common::CommonBlock& block = kit.block();
     std::optional<common::entry::Texts> abandoned;  // the values of a check abandoned
+    std::string abandoned_message;
     for (;;) {
         draw_entry_screen(kit, EntryScreen::kPrePay);
         if (!show_employee_panel(kit, state.selected_record)) return;
@@ -135,7 +130,7 @@ void prepay_one(common::Kit& kit, MainState& state) {
         const long long last_check = take_last_check_number(kit);
         if (abandoned) {
             show_entry_values(kit, *abandoned);
-            kit.show_message(kCheckAbandonedMessage);
+            kit.show_message(abandoned_message);
         } else {
             kit.set_value(kBonusPercentField, kDefaultBonusPercent);
             kit.set_value(kCheckNumberField, common::zero_pad(last_check + 1, 5));
@@ -153,11 +148,34 @@ void prepay_one(common::Kit& kit, MainState& state) {
         const CheckFigures figures{check.pay, check.entry, check.master, check.posted_ytd,
                                    rates_as_paid(check.entry, check.master)};
         std::int64_t register_count = check.register_count;
-        if (align_and_print(kit, printer, figures, register_count) == CheckPrintOutcome::kPrinted) {
+        std::optional<common::WriteGroup> recording;
+        // The check's writes and its print mark on the disk before its first byte prints.
+        auto mark_check = [&] {
             check.check_number = block.check_number;
-            check.register_count = register_count;
-            record_or_say_why_not(kit, check);
+            check.register_count = register_count + 1;
+            recording.emplace(kit.disk(), block, prepaid_group_name(check));
+            platform::Status status = stage_prepaid_check(*recording, block, check);
+            if (status) status = recording->prepare();
+            if (kit.trap(status)) return true;
+            recording.reset();
+            return false;
+        };
+        const CheckPrintOutcome printed =
+            align_and_print(kit, printer, figures, register_count, mark_check);
+        if (printed == CheckPrintOutcome::kPrinted) {
+            // A failure here leaves the journal naming the check: the next start records it
+            // VOID, and the fatal message says what to do with the paper.
+            kit.trap(recording->commit());
             return;
+        }
+        if (recording && recording->print_mark()) {
+            // Abandoned at the printer after the mark: the form may be half printed.
+            platform::Status voided = common::record_void_form(
+                kit.disk(), block, *recording->print_mark(), kit.clock().now().date_text());
+            kit.trap(voided);
+            abandoned_message = "CHECK " + check.check_number + " RECORDED VOID - DESTROY THE FORM";
+        } else {
+            abandoned_message = std::string(kCheckAbandonedMessage);
         }
         abandoned = check.entry;
     }

@@ -1,8 +1,10 @@
 #include "main/prepay.h"
 
+#include "common/companion.h"
 #include "common/counters.h"
 #include "common/emp.h"
 #include "common/emp_layout.h"
+#include "common/money.h"
 #include "common/names.h"
 #include "common/pending_payroll.h"
 #include "common/record_io.h"
@@ -30,10 +32,8 @@ platform::Status write_prepaid_check(const platform::Disk& disk, const common::C
     prepaid.set_text(pre::employee_number, check.master.text(emp::employee_number));
     common::set_entry_texts(prepaid, check.entry);
     prepaid.set_text(pre::entry_kind, pre::kPaidAtOnce);
-    if (platform::Result<std::int64_t> appended =
-            common::append_prepaid_record(disk, block, prepaid);
-        !appended)
-        return appended.status();
+    platform::Result<std::int64_t> appended = common::append_prepaid_record(disk, block, prepaid);
+    if (!appended) return appended.status();
 
     const common::Record register_record = make_check_record(check.check_date, check.check_number,
                                                              check.pay, check.entry, check.master);
@@ -54,16 +54,39 @@ platform::Status write_prepaid_check(const platform::Disk& disk, const common::C
     if (status)
         status = common::write_count(disk, block, common::counters::kRegister, check.register_count,
                                      check.check_number);
+    if (status) {
+        common::companion::Companion c;
+        c.source = common::companion::Source::kPrepaid;
+        c.entry = *appended;
+        c.recorded_on = check.check_date;
+        c.period_ending = check.check_date;
+        c.frequency = check.pay.pay_frequency;
+        c.quarter = check.quarter;
+        c.futa_cents = common::whole_cents(check.pay.futa_wages);
+        c.sui_cents = common::whole_cents(check.pay.sui_wages);
+        c.weeks = weeks_of_check(check.pay.pay_frequency);
+        status = common::companion::write(disk, block, check.register_count, c);
+    }
     return status;
 }
 
 }  // namespace
 
+platform::Status stage_prepaid_check(common::WriteGroup& group, const common::CommonBlock& block,
+                                     const PrepaidCheck& check) {
+    group.set_print_mark({"PRE-PAID CHECK", check.check_number,
+                          std::string(check.master.text(common::emp::employee_number)),
+                          check.check_date});
+    return write_prepaid_check(group, block, check);
+}
+
 platform::Status record_prepaid_check(const platform::Disk& disk, const common::CommonBlock& block,
                                       const PrepaidCheck& check) {
     common::WriteGroup group(disk, block, prepaid_group_name(check));
-    if (platform::Status status = write_prepaid_check(group, block, check); !status) return status;
-    return group.commit();
+    platform::Status status = stage_prepaid_check(group, block, check);
+    if (status) status = group.prepare();
+    if (status) status = group.commit();
+    return status;
 }
 
 }  // namespace taly

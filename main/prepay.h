@@ -1,7 +1,9 @@
 // The pre-paid or termination check: one employee paid at once, outside the payroll run. The
 // check is calculated from the employee master (.EMP) and the working year-to-date record
-// (.BAK), posted in memory, printed, and only once it has printed written as one group
-// (record_prepaid_check). A check that did not print writes nothing.
+// (.BAK) and posted in memory; its writes are made one write group whose journal, with a print
+// mark naming the check, is on the disk before the check prints, and which is committed once
+// it has printed. So every interruption from the first byte printed on names the check at the
+// next start, which records its number VOID; a check that cannot be marked does not print.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "common/common_block.h"
 #include "common/layout.h"
 #include "common/payroll_records.h"
+#include "common/write_group.h"
 #include "main/calculate_pay.h"
 #include "platform/files.h"
 
@@ -25,6 +28,7 @@ struct PrepaidCheck {
     std::string check_date;       // the system date, MM-DD-YYYY (also period_to)
     std::string check_number;     // 5 digits: the number the check printed as
     std::int64_t register_count;  // .CHK records, this check included
+    int quarter = 0;              // the quarter the check is posted to
 };
 
 // `record_prepaid_check`, the writes of a printed pre-paid check, in this order: the
@@ -33,8 +37,14 @@ struct PrepaidCheck {
 // register_count; the posted year-to-date record (.BAK); the lasting changes of the check in
 // the master record (.EMP, store_employee_changes with check_date as period_to), and that
 // whole record copied over the working record (.WRK); counters record 4 (register_count and
-// check_number). They are one write group (common/write_group.h), named by prepaid_group_name:
-// all made or, after a failure or an interruption, none.
+// check_number); its companion record. They are one write group (common/write_group.h), named
+// by prepaid_group_name: all made or, after a failure or an interruption, none.
+//
+// stage_prepaid_check makes those writes in `group` (opened over the program's disk) and sets
+// its print mark; the caller prepares the group before the check prints and commits it after.
+// record_prepaid_check does all three without a printer (tests).
+platform::Status stage_prepaid_check(common::WriteGroup& group, const common::CommonBlock& block,
+                                     const PrepaidCheck& check);
 platform::Status record_prepaid_check(const platform::Disk& disk, const common::CommonBlock& block,
                                       const PrepaidCheck& check);
 

@@ -25,6 +25,10 @@ std::string_view disk_op_name(DiskOp op) {
             return "COPY";
         case DiskOp::kMakeDir:
             return "MKDIR";
+        case DiskOp::kFlush:
+            return "FLUSH";
+        case DiskOp::kFlushFolder:
+            return "FLUSHDIR";
         case DiskOp::kSetLength:
             return "SETLENGTH";
     }
@@ -147,6 +151,16 @@ Result<int> ForwardingDisk::remove_leftovers(std::string_view dos_dir) const {
     return target_.remove_leftovers(dos_dir);
 }
 
+Status ForwardingDisk::flush(std::string_view dos_path) const {
+    Status status = before_each({DiskOp::kFlush, dos_file_name(dos_path), {}, 0, 0});
+    return status ? target_.flush(dos_path) : status;
+}
+
+Status ForwardingDisk::flush_folder(std::string_view dos_path) const {
+    Status status = before_each({DiskOp::kFlushFolder, dos_file_name(dos_path), {}, 0, 0});
+    return status ? target_.flush_folder(dos_path) : status;
+}
+
 Status ForwardingDisk::set_length(std::string_view dos_path, std::int64_t length) const {
     Status status = before_each({DiskOp::kSetLength,
                                  dos_file_name(dos_path),
@@ -185,6 +199,10 @@ Status WriteLogDisk::before(const Operation& operation) const {
         case DiskOp::kMakeDir:
         case DiskOp::kSetLength:
             writes_.push_back(operation);
+            break;
+        case DiskOp::kFlush:
+        case DiskOp::kFlushFolder:
+            if (with_flushes_) writes_.push_back(operation);
             break;
         default:
             break;

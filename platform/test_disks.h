@@ -23,7 +23,9 @@ enum class DiskOp {
     kRemove,
     kCopy,  // matched on the file copied from and on the one copied to
     kMakeDir,
-    kSetLength,  // a file cut to a length
+    kSetLength,    // a file cut to a length
+    kFlush,        // a file's bytes made to last (fsync)
+    kFlushFolder,  // the names of a file's folder made to last; matched on that file
 };
 std::string_view disk_op_name(DiskOp op);
 
@@ -52,6 +54,8 @@ class ForwardingDisk : public Disk {
     Result<std::vector<std::string>> list_files(std::string_view dos_dir) const override;
     Result<int> remove_leftovers(std::string_view dos_dir) const override;
     Status set_length(std::string_view dos_path, std::int64_t length) const override;
+    Status flush(std::string_view dos_path) const override;
+    Status flush_folder(std::string_view dos_path) const override;
 
     // One operation about to be forwarded.
     struct Operation {
@@ -98,11 +102,13 @@ class FaultyDisk : public ForwardingDisk {
 };
 
 // Logs every write attempted, in order: record writes (file, record number, bytes) and whole-file
-// writes, removes, copies, lengths cut (the length as bytes) and directories made (record 0).
-// Reads, opens and probes are not logged.
+// writes, removes, copies, lengths cut (the length as bytes) and directories made (record 0),
+// and when asked the flushes. Reads, opens and probes are not logged.
 class WriteLogDisk : public ForwardingDisk {
   public:
-    explicit WriteLogDisk(Disk& target) : ForwardingDisk(target) {}
+    // `with_flushes`: flushes are logged too ("FLUSH 000001.JNL", "FLUSHDIR 000001.JNL").
+    explicit WriteLogDisk(Disk& target, bool with_flushes = false)
+        : ForwardingDisk(target), with_flushes_(with_flushes) {}
 
     const std::vector<Operation>& writes() const { return writes_; }
     // The log as lines, one a write: "WRITE 000001.EMP #3 281", "ATOMIC DRIVE.FL 40",
@@ -114,6 +120,7 @@ class WriteLogDisk : public ForwardingDisk {
     Status before(const Operation& operation) const override;
 
   private:
+    bool with_flushes_;
     mutable std::vector<Operation> writes_;
 };
 

@@ -525,12 +525,13 @@ TEST_P(BatchRunCrash, ACrashAtEachWriteOfTheStepLeavesItWholeOrNotDone) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, BatchRunCrash,
                          ::testing::Values(
-                             // The journal, .CHK made (the company had no register yet) and its
-                             // record, counters record 4, the log's line, the journal removed.
-                             CrashStep{"FirstCheck", "PAYROLL RUN CHECK 00124", 6},
-                             // The journal, .PAY, counters record 2, .BAK, .WRK, the mark removed,
-                             // the log's line, the journal removed.
-                             CrashStep{"Close", "PAYROLL RUN CLOSE", 8}),
+                             // The journal (body and trailer), .CHK made (the company had no
+                             // register yet) and its record, counters record 4, the log's line,
+                             // the journal removed.
+                             CrashStep{"FirstCheck", "PAYROLL RUN CHECK 00124", 7},
+                             // The journal (body and trailer), .PAY, counters record 2, .BAK,
+                             // .WRK, the mark removed, the log's line, the journal removed.
+                             CrashStep{"Close", "PAYROLL RUN CLOSE", 9}),
                          [](const auto& step) { return std::string(step.param.name); });
 
 }  // namespace

@@ -67,8 +67,8 @@ long counter(const std::string& key, int record, int field) {
 }
 
 // Crashes the run just after each of its writes in turn, starts the program again and checks
-// the files. `writes` is the number of writes of the group: the journal, the data writes, the
-// journal removed.
+// the files. `writes` is the number of writes of the group: the journal's body and its trailer,
+// the data writes, the journal removed.
 void crash_at_every_write(Machine& machine, const Group& group, int writes) {
     const Snapshot before = snapshot(machine, group.data_dir);
     RunResult clean = group.run(machine);
@@ -93,7 +93,12 @@ void crash_at_every_write(Machine& machine, const Group& group, int writes) {
         ++crashes;
         RunResult again = group.restart(machine);
         const Snapshot now = snapshot(machine, group.data_dir);
-        if (n < writes) {
+        if (n == 1) {
+            // Only the journal's body: cut while it was written, removed without a word, so
+            // nothing is taken back (a restart that does the group again leaves it done).
+            EXPECT_TRUE(now == before || now == after) << differences(now, before);
+            EXPECT_FALSE(shows(again, line));
+        } else if (n < writes) {
             // The journal was on the disk: whatever had been written is taken back.
             EXPECT_EQ(now, before) << differences(now, before);
             EXPECT_TRUE(shows(again, line)) << again.last().text_block();
@@ -107,9 +112,11 @@ void crash_at_every_write(Machine& machine, const Group& group, int writes) {
     EXPECT_EQ(crashes, writes);
 }
 
-// A journal cut at any length (the crash came while it was written) or damaged anywhere is
-// removed and changes nothing; whole, it takes the group back. The journal is the one left by
-// a crash just after write `crash_after` of the group, over the files as that crash left them.
+// A journal cut short (the crash came while it was written) is removed and changes nothing; one
+// damaged after it was whole is kept, and the start stops without touching a file; whole, it
+// takes the group back. The journal is the one left by a crash just after write `crash_after`
+// of the group, over the files as that crash left them. Every cut and every byte are the
+// journal decoder's unit tests; these few go through the disk and the files.
 void check_cut_and_damaged_journals(Machine& machine, const Group& group, int crash_after) {
     platform::DriveMap map;
     map.set_machine(machine.root());
@@ -130,19 +137,24 @@ void check_cut_and_damaged_journals(Machine& machine, const Group& group, int cr
         machine.write(group.data_dir + "\\000001.JNL", bytes);
         return common::recover_group(disk, block);
     };
-    for (std::size_t length = 0; length < journal.size(); ++length) {
+    for (std::size_t length : {std::size_t{0}, std::size_t{5}, journal.size() / 2,
+                               journal.size() - 16, journal.size() - 1}) {
         auto found = recover_from(journal.substr(0, length));
         ASSERT_TRUE(found) << length;
         EXPECT_EQ(found->kind, common::Recovery::Kind::kTornJournal) << length;
         ASSERT_EQ(snapshot(machine, group.data_dir), mixed) << length;
     }
-    for (std::size_t at = 0; at < journal.size(); ++at) {
+    for (std::size_t at :
+         {std::size_t{3}, std::size_t{14}, journal.size() / 2, journal.size() - 2}) {
         std::string damaged = journal;
         damaged[at] = static_cast<char>(damaged[at] ^ 0x20);
         auto found = recover_from(damaged);
-        ASSERT_TRUE(found) << at;
-        EXPECT_EQ(found->kind, common::Recovery::Kind::kTornJournal) << at;
-        ASSERT_EQ(snapshot(machine, group.data_dir), mixed) << at;
+        ASSERT_FALSE(found) << at;
+        EXPECT_EQ(found.status().error(), 63) << at;
+        Snapshot now = snapshot(machine, group.data_dir);
+        ASSERT_EQ(now.at("000001.JNL"), damaged) << at;
+        now.erase("000001.JNL");
+        ASSERT_EQ(now, mixed) << at;
     }
     auto whole = recover_from(journal);
     ASSERT_TRUE(whole);

@@ -40,6 +40,9 @@ struct Case {
     std::function<RunResult(Machine&)> run;      // the program through the group
     std::function<RunResult(Machine&)> restart;  // the next start: recovery, then nothing more
     std::function<void(const Snapshot&)> consistent;
+    // The files after a start that took the group back, given those just before it; empty: the
+    // same files (a group that records a printed form adds its void record).
+    std::function<Snapshot(const Snapshot&)> taken_back = {};
 };
 
 // The files after a crash just after write `n` of the run from `start` (n = 0: no crash).
@@ -101,8 +104,14 @@ inline GroupWrites crash_at_every_write_of_group(Machine& machine, const Case& c
         EXPECT_EQ(status, 137);
         RunResult again = c.restart(machine);
         const Snapshot now = snapshot(machine, c.data_dir);
-        if (n < writes.last) {
-            EXPECT_EQ(now, before) << differences(now, before);
+        if (n == writes.first) {
+            // Only the journal's body: cut, removed without a word; nothing was taken back (a
+            // restart that does the group again leaves it done).
+            EXPECT_TRUE(now == before || now == after) << differences(now, before);
+            EXPECT_FALSE(shows(again, line));
+        } else if (n < writes.last) {
+            const Snapshot expected = c.taken_back ? c.taken_back(before) : before;
+            EXPECT_EQ(now, expected) << differences(now, expected);
             EXPECT_TRUE(shows(again, line)) << again.last().text_block();
         } else {
             EXPECT_EQ(now, after) << differences(now, after);

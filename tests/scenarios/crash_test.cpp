@@ -98,12 +98,12 @@ class SmallCompany : public ::testing::Test {
 
 TEST_F(SmallCompany, AnEmployeeAddCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     // The journal, .EMP, .WRK, .YTD, .BAK, .KEY, the journal removed.
-    crash::crash_at_every_write(machine, add_employee(), 7);
+    crash::crash_at_every_write(machine, add_employee(), 8);
 }
 
 TEST_F(SmallCompany, AnEmployeeModifyCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     // The journal, .EMP, .WRK, the journal removed.
-    crash::crash_at_every_write(machine, modify_employee(), 4);
+    crash::crash_at_every_write(machine, modify_employee(), 5);
 }
 
 TEST_F(SmallCompany, AnAddKilledAtRandomMomentsLeavesTheFilesBeforeOrAfterIt) {
@@ -185,8 +185,8 @@ TEST_F(SmallCompany, EveryProgramTakesBackAnInterruptedGroupAtItsStart) {
     }
 }
 
-TEST_F(SmallCompany, ACutOrDamagedJournalOfOldRecordsIsRemovedAndChangesNothing) {
-    crash::check_cut_and_damaged_journals(machine, modify_employee(), 2);  // the journal and .EMP
+TEST_F(SmallCompany, ACutJournalOfOldRecordsIsRemovedADamagedOneKept) {
+    crash::check_cut_and_damaged_journals(machine, modify_employee(), 3);  // the journal and .EMP
 }
 
 // --- SETUP -----------------------------------------------------------------------------------
@@ -254,7 +254,7 @@ TEST_F(SetupGroups, ACompanySaveCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     };
     // Owners typed over, then saved. The journal, .SET, .BAK, .WRK, the journal removed.
     Group group{kDir, "SAVE COMPANY INFORMATION", setup("NEWCO<F7>"), setup(""), copies_match};
-    crash::crash_at_every_write(machine, group, 5);
+    crash::crash_at_every_write(machine, group, 6);
 }
 
 TEST_F(SetupGroups, TheSilentLoadsRefreshCrashedAtEachWriteIsWholeOrNotThereAtAll) {
@@ -268,18 +268,19 @@ TEST_F(SetupGroups, TheSilentLoadsRefreshCrashedAtEachWriteIsWholeOrNotThereAtAl
                   files.at("000001.BAK") == files.at("000001.YTD"));
     };
     auto setup = [](Machine& m) { return m.run("C:\\PAY89\\SETUP", ""); };
-    // The journal, .BAK, .WRK, the journal removed.
+    // The journal (body and trailer), .BAK, .WRK, the journal removed.
     crash::crash_at_every_write(machine,
-                                {kDir, "REFRESH WORKING COPIES", setup, setup, both_or_neither}, 4);
+                                {kDir, "REFRESH WORKING COPIES", setup, setup, both_or_neither}, 5);
 }
 
 TEST_F(SetupGroups, DeleteYtdCrashedAtEachWriteIsWholeOrNotThereAtAll) {
-    // The journal, six files deleted, counters records 2 to 4, the journal removed.
-    crash::crash_at_every_write(machine, delete_ytd(), 11);
+    // The journal (body and trailer), six files deleted, counters records 2 to 4, the journal
+    // removed.
+    crash::crash_at_every_write(machine, delete_ytd(), 12);
 }
 
-TEST_F(SetupGroups, ACutOrDamagedJournalOfWholeFilesIsRemovedAndChangesNothing) {
-    crash::check_cut_and_damaged_journals(machine, delete_ytd(), 3);  // the journal, .YTD and .DPT
+TEST_F(SetupGroups, ACutJournalOfWholeFilesIsRemovedADamagedOneKept) {
+    crash::check_cut_and_damaged_journals(machine, delete_ytd(), 4);  // the journal, .YTD and .DPT
 }
 
 }  // namespace

@@ -178,25 +178,25 @@ class PostingCrash : public ::testing::Test {
 
 TEST_F(PostingCrash, AnEntryCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     // The journal, .PND, .PAY made, .BAK, .PAY record 1, .KEY, the journal removed.
-    crash::crash_at_every_write(machine, enter_entry(), 7);
+    crash::crash_at_every_write(machine, enter_entry(), 8);
 }
 
 TEST_F(PostingCrash, AModifiedEntryCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     enter_three();
     // The journal, .BAK, .PAY record 2, the journal removed (the pending mark is there).
-    crash::crash_at_every_write(machine, modify_entry(), 4);
+    crash::crash_at_every_write(machine, modify_entry(), 5);
 }
 
 TEST_F(PostingCrash, ADeletionCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     enter_three();
     // The journal, .BAK, entries 2 and 3 moved down, .KEY, the journal removed.
-    crash::crash_at_every_write(machine, delete_entry(), 6);
+    crash::crash_at_every_write(machine, delete_entry(), 7);
 }
 
 TEST_F(PostingCrash, TheAutomaticCheckEntriesCrashedAtEachWriteAreAllOrNone) {
     enter_three();
     // The journal, .PAY records 4 and 5, .KEY, the journal removed.
-    crash::crash_at_every_write(machine, automatic_checks(), 5);
+    crash::crash_at_every_write(machine, automatic_checks(), 6);
 }
 
 TEST_F(PostingCrash, EntriesKilledAtRandomMomentsLeaveTheFilesBeforeOrAfter) {
@@ -205,9 +205,9 @@ TEST_F(PostingCrash, EntriesKilledAtRandomMomentsLeaveTheFilesBeforeOrAfter) {
     EXPECT_GT(crash::kill_at_random_moments(machine, delete_entry(), 40, 1990), 0);
 }
 
-TEST_F(PostingCrash, ACutOrDamagedJournalOfADeletionIsRemovedAndChangesNothing) {
+TEST_F(PostingCrash, ACutJournalOfADeletionIsRemovedADamagedOneKept) {
     enter_three();
-    crash::check_cut_and_damaged_journals(machine, delete_entry(), 4);  // up to entry 2 moved
+    crash::check_cut_and_damaged_journals(machine, delete_entry(), 5);  // up to entry 2 moved
 }
 
 // --- a check voided in AMENDRUN -------------------------------------------------------------
@@ -277,7 +277,7 @@ class VoidCrash : public PostingCrash {
 
 TEST_F(VoidCrash, AVoidCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     // The journal, the register record, the .PRE record, .KEY, the journal removed.
-    crash::crash_at_every_write(machine, void_check(2, "01002"), 5);
+    crash::crash_at_every_write(machine, void_check(2, "01002"), 6);
 }
 
 TEST_F(VoidCrash, AVoidKilledAtRandomMomentsLeavesTheFilesBeforeOrAfter) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/companion.h"
 #include "tests/scenarios/crash_points.h"
 #include "tests/scenarios/payroll_fixtures.h"
 
@@ -87,6 +88,12 @@ class Prepay : public PayrollEntry {
         return all;
     }
 };
+
+// A counters field read as VAL reads it.
+long counter(const std::string& key, int record, int field) {
+    const std::size_t at = static_cast<std::size_t>((record - 1) * 12 + field * 6);
+    return key.size() < at + 6 ? 0 : std::atol(key.substr(at, 6).c_str());
+}
 
 // The weekly example (40 regular and 5 overtime hours at 10.00) as a termination check.
 const std::string kTerminationKeys = "1<Enter>" + kWeeklyKeys + to_field(18 - 2) + "T<F7>";
@@ -264,8 +271,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A printer that fails for good: the off-line prompt offers F4, which abandons the check; the
-// form comes back with its values and nothing is recorded.
-TEST_F(Prepay, APrinterThatStaysOffLineIsAbandonedWithNothingRecorded) {
+// form comes back with its values and nothing is posted. The form may have printed in part, so
+// its number is recorded VOID in the register, and the operator is told to destroy it.
+TEST_F(Prepay, APrinterThatStaysOffLineIsAbandonedAndItsFormRecordedVoid) {
     block.check_printer = "LPT2:";
     machine.env["KORVALDEN_LPT2"] = "/dev/full";
     const std::vector<std::string> before = files();
@@ -278,20 +286,21 @@ TEST_F(Prepay, APrinterThatStaysOffLineIsAbandonedWithNothingRecorded) {
         << off_line.text_block();
     EXPECT_TRUE(off_line.contains("Any Key: Continue Printing   F4: Abandon This Check"));
     const ScreenDump& back = dumps[1];
-    EXPECT_TRUE(back.contains("Check abandoned: nothing was posted or recorded"))
-        << back.text_block();
+    EXPECT_TRUE(back.contains("CHECK 01235 RECORDED VOID - DESTROY THE FORM")) << back.text_block();
     EXPECT_EQ(back.text(2, 27, 28), "\xb3  PRE-PAY OR TERMINATION  \xb3");
     EXPECT_EQ(back.text(6, 29, 6), " 40.00");
     EXPECT_EQ(back.text(6, 71, 1), "T");
     EXPECT_EQ(back.trimmed(25), sp(22) + "F7: Process Data   F4: Abandon Entry");
-    EXPECT_EQ(files(), before);
+    const std::vector<std::string> after = files();
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (i != 4 && i != 5) {  // all but .KEY and .CHK
+            EXPECT_EQ(after[i], before[i]) << i;
+        }
+    ASSERT_EQ(after[5].size(), before[5].size() + 94);
+    EXPECT_EQ(after[5].substr(before[5].size() + 56, 16), "Y0001      01235");
+    EXPECT_EQ(counter(after[4], 4, 0), counter(before[4], 4, 0) + 1);
     EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.PND"));
-}
-
-// A counters field read as VAL reads it.
-long counter(const std::string& key, int record, int field) {
-    const std::size_t at = static_cast<std::size_t>((record - 1) * 12 + field * 6);
-    return key.size() < at + 6 ? 0 : std::atol(key.substr(at, 6).c_str());
+    EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.JNL"));
 }
 
 // The recording is one write group: a crash just after any of its writes leaves, once 1989TALY
@@ -318,17 +327,40 @@ TEST_F(Prepay, ACrashAtEachWriteOfTheRecordingLeavesTheCheckRecordedWholeOrNotAt
         }
     };
     const std::string name = "PRE-PAID CHECK 01235 EMPLOYEE 0001";
-    const crash_points::Case recording{"C:\\PAY89", name, start(kToPrepay + kTerminationKeys + "P"),
-                                       start(""), counters_match};
+    // Taken back, the check that printed is recorded VOID: the next voucher, counters record 4,
+    // its companion record; every other file as before the check.
+    auto voided = [](const crash_points::Snapshot& before) {
+        crash_points::Snapshot files = before;
+        std::string& key = files.at("000001.KEY");
+        const long voucher = counter(key, 4, 0) + 1;
+        std::string count = " " + std::to_string(voucher);
+        key.replace(36, 12, count + std::string(6 - count.size(), ' ') + "01235 ");
+        std::string record = "06-15-89";
+        record += std::string(12 * 4, '\0');  // the amounts, singles of 0
+        record += "Y0001      01235";
+        record += std::string(3 * 4 + 3 * 2 + 4, '\0');  // earnings, hours and bonus
+        files.at("000001.CHK") += record;
+        common::companion::Companion c;
+        c.source = common::companion::Source::kUnrecorded;
+        c.recorded_on = "06-15-1989";
+        c.period_ending = "06-15-1989";
+        files["000001.CMP"] = std::string(static_cast<std::size_t>(voucher - 1) * 128, ' ') +
+                              common::companion::encode(c);
+        return files;
+    };
+    crash_points::Case recording{"C:\\PAY89", name, start(kToPrepay + kTerminationKeys + "P"),
+                                 start(""), counters_match};
+    recording.taken_back = voided;
     const crash_points::Snapshot start_files = crash_points::snapshot(machine, "C:\\PAY89");
     const crash_points::GroupWrites writes =
         crash_points::crash_at_every_write_of_group(machine, recording);
-    // The journal, the pending mark, .PRE, counters record 3, .CHK, .BAK, .EMP, .WRK, counters
-    // record 4, the journal removed.
-    EXPECT_EQ(writes.last - writes.first + 1, 10);
+    // The journal (body and trailer), the pending mark, .PRE, counters record 3, .CHK, .BAK,
+    // .EMP, .WRK, counters record 4, the companion record (the file made, then its record), the
+    // journal removed.
+    EXPECT_EQ(writes.last - writes.first + 1, 13);
 
     // Stopped after .CHK: the operator is told which printed check to destroy.
-    crash_points::crashed_at(machine, recording, start_files, writes.first + 4);
+    crash_points::crashed_at(machine, recording, start_files, writes.first + 5);
     RunResult again = start("")(machine);
     EXPECT_TRUE(crash_points::shows(
         again, "LAST OPERATION INTERRUPTED AND TAKEN BACK: PRE-PAID CHECK 01235 EMPLOYEE 0001"));

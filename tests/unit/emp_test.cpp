@@ -187,13 +187,14 @@ TEST(AddEmployee, AFailingWriteLeavesEveryFileAsItWas) {
         int error;
     };
     const Case cases[] = {
-        {DiskOp::kAtomicWrite, "000001.JNL", 61},  // before any data file is touched
-        {DiskOp::kWrite, "000001.EMP", 61},        // the first data write
-        {DiskOp::kWrite, "000001.wrk", 61},        // names match as DOS does, ignoring case
-        {DiskOp::kWrite, "000001.YTD", 61},        // the middle one
-        {DiskOp::kOpen, "000001.BAK", 70},         // an open that fails counts as the write
-        {DiskOp::kWrite, "000001.KEY", 61},        // the last data write
-        {DiskOp::kRemove, "000001.JNL", 61},       // every write done, the journal stays
+        {DiskOp::kWrite, "000001.JNL", 61},   // before any data file is touched
+        {DiskOp::kFlush, "000001.JNL", 61},   // the journal's body not on the disk yet
+        {DiskOp::kWrite, "000001.EMP", 61},   // the first data write
+        {DiskOp::kWrite, "000001.wrk", 61},   // names match as DOS does, ignoring case
+        {DiskOp::kWrite, "000001.YTD", 61},   // the middle one
+        {DiskOp::kOpen, "000001.BAK", 70},    // an open that fails counts as the write
+        {DiskOp::kWrite, "000001.KEY", 61},   // the last data write
+        {DiskOp::kRemove, "000001.JNL", 61},  // every write done, the journal stays
     };
     const std::string before[] = {employee_bytes("0041", "HANSEN"),
                                   employee_bytes("0041", "HANSEN"), "YTD1" + spaces(454),
@@ -236,11 +237,12 @@ TEST(AddEmployee, WritesTheJournalThenEmpWrkYtdBakKeyThenRemovesIt) {
     platform::WriteLogDisk log(d.disk);
     ASSERT_TRUE(common::add_employee_record(log, d.block, employee("0050", "NEW")));
     std::vector<std::string> lines = log.lines();
-    ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines.front().rfind("ATOMIC 000001.JNL ", 0), 0u) << lines.front();
-    const std::vector<std::string> expected = {"WRITE 000001.EMP #2 281", "WRITE 000001.WRK #2 281",
-                                               "WRITE 000001.YTD #2 458", "WRITE 000001.BAK #2 458",
-                                               "WRITE 000001.KEY #1 12",  "REMOVE 000001.JNL"};
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines.front().rfind("WRITE 000001.JNL #0 ", 0), 0u) << lines.front();
+    const std::vector<std::string> expected = {"WRITE 000001.JNL #0 16",  "WRITE 000001.EMP #2 281",
+                                               "WRITE 000001.WRK #2 281", "WRITE 000001.YTD #2 458",
+                                               "WRITE 000001.BAK #2 458", "WRITE 000001.KEY #1 12",
+                                               "REMOVE 000001.JNL"};
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expected);
 }
 

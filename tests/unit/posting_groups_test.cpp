@@ -177,13 +177,14 @@ const Flow kFlows[] = {
 };
 
 TEST(PostingGroups, AFullDiskAtAnyWriteOfAGroupChangesNoFileAndSaysSo) {
-    // The writes of each group: the journal, the data writes, the journal removed.
+    // The writes of each group: the journal (its body, then its trailer), the data writes, the
+    // journal removed.
     const std::map<std::string, std::size_t> expected_writes = {
-        {"ENTER PAYROLL FOR EMPLOYEE 0001", 5},  // .BAK, .PAY record 3, .KEY
-        {"MODIFY PAYROLL ENTRY #2", 4},          // .BAK, .PAY record 2
-        {"DELETE PAYROLL ENTRY #1", 5},          // .BAK, entry 2 moved down, .KEY
-        {"AUTOMATIC-CHECK ENTRIES", 4},          // .PAY record 3, .KEY
-        {"VOID CHECK 01002", 5},                 // .CHK, .PRE, .KEY
+        {"ENTER PAYROLL FOR EMPLOYEE 0001", 6},  // .BAK, .PAY record 3, .KEY
+        {"MODIFY PAYROLL ENTRY #2", 5},          // .BAK, .PAY record 2
+        {"DELETE PAYROLL ENTRY #1", 6},          // .BAK, entry 2 moved down, .KEY
+        {"AUTOMATIC-CHECK ENTRIES", 5},          // .PAY record 3, .KEY
+        {"VOID CHECK 01002", 6},                 // .CHK, .PRE, .KEY
     };
     for (const Flow& flow : kFlows) {
         SCOPED_TRACE(flow.name);

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/check_register.h"
+#include "common/companion.h"
 #include "common/emp_layout.h"
 #include "common/mbf.h"
+#include "common/write_group.h"
 #include "data_drive.h"
 #include "platform/test_disks.h"
 
@@ -62,6 +65,7 @@ struct Fixture {
         check.check_date = "06-15-1989";
         check.check_number = "00412";  // one alignment print
         check.register_count = 4;      // raised by the stub
+        check.quarter = 2;
     }
 
     data_drive::DataDrive d;
@@ -71,22 +75,37 @@ struct Fixture {
 
 TEST(RecordPrepaidCheck, WritesInTheOrderOfTheCheckAndTheWholeMasterOverTheWorkingCopy) {
     Fixture f;
-    platform::WriteLogDisk log(f.d.disk);
+    platform::WriteLogDisk log(f.d.disk, true);
     ASSERT_TRUE(taly::record_prepaid_check(log, f.d.block, f.check));
-    // One group: the journal first, then the pending mark and the writes of the check, then the
-    // journal removed.
+    // One group: the journal whole on the disk first (its body flushed before its trailer, then
+    // its name), then the pending mark and the writes of the check, each file flushed, then the
+    // journal removed for good.
     std::vector<std::string> lines = log.lines();
-    ASSERT_EQ(lines.size(), 10u);
-    EXPECT_TRUE(lines.front().starts_with("ATOMIC 000001.JNL")) << lines.front();
-    EXPECT_TRUE(lines[1].starts_with("ATOMIC 000001.PND")) << lines[1];
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_TRUE(lines[0].starts_with("WRITE 000001.JNL #0 ")) << lines[0];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 5),
+              (std::vector<std::string>{"FLUSH 000001.JNL", "WRITE 000001.JNL #0 16",
+                                        "FLUSH 000001.JNL", "FLUSHDIR 000001.JNL"}));
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_TRUE(lines[5].starts_with("ATOMIC 000001.PND")) << lines[5];
     // The .PRE record goes before its counter, so that a failed record never leaves a count
     // above the file.
-    const std::vector<std::string> expected = {"WRITE 000001.PRE #5 217", "WRITE 000001.KEY #3 12",
-                                               "WRITE 000001.CHK #4 94",  "WRITE 000001.BAK #2 458",
-                                               "WRITE 000001.EMP #2 281", "WRITE 000001.WRK #2 281",
-                                               "WRITE 000001.KEY #4 12",  "REMOVE 000001.JNL"};
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), expected);
+    const std::vector<std::string> expected = {
+        "WRITE 000001.PRE #5 217", "WRITE 000001.KEY #3 12",  "WRITE 000001.CHK #4 94",
+        "WRITE 000001.BAK #2 458", "WRITE 000001.EMP #2 281", "WRITE 000001.WRK #2 281",
+        "WRITE 000001.KEY #4 12",  "ATOMIC 000001.CMP 0",     "WRITE 000001.CMP #4 128",
+        "FLUSH 000001.KEY",        "FLUSH 000001.PRE",        "FLUSH 000001.CHK",
+        "FLUSH 000001.BAK",        "FLUSH 000001.EMP",        "FLUSH 000001.WRK",
+        "FLUSH 000001.CMP",        "REMOVE 000001.JNL",       "FLUSHDIR 000001.JNL"};
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()), expected);
     EXPECT_FALSE(f.d.exists("JNL"));
+    // The companion record: a pre-paid check, its .PRE record, posted to its quarter.
+    const common::companion::Companion c =
+        common::companion::decode(f.d.file("CMP").substr(3 * 128));
+    EXPECT_EQ(c.source, common::companion::Source::kPrepaid);
+    EXPECT_EQ(c.entry, 5);
+    EXPECT_EQ(c.quarter, 2);
+    EXPECT_EQ(c.weeks, 1);
 
     // The raise and the termination dated today; the loan counted down as money text.
     std::string changed = f.master_bytes.substr(281);
@@ -118,26 +137,60 @@ struct FailedWrite {
     int nth;
 };
 
-// Any write of the group that fails (disk full) leaves every file as it was before the check,
-// the pre-paid count with them, and says what was not done and why.
-TEST(RecordPrepaidCheck, AnyFailedWriteLeavesEveryFileAsBeforeTheCheck) {
+// A write of the journal that fails (disk full) leaves every file as it was before the check:
+// nothing may print, and the operator reads that nothing changed.
+TEST(RecordPrepaidCheck, AJournalThatCannotBeWrittenLeavesNothingAndSaysSo) {
     using platform::DiskOp;
     const FailedWrite cases[] = {
-        {DiskOp::kAtomicWrite, "000001.JNL", 1}, {DiskOp::kAtomicWrite, "000001.PND", 1},
-        {DiskOp::kWrite, "000001.PRE", 1},       {DiskOp::kWrite, "000001.KEY", 1},
-        {DiskOp::kWrite, "000001.CHK", 1},       {DiskOp::kWrite, "000001.BAK", 1},
-        {DiskOp::kWrite, "000001.EMP", 1},       {DiskOp::kWrite, "000001.WRK", 1},
-        {DiskOp::kWrite, "000001.KEY", 2},
+        {DiskOp::kWrite, "000001.JNL", 1},
+        {DiskOp::kFlush, "000001.JNL", 1},
+        {DiskOp::kWrite, "000001.JNL", 2},
+        {DiskOp::kFlushFolder, "000001.JNL", 1},
     };
     for (const FailedWrite& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " #" + std::to_string(c.nth));
+        SCOPED_TRACE(std::string(platform::disk_op_name(c.op)) + " " + c.file + " #" +
+                     std::to_string(c.nth));
         Fixture f;
         const std::string key = f.d.file("KEY");
         platform::FaultyDisk faulty(f.d.disk, c.op, c.file, c.nth);
         platform::Status status = taly::record_prepaid_check(faulty, f.d.block, f.check);
-        EXPECT_FALSE(status);
         EXPECT_EQ(status.error(), platform::dos_error::kDiskFull);
-        EXPECT_NE(status.context().find("PRE-PAID CHECK 00412 EMPLOYEE 0007"), std::string::npos)
+        EXPECT_EQ(status.context().rfind(
+                      "PRE-PAID CHECK 00412 EMPLOYEE 0007 NOT DONE - NO FILE CHANGED", 0),
+                  0u)
+            << status.context();
+        EXPECT_EQ(f.d.file("PRE"), std::string(4 * 217, 'p'));
+        EXPECT_EQ(f.d.file("CHK"), std::string(3 * 94, 'c'));
+        EXPECT_EQ(f.d.file("KEY"), key);
+        EXPECT_FALSE(f.d.exists("PND"));
+        EXPECT_FALSE(f.d.exists("JNL"));
+    }
+}
+
+// Once the journal is whole the check may print; a data write that fails then puts every file
+// back as it was, keeps the journal that names the check and says it printed. The next start
+// takes the group back (again) and records the check's number VOID in the register.
+TEST(RecordPrepaidCheck, AFailedWriteAfterTheMarkNamesTheCheckAndTheNextStartRecordsItVoid) {
+    using platform::DiskOp;
+    const FailedWrite cases[] = {
+        {DiskOp::kAtomicWrite, "000001.PND", 1}, {DiskOp::kWrite, "000001.PRE", 1},
+        {DiskOp::kWrite, "000001.KEY", 1},       {DiskOp::kWrite, "000001.CHK", 1},
+        {DiskOp::kWrite, "000001.BAK", 1},       {DiskOp::kWrite, "000001.EMP", 1},
+        {DiskOp::kWrite, "000001.WRK", 1},       {DiskOp::kWrite, "000001.KEY", 2},
+        {DiskOp::kWrite, "000001.CMP", 1},       {DiskOp::kFlush, "000001.CHK", 1},
+        {DiskOp::kRemove, "000001.JNL", 1},
+    };
+    for (const FailedWrite& c : cases) {
+        SCOPED_TRACE(std::string(platform::disk_op_name(c.op)) + " " + c.file + " #" +
+                     std::to_string(c.nth));
+        Fixture f;
+        const std::string key = f.d.file("KEY");
+        platform::FaultyDisk faulty(f.d.disk, c.op, c.file, c.nth);
+        platform::Status status = taly::record_prepaid_check(faulty, f.d.block, f.check);
+        EXPECT_EQ(status.error(), platform::dos_error::kDiskFull);
+        EXPECT_EQ(status.context().rfind(
+                      "CHECK 00412 PRINTED BUT NOT RECORDED: DESTROY IT AND PAY AGAIN", 0),
+                  0u)
             << status.context();
         EXPECT_EQ(f.d.file("PRE"), std::string(4 * 217, 'p'));
         EXPECT_EQ(f.d.file("CHK"), std::string(3 * 94, 'c'));
@@ -146,7 +199,24 @@ TEST(RecordPrepaidCheck, AnyFailedWriteLeavesEveryFileAsBeforeTheCheck) {
         EXPECT_EQ(f.d.file("WRK"), f.master_bytes);
         EXPECT_EQ(f.d.file("KEY"), key);
         EXPECT_FALSE(f.d.exists("PND"));
+        ASSERT_TRUE(f.d.exists("JNL"));
+
+        auto found = common::recover_group(f.d.disk, f.d.block);
+        ASSERT_TRUE(found) << found.status().context();
+        EXPECT_EQ(found->kind, common::Recovery::Kind::kTakenBack);
+        ASSERT_TRUE(found->mark);
+        EXPECT_EQ(found->mark->check_number, "00412");
+        EXPECT_TRUE(f.d.exists("JNL"));
+        ASSERT_TRUE(common::record_void_form(f.d.disk, f.d.block, *found->mark, "06-16-1989"));
         EXPECT_FALSE(f.d.exists("JNL"));
+        const std::string chk = f.d.file("CHK");
+        ASSERT_EQ(chk.size(), 4 * 94u);
+        EXPECT_EQ(chk.substr(3 * 94, 8), "06-15-89");
+        EXPECT_EQ(chk.substr(3 * 94 + 56, 16), "Y0007      00412");
+        EXPECT_EQ(f.d.file("KEY").substr(24), pad(" 4", 12) + pad(" 4", 6) + pad("00412", 6));
+        EXPECT_EQ(common::companion::decode(f.d.file("CMP").substr(3 * 128)).source,
+                  common::companion::Source::kUnrecorded);
+        EXPECT_EQ(f.d.file("PRE"), std::string(4 * 217, 'p'));
     }
 }
 

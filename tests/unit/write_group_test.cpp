@@ -23,15 +23,15 @@ namespace {
 
 using platform::DiskOp;
 
-constexpr const char* kA = "C:\\000001.AAA";
-constexpr const char* kB = "C:\\000001.BBB";
-constexpr const char* kC = "C:\\000001.CCC";
-constexpr const char* kD = "C:\\000001.DDD";
+constexpr const char* kA = "C:\\000001.PAY";
+constexpr const char* kB = "C:\\000001.PRE";
+constexpr const char* kC = "C:\\000001.NET";
+constexpr const char* kD = "C:\\000001.SRT";
 
 // Every file of the drive, by name ("" for none); the rig's drive holds only data files.
 std::map<std::string, std::string> files_of(const data_drive::DataDrive& d) {
     std::map<std::string, std::string> files;
-    for (const char* ext : {"AAA", "BBB", "CCC", "DDD", "JNL"})
+    for (const char* ext : {"PAY", "PRE", "NET", "SRT", "JNL"})
         if (d.exists(ext)) files[ext] = d.file(ext);
     return files;
 }
@@ -52,7 +52,7 @@ std::string read_record(const platform::Disk& disk, const char* file, std::int64
 
 TEST(WriteGroup, WritesAreSeenInsideAndReachTheDiskOnlyOnCommit) {
     data_drive::DataDrive d;
-    d.put("AAA", "1111");
+    d.put("PAY", "1111");
     common::WriteGroup group(d.disk, d.block, "TEST");
     ASSERT_TRUE(write_record(group, kA, 3, "3333"));  // past the end: record 2 left blank
     ASSERT_TRUE(write_record(group, kA, 1, "1A"));
@@ -62,16 +62,16 @@ TEST(WriteGroup, WritesAreSeenInsideAndReachTheDiskOnlyOnCommit) {
     EXPECT_EQ(*group.file_length(kA), 12);
     // A file the group makes exists inside the group only.
     EXPECT_EQ(group.probe(kB).error(), 53);
-    ASSERT_TRUE(write_record(group, kB, 1, "BBBB"));
+    ASSERT_TRUE(write_record(group, kB, 1, "PREB"));
     EXPECT_TRUE(group.probe(kB));
     EXPECT_FALSE(group.empty());
 
-    EXPECT_EQ(d.file("AAA"), "1111");
-    EXPECT_FALSE(d.exists("BBB"));
+    EXPECT_EQ(d.file("PAY"), "1111");
+    EXPECT_FALSE(d.exists("PRE"));
     ASSERT_TRUE(group.commit());
     EXPECT_TRUE(group.empty());
-    EXPECT_EQ(d.file("AAA"), "1A      3333");
-    EXPECT_EQ(d.file("BBB"), "BBBB");
+    EXPECT_EQ(d.file("PAY"), "1A      3333");
+    EXPECT_EQ(d.file("PRE"), "PREB");
     EXPECT_FALSE(d.exists("JNL"));
 }
 
@@ -80,8 +80,8 @@ TEST(WriteGroup, OverlappingWritesReadAsTheDiskHoldsThem) {
     // group on one drive and straight on another, the two read the same everywhere, before
     // and after the commit.
     data_drive::DataDrive grouped, straight;
-    grouped.put("AAA", "0123456789abcdefghij");
-    straight.put("AAA", "0123456789abcdefghij");
+    grouped.put("PAY", "0123456789abcdefghij");
+    straight.put("PAY", "0123456789abcdefghij");
     common::WriteGroup group(grouped.disk, grouped.block, "TEST");
     auto in_group = group.open_random(kA, 1);
     auto direct = straight.disk.open_random(kA, 1);
@@ -105,26 +105,26 @@ TEST(WriteGroup, OverlappingWritesReadAsTheDiskHoldsThem) {
     }
     in_group->close();
     ASSERT_TRUE(group.commit());
-    EXPECT_EQ(grouped.file("AAA"), straight.file("AAA"));
+    EXPECT_EQ(grouped.file("PAY"), straight.file("PAY"));
 }
 
 TEST(WriteGroup, AGroupNeverCommittedWritesNothing) {
     data_drive::DataDrive d;
-    d.put("AAA", "1111");
+    d.put("PAY", "1111");
     {
         common::WriteGroup group(d.disk, d.block, "TEST");
         ASSERT_TRUE(write_record(group, kA, 1, "XXXX"));
         ASSERT_TRUE(group.remove(kA));
         ASSERT_TRUE(group.write_bytes_atomic(kB, "new"));
     }
-    EXPECT_EQ(files_of(d), (std::map<std::string, std::string>{{"AAA", "1111"}}));
+    EXPECT_EQ(files_of(d), (std::map<std::string, std::string>{{"PAY", "1111"}}));
 }
 
 TEST(WriteGroup, WholeFileOperationsAsTheDiskMakesThem) {
     data_drive::DataDrive d;
-    d.put("AAA", "old A");
-    d.put("CCC", "old C\r\nline 2\r\n");
-    d.put("DDD", "old D");
+    d.put("PAY", "old A");
+    d.put("NET", "old C\r\nline 2\r\n");
+    d.put("SRT", "old D");
     common::WriteGroup group(d.disk, d.block, "TEST");
     EXPECT_EQ(group.copy(kB, kD).error(), 53);  // a missing source: nothing staged
     ASSERT_TRUE(group.write_bytes_atomic(kA, "new A\r\nsecond"));
@@ -139,14 +139,14 @@ TEST(WriteGroup, WholeFileOperationsAsTheDiskMakesThem) {
     ASSERT_TRUE(group.commit());
     EXPECT_EQ(files_of(d),
               (std::map<std::string, std::string>{
-                  {"AAA", "new A\r\nsecond"}, {"BBB", "new A\r\nsecond"}, {"DDD", "old DD"}}));
+                  {"PAY", "new A\r\nsecond"}, {"PRE", "new A\r\nsecond"}, {"SRT", "old DD"}}));
 }
 
 TEST(WriteGroup, OnlyFilesOfTheDataFolderAndNoChangeOfDirectory) {
     data_drive::DataDrive d;
     platform_rig::make_host_dir(d.machine.host('C', "SUB"));
     common::WriteGroup group(d.disk, d.block, "TEST");
-    EXPECT_EQ(group.write_bytes_atomic("C:\\SUB\\000001.AAA", "x").error(), 52);
+    EXPECT_EQ(group.write_bytes_atomic("C:\\SUB\\000001.PAY", "x").error(), 52);
     EXPECT_EQ(group.write_bytes_atomic("C:\\000001.JNL", "x").error(), 52);
     EXPECT_EQ(group.change_dir("C:\\SUB").error(), 75);
     EXPECT_TRUE(group.empty());
@@ -167,9 +167,9 @@ void mixed_group(const platform::Disk& disk, const common::CommonBlock& block) {
 }
 
 void put_mixed_files(const data_drive::DataDrive& d) {
-    d.put("AAA", "aaaabbbb");
-    d.put("CCC", "old C");
-    d.put("DDD", "old D, longer than the new one");
+    d.put("PAY", "aaaabbbb");
+    d.put("NET", "old C");
+    d.put("SRT", "old D, longer than the new one");
 }
 
 TEST(WriteGroup, ADiskFailingAtAnyWriteOfTheGroupLeavesEveryFileAsBefore) {
@@ -184,12 +184,12 @@ TEST(WriteGroup, ADiskFailingAtAnyWriteOfTheGroupLeavesEveryFileAsBefore) {
         writes = log.writes();
         after = files_of(d);
     }
-    // The journal, A twice, B made and written, C replaced, D replaced, C deleted, the journal
-    // removed.
-    ASSERT_EQ(writes.size(), 9u);
+    // The journal (body, then trailer), A twice, B made and written, C replaced, D replaced, C
+    // deleted, the journal removed.
+    ASSERT_EQ(writes.size(), 10u);
     EXPECT_EQ(after, (std::map<std::string, std::string>{
-                         {"AAA", "A1A1bbbb    A4A4"}, {"BBB", "NEWB"}, {"DDD", "replaced C"}}))
-        << "AAA: " << after["AAA"];
+                         {"PAY", "A1A1bbbb    A4A4"}, {"PRE", "NEWB"}, {"SRT", "replaced C"}}))
+        << "PAY: " << after["PAY"];
 
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const platform::ForwardingDisk::Operation& write = writes[i];
@@ -223,8 +223,8 @@ TEST(WriteGroup, WhenEvenTheTakingBackFailsTheJournalStaysForTheNextStart) {
     put_mixed_files(d);
     const auto before = files_of(d);
     // C cannot be replaced once A has grown, and A cannot be cut back to its old length.
-    platform::FaultyDisk no_cut(d.disk, DiskOp::kSetLength, "000001.AAA", 1, 61);
-    platform::FaultyDisk faulty(no_cut, DiskOp::kAtomicWrite, "000001.CCC", 1, 61);
+    platform::FaultyDisk no_cut(d.disk, DiskOp::kSetLength, "000001.PAY", 1, 61);
+    platform::FaultyDisk faulty(no_cut, DiskOp::kAtomicWrite, "000001.NET", 1, 61);
     common::WriteGroup group(faulty, d.block, "MIXED");
     ASSERT_TRUE(write_record(group, kA, 1, "A1A1"));
     ASSERT_TRUE(write_record(group, kA, 4, "A4A4"));
@@ -246,7 +246,7 @@ TEST(WriteGroup, WhenEvenTheTakingBackFailsTheJournalStaysForTheNextStart) {
 
 TEST(WriteGroup, AGroupInsideAnotherReachesTheDiskWithTheOuterOne) {
     data_drive::DataDrive d;
-    d.put("AAA", "aaaa");
+    d.put("PAY", "aaaa");
     common::WriteGroup outer(d.disk, d.block, "OUTER");
     {
         common::WriteGroup inner(outer, d.block, "INNER");
@@ -254,19 +254,19 @@ TEST(WriteGroup, AGroupInsideAnotherReachesTheDiskWithTheOuterOne) {
         ASSERT_TRUE(inner.commit());
     }
     EXPECT_EQ(read_record(outer, kA, 1), "INNR");
-    EXPECT_EQ(d.file("AAA"), "aaaa");
+    EXPECT_EQ(d.file("PAY"), "aaaa");
     ASSERT_TRUE(outer.commit());
-    EXPECT_EQ(d.file("AAA"), "INNR");
+    EXPECT_EQ(d.file("PAY"), "INNR");
 }
 
 TEST(WriteGroup, AJournalNotYetTakenBackIsNeverWrittenOver) {
     data_drive::DataDrive d;
-    d.put("AAA", "aaaa");
+    d.put("PAY", "aaaa");
     d.put("JNL", "an older journal");
     common::WriteGroup group(d.disk, d.block, "TEST");
     ASSERT_TRUE(write_record(group, kA, 1, "XXXX"));
     EXPECT_EQ(group.commit().error(), 58);
-    EXPECT_EQ(d.file("AAA"), "aaaa");
+    EXPECT_EQ(d.file("PAY"), "aaaa");
     EXPECT_EQ(d.file("JNL"), "an older journal");
 }
 
@@ -298,7 +298,7 @@ struct KitRig {
 
 TEST(GroupScope, EveryWriteOfTheKitGoesThroughTheGroupWhileItLasts) {
     data_drive::DataDrive d;
-    d.put("AAA", "aaaa");
+    d.put("PAY", "aaaa");
     KitRig rig(d.disk);
     {
         common::GroupScope outer(rig.kit, "OUTER");
@@ -312,19 +312,19 @@ TEST(GroupScope, EveryWriteOfTheKitGoesThroughTheGroupWhileItLasts) {
         }
         EXPECT_EQ(&rig.kit.disk(), &outer.group());
         EXPECT_TRUE(rig.kit.probe(kB));
-        EXPECT_EQ(d.file("AAA"), "aaaa");
-        EXPECT_FALSE(d.exists("BBB"));
+        EXPECT_EQ(d.file("PAY"), "aaaa");
+        EXPECT_FALSE(d.exists("PRE"));
         file.close();
         ASSERT_TRUE(outer.commit());
         EXPECT_EQ(&rig.kit.disk(), &d.disk);
     }
-    EXPECT_EQ(d.file("AAA"), "KIT1");
-    EXPECT_EQ(d.file("BBB"), "KIT2");
+    EXPECT_EQ(d.file("PAY"), "KIT1");
+    EXPECT_EQ(d.file("PRE"), "KIT2");
 }
 
 TEST(GroupScope, AFatalErrorInsideTheGroupWritesNothing) {
     data_drive::DataDrive d;
-    d.put("AAA", "aaaa");
+    d.put("PAY", "aaaa");
     KitRig rig(d.disk);
     common::run_body(rig.kit, [&](common::Kit& kit) {
         common::GroupScope scope(kit, "TEST");
@@ -333,7 +333,7 @@ TEST(GroupScope, AFatalErrorInsideTheGroupWritesNothing) {
         return common::Outcome::back();
     });
     EXPECT_EQ(&rig.kit.disk(), &d.disk);
-    EXPECT_EQ(files_of(d), (std::map<std::string, std::string>{{"AAA", "aaaa"}}));
+    EXPECT_EQ(files_of(d), (std::map<std::string, std::string>{{"PAY", "aaaa"}}));
 }
 
 // The operator's side: an employee add on a full disk ends in the fatal message, which says

@@ -1,0 +1,290 @@
+// The rollback journal's bytes (see journal.h).
+#include "common/journal.h"
+
+#include <array>
+#include <limits>
+
+namespace common::journal {
+
+namespace {
+
+constexpr std::string_view kMagic = "KVJOURNAL2\r\n";
+constexpr std::string_view kOldMagic = "KVJOURNAL1\r\n";
+static_assert(kMagic.size() == 12 && kOldMagic.size() == 12);
+constexpr std::string_view kTrailerTag = "KVJNL2 WHOLE";
+static_assert(kTrailerTag.size() + 4 == kTrailerSize);
+
+std::uint32_t crc32(std::string_view bytes) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void put_number(std::string& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void put_text(std::string& out, std::string_view text) {
+    put_number(out, text.size(), 8);
+    out += text;
+}
+
+std::uint64_t number_at(std::string_view bytes, std::size_t at, int size) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < size; ++i)
+        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return value;
+}
+
+// Reads the body back; every length is checked against what is left.
+class BodyReader {
+  public:
+    explicit BodyReader(std::string_view bytes) : bytes_(bytes) {}
+
+    bool number(std::uint64_t& value, int size) {
+        if (bytes_.size() - at_ < static_cast<std::size_t>(size)) return false;
+        value = number_at(bytes_, at_, size);
+        at_ += static_cast<std::size_t>(size);
+        return true;
+    }
+    bool text(std::string& out) {
+        std::uint64_t size = 0;
+        if (!number(size, 8) || size > bytes_.size() - at_) return false;
+        out.assign(bytes_.substr(at_, static_cast<std::size_t>(size)));
+        at_ += static_cast<std::size_t>(size);
+        return true;
+    }
+    bool done() const { return at_ == bytes_.size(); }
+
+  private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+std::string encode_body(const Journal& journal, bool with_mark) {
+    std::string body;
+    put_text(body, journal.name);
+    if (with_mark) {
+        body += static_cast<char>(journal.mark ? 1 : 0);
+        if (journal.mark) {
+            put_text(body, journal.mark->form);
+            put_text(body, journal.mark->check_number);
+            put_text(body, journal.mark->employee_number);
+            put_text(body, journal.mark->check_date);
+        }
+    }
+    put_number(body, journal.images.size(), 4);
+    for (const Image& image : journal.images) {
+        put_text(body, image.name);
+        body += static_cast<char>(image.kind);
+        put_number(body, static_cast<std::uint64_t>(image.length), 8);
+        if (image.kind == Image::Kind::kWhole) put_text(body, image.content);
+        if (image.kind == Image::Kind::kRanges) {
+            put_number(body, image.ranges.size(), 4);
+            for (const auto& [offset, bytes] : image.ranges) {
+                put_number(body, static_cast<std::uint64_t>(offset), 8);
+                put_text(body, bytes);
+            }
+        }
+    }
+    return body;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+struct Bound {
+    std::string_view extension;
+    std::int64_t bytes;
+};
+
+constexpr std::int64_t kMaxRecords = 99999;  // six-character counters
+constexpr std::int64_t kMiB = 1024 * 1024;
+
+// Every file a group of this package writes, and the most its layout lets it hold.
+constexpr Bound kBounds[] = {
+    {"EMP", 281 * kMaxRecords},
+    {"WRK", 281 * kMaxRecords},
+    {"KEY", 4 * 12},
+    {"SET", 308},
+    {"PAY", 217 * kMaxRecords},
+    {"PRE", 217 * kMaxRecords},
+    {"RPY", 217 * kMaxRecords},
+    {"CHK", 94 * kMaxRecords},
+    {"YTD", 458 * kMaxRecords},
+    {"BAK", 458 * kMaxRecords},
+    {"NET", 9 * (kMaxRecords + 3)},
+    {"SRT", 25 * kMaxRecords},
+    {"CMP", 128 * kMaxRecords},
+    {"PND", 4096},
+    {"RUN", 16 * kMiB},
+    {"TAX", 16 * kMiB},
+    {"DPT", 16 * kMiB},
+    {"LDG", 512 * kMiB},
+    {"FRM", 1024 * kMiB},
+    {"QTR", 1 * kMiB},
+};
+
+// One before-image within what its file may hold.
+bool image_fits(const Image& image, std::int64_t bound) {
+    if (image.length < 0 || image.length > bound) return false;
+    if (static_cast<std::int64_t>(image.content.size()) > bound) return false;
+    for (const auto& [offset, bytes] : image.ranges)
+        if (offset < 0 || offset > bound ||
+            static_cast<std::int64_t>(bytes.size()) > bound - offset)
+            return false;
+    return true;
+}
+
+Decoded cut() {
+    return Decoded{Decoded::Kind::kCut, {}, {}};
+}
+
+Decoded damaged(std::string why) {
+    return Decoded{Decoded::Kind::kDamaged, {}, std::move(why)};
+}
+
+// The body of either version; nothing when it does not read whole.
+std::optional<Journal> decode_body(std::string_view body, bool with_mark) {
+    BodyReader in(body);
+    Journal journal;
+    std::uint64_t count = 0;
+    if (!in.text(journal.name)) return {};
+    if (with_mark) {
+        std::uint64_t has_mark = 0;
+        if (!in.number(has_mark, 1) || has_mark > 1) return {};
+        if (has_mark == 1) {
+            PrintMark mark;
+            if (!in.text(mark.form) || !in.text(mark.check_number) ||
+                !in.text(mark.employee_number) || !in.text(mark.check_date))
+                return {};
+            journal.mark = std::move(mark);
+        }
+    }
+    if (!in.number(count, 4)) return {};
+    for (std::uint64_t i = 0; i < count; ++i) {
+        Image image;
+        std::uint64_t kind = 0, file_length = 0;
+        if (!in.text(image.name) || !in.number(kind, 1) || !in.number(file_length, 8) || kind > 2 ||
+            file_length > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return {};
+        image.kind = static_cast<Image::Kind>(kind);
+        image.length = static_cast<std::int64_t>(file_length);
+        if (image.kind == Image::Kind::kWhole && !in.text(image.content)) return {};
+        if (image.kind == Image::Kind::kRanges) {
+            std::uint64_t ranges = 0;
+            if (!in.number(ranges, 4)) return {};
+            for (std::uint64_t r = 0; r < ranges; ++r) {
+                std::uint64_t offset = 0;
+                std::string old;
+                if (!in.number(offset, 8) ||
+                    offset > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ||
+                    !in.text(old))
+                    return {};
+                image.ranges.emplace_back(static_cast<std::int64_t>(offset), std::move(old));
+            }
+        }
+        journal.images.push_back(std::move(image));
+    }
+    if (!in.done()) return {};
+    return journal;
+}
+
+// Every file the journal names is one it may write, within its bound.
+Decoded checked(Journal journal, std::string_view prefix) {
+    for (const Image& image : journal.images) {
+        const std::optional<std::int64_t> bound = file_size_bound(image.name, prefix);
+        if (!bound) return damaged("IT NAMES A FILE IT MAY NOT WRITE");
+        if (!image_fits(image, *bound)) return damaged("IT WRITES PAST THE SIZE OF " + image.name);
+    }
+    return Decoded{Decoded::Kind::kWhole, std::move(journal), {}};
+}
+
+}  // namespace
+
+std::string encode_without_trailer(const Journal& journal) {
+    const std::string body = encode_body(journal, true);
+    std::string out(kMagic);
+    put_number(out, body.size(), 8);
+    put_number(out, crc32(body), 4);
+    put_number(out, crc32(out), 4);
+    return out + body;
+}
+
+std::string trailer_for(std::string_view header_and_body) {
+    std::string out(kTrailerTag);
+    put_number(out, crc32(header_and_body), 4);
+    return out;
+}
+
+std::string encode(const Journal& journal) {
+    std::string bytes = encode_without_trailer(journal);
+    return bytes + trailer_for(bytes);
+}
+
+std::optional<std::int64_t> file_size_bound(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + 4 ||
+        !equal_ignoring_case(name.substr(0, prefix.size()), prefix) || name[prefix.size()] != '.')
+        return std::nullopt;
+    const std::string_view extension = name.substr(prefix.size() + 1);
+    for (const Bound& bound : kBounds)
+        if (equal_ignoring_case(extension, bound.extension)) return bound.bytes;
+    return std::nullopt;
+}
+
+Decoded decode(std::string_view bytes, std::string_view prefix) {
+    // The start of a magic, or nothing: cut before the header was out.
+    if (bytes.size() < kMagic.size()) {
+        if (kMagic.starts_with(bytes) || kOldMagic.starts_with(bytes)) return cut();
+        return damaged("IT IS NOT A JOURNAL OF THIS SYSTEM");
+    }
+    if (bytes.starts_with(kOldMagic)) {
+        // The release before: a length and a CRC, no trailer; a failure counts as cut.
+        constexpr std::size_t kOldHeader = 12 + 8 + 4;
+        if (bytes.size() < kOldHeader) return cut();
+        const std::uint64_t length = number_at(bytes, 12, 8);
+        const std::uint64_t crc = number_at(bytes, 20, 4);
+        const std::string_view body = bytes.substr(kOldHeader);
+        if (length != body.size() || crc != crc32(body)) return cut();
+        std::optional<Journal> journal = decode_body(body, false);
+        if (!journal) return cut();
+        return checked(std::move(*journal), prefix);
+    }
+    if (!bytes.starts_with(kMagic)) return damaged("IT IS NOT A JOURNAL OF THIS SYSTEM");
+    if (bytes.size() < kHeaderSize) return cut();
+    if (number_at(bytes, 24, 4) != crc32(bytes.substr(0, 24)))
+        return damaged("ITS HEADER FAILS ITS CHECK");
+    const std::uint64_t length = number_at(bytes, 12, 8);
+    const std::uint64_t left = bytes.size() - kHeaderSize;
+    if (length > std::numeric_limits<std::uint64_t>::max() - kTrailerSize ||
+        left < length + kTrailerSize)
+        return cut();  // the body or the trailer was still being written
+    if (left > length + kTrailerSize) return damaged("IT IS LONGER THAN ITS HEADER SAYS");
+    const std::string_view header_and_body = bytes.substr(0, kHeaderSize + length);
+    if (bytes.substr(kHeaderSize + length) != trailer_for(header_and_body))
+        return damaged("ITS TRAILER FAILS ITS CHECK");
+    const std::string_view body = bytes.substr(kHeaderSize, length);
+    if (number_at(bytes, 20, 4) != crc32(body)) return damaged("ITS BODY FAILS ITS CHECK");
+    std::optional<Journal> journal = decode_body(body, true);
+    if (!journal) return damaged("ITS BODY CANNOT BE READ");
+    return checked(std::move(*journal), prefix);
+}
+
+}  // namespace common::journal

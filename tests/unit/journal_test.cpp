@@ -1,0 +1,134 @@
+// The journal's bytes: a whole journal reads back as written; every cut reads as cut, every
+// damaged byte of a whole one as damaged (never as cut, which would be removed); and a journal
+// may name only the package's own files within their sizes.
+#include "common/journal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using common::journal::Decoded;
+using common::journal::Image;
+using common::journal::Journal;
+
+Journal sample() {
+    Journal j;
+    j.name = "PRE-PAID CHECK 01237 EMPLOYEE 0012";
+    j.mark = common::journal::PrintMark{"PRE-PAID CHECK", "01237", "0012", "06-15-1989"};
+    Image absent{"000001.PND", Image::Kind::kAbsent, 0, {}, {}};
+    Image whole{"000001.SET", Image::Kind::kWhole, 0, std::string(308, 'S'), {}};
+    Image ranges{"000001.CHK", Image::Kind::kRanges, 94 * 3, {}, {{94, std::string(94, 'c')}}};
+    j.images = {absent, whole, ranges};
+    return j;
+}
+
+TEST(Journal, AWholeJournalReadsBackAsWritten) {
+    const Journal j = sample();
+    const Decoded d = common::journal::decode(common::journal::encode(j), "000001");
+    ASSERT_EQ(d.kind, Decoded::Kind::kWhole) << d.why;
+    EXPECT_EQ(d.journal, j);
+
+    Journal plain = j;
+    plain.mark.reset();
+    EXPECT_EQ(common::journal::decode(common::journal::encode(plain), "000001").journal, plain);
+}
+
+TEST(Journal, EveryCutReadsAsCutAndEveryDamagedByteAsDamaged) {
+    const std::string bytes = common::journal::encode(sample());
+    for (std::size_t length = 0; length < bytes.size(); ++length)
+        EXPECT_EQ(common::journal::decode(bytes.substr(0, length), "000001").kind,
+                  Decoded::Kind::kCut)
+            << "cut at " << length;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        for (int flip : {0x01, 0x20, 0x80}) {
+            std::string damaged = bytes;
+            damaged[at] = static_cast<char>(static_cast<unsigned char>(damaged[at]) ^ flip);
+            const Decoded d = common::journal::decode(damaged, "000001");
+            EXPECT_EQ(d.kind, Decoded::Kind::kDamaged) << "byte " << at << " ^ " << flip;
+            EXPECT_FALSE(d.why.empty());
+        }
+    }
+    EXPECT_EQ(common::journal::decode(bytes + "x", "000001").kind, Decoded::Kind::kDamaged);
+    EXPECT_EQ(common::journal::decode("not a journal at all", "000001").kind,
+              Decoded::Kind::kDamaged);
+}
+
+TEST(Journal, OnlyThePackagesOwnFilesWithinTheirSizes) {
+    struct Case {
+        const char* name;
+        Image::Kind kind;
+        std::int64_t length;
+        std::int64_t offset;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"000001.EMP", Image::Kind::kRanges, 281, 0, true},
+        {"000001.emp", Image::Kind::kRanges, 281, 0, true},  // names match as DOS does
+        {"000001.CMP", Image::Kind::kAbsent, 0, 0, true},
+        {"000001.RUN", Image::Kind::kWhole, 0, 0, true},
+        {"SETUP", Image::Kind::kWhole, 0, 0, false},          // a program
+        {"DRIVE.FL", Image::Kind::kWhole, 0, 0, false},       // the configuration
+        {"ROSTERLS.EXE", Image::Kind::kAbsent, 0, 0, false},  // deleting a program
+        {"000002.EMP", Image::Kind::kRanges, 0, 0, false},    // another company
+        {"000001.EXE", Image::Kind::kWhole, 0, 0, false},
+        {"000001.JNL", Image::Kind::kWhole, 0, 0, false},  // the journal itself
+        {"000001.KEY", Image::Kind::kRanges, 48, 36, true},
+        {"000001.KEY", Image::Kind::kRanges, 48, 40, false},  // past the four counters
+        {"000001.CHK", Image::Kind::kRanges, 0, 1LL << 40, false},
+        {"000001.CHK", Image::Kind::kRanges, 1LL << 40, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.offset));
+        Journal j;
+        j.name = "TEST";
+        Image image{c.name, c.kind, c.length, {}, {}};
+        if (c.kind == Image::Kind::kRanges) image.ranges = {{c.offset, std::string(12, 'k')}};
+        j.images = {image};
+        const Decoded d = common::journal::decode(common::journal::encode(j), "000001");
+        EXPECT_EQ(d.kind, c.allowed ? Decoded::Kind::kWhole : Decoded::Kind::kDamaged) << d.why;
+    }
+    Journal big;
+    big.name = "TEST";
+    big.images = {Image{"000001.SET", Image::Kind::kWhole, 0, std::string(309, 'S'), {}}};
+    EXPECT_EQ(common::journal::decode(common::journal::encode(big), "000001").kind,
+              Decoded::Kind::kDamaged);
+}
+
+// A journal of the release before (no trailer, no mark) is still put back; one that fails its
+// check counts as cut, as it did then.
+TEST(Journal, AJournalOfTheReleaseBeforeIsStillRead) {
+    auto put = [](std::string& out, std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    std::string body;
+    put(body, 4, 8);
+    body += "TEST";
+    put(body, 1, 4);
+    put(body, 10, 8);
+    body += "000001.PND";
+    body += static_cast<char>(0);
+    put(body, 0, 8);
+    // CRC-32 of the body, worked out bit by bit.
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : body) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    crc ^= 0xFFFFFFFFu;
+    std::string old = "KVJOURNAL1\r\n";
+    put(old, body.size(), 8);
+    put(old, crc, 4);
+    old += body;
+    const Decoded d = common::journal::decode(old, "000001");
+    ASSERT_EQ(d.kind, Decoded::Kind::kWhole) << d.why;
+    EXPECT_EQ(d.journal.name, "TEST");
+    ASSERT_EQ(d.journal.images.size(), 1u);
+    EXPECT_EQ(d.journal.images[0].name, "000001.PND");
+    std::string damaged = old;
+    damaged.back() = 'x';
+    EXPECT_EQ(common::journal::decode(damaged, "000001").kind, Decoded::Kind::kCut);
+}
+
+}  // namespace
