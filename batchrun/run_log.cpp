@@ -114,7 +114,8 @@ bool parse_header(const std::vector<std::string_view>& f, RunHeader& h) {
         !number_of(f[8], h.entry_count) || !is_fingerprint(f[9]))
         return false;
     if (h.first_check < 1 || h.first_check > 99999 || quarter < 1 || quarter > 4 ||
-        h.register_start < 0 || h.last_check_start < 0 || h.entry_count < 0)
+        h.register_start < 0 || h.register_start > 99999 || h.last_check_start < 0 ||
+        h.last_check_start > 99999 || h.entry_count < 0 || h.entry_count > 99999)
         return false;
     h.check_date = std::string(f[1]);
     h.period_ending = std::string(f[2]);
@@ -134,6 +135,8 @@ std::optional<RunLog> parse_run_log(std::string_view bytes, std::string* why) {
     RunLog log;
     bool first = true;
     int line_number = 0;
+    long long next_voucher = 0, next_number = 0;
+    bool pending = false;  // a form started and its outcome not written yet
     std::size_t start = 0;
     while (start < bytes.size()) {
         const std::size_t end = bytes.find("\r\n", start);
@@ -152,18 +155,26 @@ std::optional<RunLog> parse_run_log(std::string_view bytes, std::string* why) {
                 return refuse("IT IS NOT A PAYROLL RUN'S PROGRESS FILE");
             }
             if (!parse_header(f, log.header)) return refuse(damaged);
+            next_voucher = log.header.register_start + 1;
+            next_number = log.header.first_check;
             continue;
         }
+        // The steps in their order, and the forms before them, each taking the next voucher and
+        // the next check number: a log whose numbers go back or skip is not this run's.
         if (line == "M") {
+            if (pending || log.masters_written) return refuse(damaged);
             log.masters_written = true;
         } else if (line == "C") {
+            if (!log.masters_written || log.closed) return refuse(damaged);
             log.closed = true;
         } else if (line == "R") {
+            if (!log.closed || log.summary_printed) return refuse(damaged);
             log.summary_printed = true;
         } else if (f.size() == 5 && f[0] == "N") {
             NotPaid n;
             long long reference = 0;
-            if (!number_of(f[1], reference) || reference < 1 || (f[3] != "1" && f[3] != "0"))
+            if (!number_of(f[1], reference) || reference < 1 || (f[3] != "1" && f[3] != "0") ||
+                !log.forms.empty() || log.masters_written)
                 return refuse(damaged);
             n.reference = reference;
             n.employee_number = std::string(f[2]);
@@ -176,8 +187,33 @@ std::optional<RunLog> parse_run_log(std::string_view bytes, std::string* why) {
             form.event = static_cast<FormEvent>(f[0][0]);
             if (!number_of(f[1], form.check) || !number_of(f[2], form.voucher) ||
                 !number_of(f[3], form.number) || form.check < 0 || form.voucher < 1 ||
-                form.number < 1 || form.number > 99999)
+                form.number < 1 || form.number > 99999 || form.voucher > 99999 ||
+                log.masters_written)
                 return refuse(damaged);
+            switch (form.event) {
+                case FormEvent::kAlignment:
+                case FormEvent::kStarted:
+                    if (pending || form.voucher != next_voucher || form.number != next_number ||
+                        (form.event == FormEvent::kAlignment && form.check != 0) ||
+                        (form.event == FormEvent::kStarted && log.printed(form.check)))
+                        return refuse(damaged);
+                    ++next_number;
+                    if (form.event == FormEvent::kAlignment)
+                        ++next_voucher;
+                    else
+                        pending = true;
+                    break;
+                case FormEvent::kPrinted:
+                case FormEvent::kSpoiled: {
+                    const FormLine& begun = log.forms.back();
+                    if (!pending || begun.check != form.check || begun.voucher != form.voucher ||
+                        begun.number != form.number)
+                        return refuse(damaged);
+                    pending = false;
+                    ++next_voucher;
+                    break;
+                }
+            }
             log.forms.push_back(form);
         } else {
             return refuse(damaged);

@@ -90,8 +90,9 @@ class Company {
         // check starts from the record as the run left it the first time.
         if (!taly::post_ytd(ytd, 2, result, entry_)) ytd = common::Record(common::ytd::layout());
         taly::post_ytd(ytd, 2, result, entry_);
-        common::Record pay = *taly::make_pay_record(working.text(emp::employee_number), entry_,
-                                                    result, taly::trace_of_check(result, working));
+        common::Record pay =
+            *taly::make_pay_record(working.text(emp::employee_number), entry_, result,
+                                   taly::trace_of_check(result, working, 2));
         common::Record updated =
             taly::store_employee_changes(working, entry_, result, settings.period_to);
         if (journal)

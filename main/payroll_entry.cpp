@@ -116,7 +116,7 @@ bool accept_check(common::Kit& kit, MainState& state, const StoredEntry* old, Ac
         return refuse_too_large(kit, "YEAR-TO-DATE " + std::string(added.overflowing_field));
     std::string refused;
     std::optional<common::Record> pay_record = make_pay_record(
-        state.selected_number, values, result, trace_of_check(result, working), &refused);
+        state.selected_number, values, result, trace_of_check(result, working, quarter), &refused);
     if (!pay_record) return refuse_too_large(kit, refused);
     if (old == nullptr) {
         // The new entry's number must fit its counter before anything is written.

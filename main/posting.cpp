@@ -19,14 +19,17 @@ namespace pay = common::pay;
 using common::entry::Field;
 
 // The trace as one 56-bit number, low byte first: FUTA cents and SUI cents, each offset by
-// 2^20 in 21 bits, the weeks in 6 bits, four flags, and bit 55 set so that no trace reads as
-// the spaces of an entry without one (a space has bit 7 clear).
+// 2^20 in 21 bits, the weeks in 6 bits, four flags, the quarter in 3 bits (0: not known), and
+// bit 55 set so that no trace reads as the spaces of an entry without one (a space has bit 7
+// clear).
 constexpr int kWageBits = 21;
 constexpr long long kWageOffset = 1LL << (kWageBits - 1);
 constexpr int kSuiShift = kWageBits;
 constexpr int kWeeksShift = 2 * kWageBits;
 constexpr int kFlagsShift = kWeeksShift + 6;
+constexpr int kQuarterShift = kFlagsShift + 4;
 constexpr int kMarkBit = 55;
+static_assert(kQuarterShift + 3 == kMarkBit);
 
 bool wages_fit(long long cents) {
     return cents >= -kWageOffset && cents < kWageOffset;
@@ -80,7 +83,7 @@ int weeks_of_check(char pay_frequency) {
 
 std::optional<std::string> encode_trace(const PostingTrace& trace) {
     if (!wages_fit(trace.futa_cents) || !wages_fit(trace.sui_cents) || trace.weeks < 0 ||
-        trace.weeks > 63)
+        trace.weeks > 63 || trace.quarter < 0 || trace.quarter > 4)
         return std::nullopt;
     unsigned long long bits = static_cast<unsigned long long>(trace.futa_cents + kWageOffset);
     bits |= static_cast<unsigned long long>(trace.sui_cents + kWageOffset) << kSuiShift;
@@ -89,6 +92,7 @@ std::optional<std::string> encode_trace(const PostingTrace& trace) {
         if (trace.counted_down[k]) bits |= 1ULL << (kFlagsShift + k);
         if (trace.standing_zeroed[k]) bits |= 1ULL << (kFlagsShift + 2 + k);
     }
+    bits |= static_cast<unsigned long long>(trace.quarter) << kQuarterShift;
     bits |= 1ULL << kMarkBit;
     std::string bytes(kTraceWidth, '\0');
     for (std::size_t i = 0; i < kTraceWidth; ++i)
@@ -111,11 +115,15 @@ std::optional<PostingTrace> decode_trace(std::string_view bytes) {
         trace.counted_down[k] = (bits >> (kFlagsShift + k) & 1) != 0;
         trace.standing_zeroed[k] = (bits >> (kFlagsShift + 2 + k) & 1) != 0;
     }
+    const int quarter = static_cast<int>((bits >> kQuarterShift) & 7);
+    trace.quarter = quarter <= 4 ? quarter : 0;
     return trace;
 }
 
-PostingTrace trace_of_check(const PayResult& pay, const common::Record& working_before) {
+PostingTrace trace_of_check(const PayResult& pay, const common::Record& working_before,
+                            int quarter) {
     PostingTrace trace;
+    trace.quarter = quarter;
     trace.futa_cents = common::whole_cents(pay.futa_wages);
     trace.sui_cents = common::whole_cents(pay.sui_wages);
     trace.weeks = weeks_of_check(pay.pay_frequency);
@@ -188,10 +196,12 @@ common::ytd::PostingResult reverse_posting(common::Record& ytd_record, int quart
     if (is_blank(std::string_view(pay_record.bytes()).substr(amounts_start)) && stored.tips == 0 &&
         stored.meals == 0)
         return {};
+    const std::optional<PostingTrace> trace = decode_trace(pay_record.text(pay::filler));
+    if (trace && trace->quarter != 0) quarter = trace->quarter;
     common::Record work = ytd_record;
     ytd::PostingResult result = ytd::take_back_amounts(work, quarter, stored);
     if (!result) return result;
-    if (std::optional<PostingTrace> trace = decode_trace(pay_record.text(pay::filler))) {
+    if (trace) {
         const std::pair<ytd::Money, long long> wages[] = {
             {ytd::Money::futa_wages, trace->futa_cents}, {ytd::Money::sui_wages, trace->sui_cents}};
         for (const auto& [group, cents] : wages) {

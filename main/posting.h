@@ -44,6 +44,7 @@ struct PostingTrace {
     // balance ran out, so the standing amount became 0.00.
     std::array<bool, 2> counted_down{};
     std::array<bool, 2> standing_zeroed{};
+    int quarter = 0;  // the quarter the check was posted to (0: not known, an older trace)
 
     bool operator==(const PostingTrace&) const = default;
 };
@@ -54,9 +55,10 @@ std::optional<std::string> encode_trace(const PostingTrace& trace);
 // The trace those bytes hold; nothing for bytes that hold none (spaces).
 std::optional<PostingTrace> decode_trace(std::string_view bytes);
 
-// The trace of a check, given the working employee record it was calculated from (before
-// calculate_pay changed it in memory).
-PostingTrace trace_of_check(const PayResult& pay, const common::Record& working_before);
+// The trace of a check posted to `quarter`, given the working employee record it was
+// calculated from (before calculate_pay changed it in memory).
+PostingTrace trace_of_check(const PayResult& pay, const common::Record& working_before,
+                            int quarter);
 
 // The year-to-date amounts of a check as they are posted and stored: rounded to cents, tips and
 // meals read from the entry.
@@ -74,7 +76,9 @@ common::ytd::PostingResult post_ytd(common::Record& ytd, int quarter, const PayR
 
 // `reverse_posting`: takes the stored entry (a .PAY record) back from the year-to-date record:
 // the nine amounts, tips and meals, and with a trace its FUTA and SUI wages and its weeks (a
-// count of 02 that 98 + 4 made goes back to 98). An automatic-check entry (its amounts blank)
+// count of 02 that 98 + 4 made goes back to 98), from the quarter the trace says it was posted
+// to (an entry accepted in one quarter and changed in the next is taken back where it is), or
+// from `quarter` when the trace does not say. An automatic-check entry (its amounts blank)
 // takes back nothing and leaves the record as it is. All or nothing, as post_ytd.
 common::ytd::PostingResult reverse_posting(common::Record& ytd, int quarter,
                                            const common::Record& pay_record);

@@ -149,6 +149,7 @@ void prepay_one(common::Kit& kit, MainState& state) {
                                    rates_as_paid(check.entry, check.master)};
         std::int64_t register_count = check.register_count;
         std::optional<common::WriteGroup> recording;
+        std::string mark_failure;
         // The check's writes and its print mark on the disk before its first byte prints.
         auto mark_check = [&] {
             check.check_number = block.check_number;
@@ -157,15 +158,24 @@ void prepay_one(common::Kit& kit, MainState& state) {
             platform::Status status = stage_prepaid_check(*recording, block, check);
             if (status) status = recording->prepare();
             if (kit.trap(status)) return true;
+            mark_failure = "CHECK NOT PRINTED - FILE ERROR" + common::basic_str(status.error()) +
+                           ": NOTHING WAS RECORDED";
             recording.reset();
             return false;
         };
         const CheckPrintOutcome printed =
             align_and_print(kit, printer, figures, register_count, mark_check);
         if (printed == CheckPrintOutcome::kPrinted) {
-            // A failure here leaves the journal naming the check: the next start records it
-            // VOID, and the fatal message says what to do with the paper.
-            kit.trap(recording->commit());
+            const common::journal::PrintMark mark = *recording->print_mark();
+            const platform::Status recorded = recording->commit();
+            if (recorded) return;
+            // The check printed and its recording was taken back: its number is recorded VOID
+            // now, or by the next start when even that cannot be written.
+            (void)common::record_void_form(kit.disk(), block, mark, kit.clock().now().date_text());
+            if (!kit.trap(recorded)) {
+                kit.show_message(recorded.context().substr(0, 78));
+                kit.wait_key();
+            }
             return;
         }
         if (recording && recording->print_mark()) {
@@ -174,6 +184,8 @@ void prepay_one(common::Kit& kit, MainState& state) {
                 kit.disk(), block, *recording->print_mark(), kit.clock().now().date_text());
             kit.trap(voided);
             abandoned_message = "CHECK " + check.check_number + " RECORDED VOID - DESTROY THE FORM";
+        } else if (!mark_failure.empty()) {
+            abandoned_message = mark_failure;
         } else {
             abandoned_message = std::string(kCheckAbandonedMessage);
         }

@@ -112,22 +112,35 @@ TEST(PostYtd, ATotalThatWouldNotFitIsRefusedWithTheRecordUnchanged) {
 common::Record stored(const PayResult& result, const common::entry::Texts& entry,
                       const common::Record& working = common::Record(emp::layout())) {
     std::optional<common::Record> record =
-        taly::make_pay_record("0007", entry, result, taly::trace_of_check(result, working));
+        taly::make_pay_record("0007", entry, result, taly::trace_of_check(result, working, 2));
     EXPECT_TRUE(record.has_value());
     return record.value_or(common::Record(pay::layout()));
 }
 
-TEST(ReversePosting, TakesBackInTheQuarterOfTheDay) {
+TEST(ReversePosting, TakesBackInTheQuarterItWasPostedTo) {
     common::Record record = blank_ytd();
     const common::entry::Texts entry = entry_with({{Field::tips, "12.00"}});
     const PayResult result = check(515);
     ASSERT_TRUE(taly::post_ytd(record, 2, result, entry));
-    // Deleted in quarter 3: quarter 3 and the year go down, quarter 2 keeps the check.
+    // Accepted in quarter 2, deleted in quarter 3: its trace says quarter 2, so quarter 2 and
+    // the year go down and quarter 3 is not touched.
     ASSERT_TRUE(taly::reverse_posting(record, 3, stored(result, entry)));
-    EXPECT_EQ(gross_text(record, 2), " 515     ");
-    EXPECT_EQ(gross_text(record, 3), "-515     ");
+    EXPECT_EQ(gross_text(record, 2), " 0       ");
+    EXPECT_EQ(gross_text(record, 3), "         ");
     EXPECT_EQ(gross_text(record, 5), " 0       ");
     EXPECT_EQ(record.bytes().substr(210 + 8 * 4, 8), " 0      ");  // tips year
+
+    // An entry whose trace does not say (stored before the trace held the quarter) is taken
+    // back in the quarter of the day.
+    common::Record older = blank_ytd();
+    ASSERT_TRUE(taly::post_ytd(older, 2, result, entry));
+    common::Record pay_record = stored(result, entry);
+    taly::PostingTrace trace = *taly::decode_trace(pay_record.text(pay::filler));
+    trace.quarter = 0;
+    pay_record.set_text(pay::filler, *taly::encode_trace(trace));
+    ASSERT_TRUE(taly::reverse_posting(older, 3, pay_record));
+    EXPECT_EQ(gross_text(older, 2), " 515     ");
+    EXPECT_EQ(gross_text(older, 3), "-515     ");
 }
 
 TEST(ReversePosting, GivesEveryFieldBackAndTheWeeksWrapBackwards) {
