@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "common/common_block.h"
+#include "common/companion.h"
 #include "common/kit.h"
 #include "common/layout.h"
 #include "common/outcome.h"
@@ -113,9 +114,10 @@ std::optional<RunLog> parse_run_log(std::string_view bytes, std::string* why = n
 platform::Result<std::optional<RunLog>> read_run_log(const platform::Disk& disk,
                                                      const common::CommonBlock& block,
                                                      std::string* why = nullptr);
-// Appends one line ("M", "C", "R" or a form line) to the log.
+// Appends one line ("M", "C", "R" or a form line) to the log; `flushed`: on the disk before
+// the call returns (the "S" line, written just before a form prints).
 platform::Status append_log_line(const platform::Disk& disk, const common::CommonBlock& block,
-                                 std::string_view line);
+                                 std::string_view line, bool flushed = false);
 
 // One check of the plan, with everything its stub, check and register record need.
 struct PlannedCheck {
@@ -126,6 +128,12 @@ struct PlannedCheck {
     common::Record employee;  // the working record as the check leaves it
     common::Record ytd;       // the working year-to-date record with this check posted
     taly::PayResult pay;
+    // What its posting put in the year-to-date record, for its companion record: the quarter
+    // (0 when an entry's trace does not say), the FUTA and SUI wages and the weeks.
+    int quarter = 0;
+    long long futa_cents = 0;
+    long long sui_cents = 0;
+    int weeks = 0;
 };
 
 struct Plan {
@@ -138,8 +146,13 @@ struct Plan {
     std::string fingerprint;
 };
 
-// Works out every check from the prepared payroll (reads only). `header` gives the dates and
-// the quarter (its fingerprint is not used). A file that cannot be read gives its Status.
+// Works out every check from the prepared payroll (reads only). `header` gives the dates, the
+// quarter and the register count the run began with (its fingerprint is not used). A file that
+// cannot be read gives its Status; so does a working file (.WRK, .BAK) that does not hold a
+// whole record for every employee the counters count (63), since the close makes the masters
+// from them. An entry whose check the register already holds from this same prepared payroll
+// (a run whose progress file was lost) is not paid again: it is reported as paid by that check
+// and does not stay.
 platform::Result<Plan> make_plan(const platform::Disk& disk, const common::CommonBlock& block,
                                  const RunHeader& header);
 
@@ -154,9 +167,15 @@ common::Record void_record(const RunHeader& header, std::string_view employee_nu
 // The steps.
 platform::Status begin_run(const platform::Disk& disk, const common::CommonBlock& block,
                            const RunHeader& header, const Plan& plan);
+// One form: its register record, counters record 4 and its companion record.
 platform::Status record_form(const platform::Disk& disk, const common::CommonBlock& block,
                              long long voucher, const common::Record& register_entry,
-                             long long number);
+                             long long number, const common::companion::Companion& companion);
+// The companion record of a form of the run: `check` for a check printed (nullptr for an
+// alignment form or a spoiled one, told apart by `source`).
+common::companion::Companion form_companion(const RunHeader& header,
+                                            common::companion::Source source,
+                                            const PlannedCheck* check);
 platform::Status write_masters(const platform::Disk& disk, const common::CommonBlock& block,
                                const RunLog& log, const Plan& plan);
 platform::Status close_payroll(const platform::Disk& disk, const common::CommonBlock& block,

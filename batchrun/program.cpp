@@ -113,63 +113,86 @@ bool confirm(common::Kit& kit, const RunLog& log, const Plan* plan, bool resumed
 }
 
 // One step's writes and its line in the run log as one write group: a step taken back at the
-// next start is not in the log either, and the run goes on from the step before it.
+// next start is not in the log either, and the run goes on from the step before it. A step that
+// did not land stops the run: what it answers is the failure (ok once it landed).
 template <class Writes>
-void step_group(common::Kit& kit, std::string name, Writes writes) {
+platform::Status step_group(common::Kit& kit, std::string name, Writes writes) {
     common::WriteGroup group(kit.disk(), kit.block(), std::move(name));
     platform::Status status = writes(static_cast<const platform::Disk&>(group));
     if (status) status = group.commit();
+    // The errors the trap does not end the program on still stop the run.
     kit.trap(status);
+    return status;
 }
 
 // A check form recorded in the register (record_form) with its line in the log.
-void record_form_and_log(common::Kit& kit, std::string_view what, const FormLine& line,
-                         const common::Record& register_entry) {
-    step_group(kit, "PAYROLL RUN " + std::string(what) + " " + common::zero_pad(line.number, 5),
-               [&](const platform::Disk& disk) {
-                   platform::Status status =
-                       record_form(disk, kit.block(), line.voucher, register_entry, line.number);
-                   if (status) status = append_log_line(disk, kit.block(), format_form_line(line));
-                   return status;
-               });
+platform::Status record_form_and_log(common::Kit& kit, std::string_view what, const FormLine& line,
+                                     const common::Record& register_entry,
+                                     const common::companion::Companion& companion) {
+    return step_group(
+        kit, "PAYROLL RUN " + std::string(what) + " " + common::zero_pad(line.number, 5),
+        [&](const platform::Disk& disk) {
+            platform::Status status = record_form(disk, kit.block(), line.voucher, register_entry,
+                                                  line.number, companion);
+            if (status) status = append_log_line(disk, kit.block(), format_form_line(line));
+            return status;
+        });
 }
 
 // Brings the log up to date with what the register holds after a stop in the middle of a
 // check: a check recorded in the register printed whole; any other started form is spoiled.
-void settle_unfinished_check(common::Kit& kit, RunLog& log, const Plan& plan) {
+platform::Status settle_unfinished_check(common::Kit& kit, RunLog& log, const Plan& plan) {
     const FormLine* start = log.unfinished_start();
-    if (start == nullptr) return;
+    if (start == nullptr) return {};
     const FormLine started = *start;
     const PlannedCheck& check = plan.checks.at(static_cast<std::size_t>(started.check));
     const common::Record planned = register_record(log.header, check, started.number);
     platform::Result<common::Record> found = common::read_data_record(
         kit.disk(), kit.block(), common::ext::kChecks, chk::layout(), started.voucher);
-    kit.trap(found.status());
-    const bool printed = found && found->bytes() == planned.bytes();
+    if (!kit.trap(found.status())) return found.status();
+    const bool printed = found->bytes() == planned.bytes();
     const common::Record written =
         printed ? planned
                 : void_record(log.header, check.employee.text(common::emp::employee_number),
                               started.number);
     FormLine outcome = started;
     outcome.event = printed ? FormEvent::kPrinted : FormEvent::kSpoiled;
-    record_form_and_log(kit, printed ? "CHECK" : "VOID FORM", outcome, written);
-    log.forms.push_back(outcome);
+    const common::companion::Companion companion =
+        printed ? form_companion(log.header, common::companion::Source::kRun, &check)
+                : form_companion(log.header, common::companion::Source::kSpoiled, nullptr);
+    platform::Status status =
+        record_form_and_log(kit, printed ? "CHECK" : "VOID FORM", outcome, written, companion);
+    if (status) log.forms.push_back(outcome);
+    return status;
 }
 
 // A form that paid nothing: its void register record, then its line in the log.
-void record_void_form(common::Kit& kit, RunLog& log, FormLine line, std::string_view employee) {
-    record_form_and_log(kit, "VOID FORM", line, void_record(log.header, employee, line.number));
-    log.forms.push_back(line);
+platform::Status record_unpaid_form(common::Kit& kit, RunLog& log, FormLine line,
+                                    std::string_view employee) {
+    const common::companion::Source source = line.event == FormEvent::kAlignment
+                                                 ? common::companion::Source::kAlignment
+                                                 : common::companion::Source::kSpoiled;
+    platform::Status status =
+        record_form_and_log(kit, "VOID FORM", line, void_record(log.header, employee, line.number),
+                            form_companion(log.header, source, nullptr));
+    if (status) log.forms.push_back(line);
+    return status;
 }
 
-enum class Printing { kDone, kStopped };
+enum class Printing { kDone, kStopped, kFailed };
 
-// The alignment forms, then every check not printed yet, each recorded as it goes out.
-Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan) {
+// The alignment forms, then every check not printed yet, each recorded as it goes out. kFailed:
+// a write did not land (`failure` says which); the run stops there.
+Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan, platform::Status& failure) {
     common::CommonBlock& block = kit.block();
     taly::CheckPrinter printer = taly::open_check_printer(kit);
     if (!printer.is_open()) return Printing::kStopped;
     const bool with_check = block.stub_mode == "C";
+    auto failed = [&](platform::Status status) {
+        failure = std::move(status);
+        printer.close(kit);
+        return Printing::kFailed;
+    };
     for (;;) {
         kit.title();
         kit.print_centred(25, std::string(78, ' '));
@@ -180,7 +203,8 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan) {
         const FormLine line{FormEvent::kAlignment, 0, log.next_voucher(), log.next_number()};
         const bool sent = printer.send(kit, taly::alignment_page(block.stub_mode)) ==
                           taly::CheckPrintOutcome::kPrinted;
-        record_void_form(kit, log, line, "");
+        if (platform::Status recorded = record_unpaid_form(kit, log, line, ""); !recorded)
+            return failed(recorded);
         if (!sent) {
             printer.close(kit);
             return Printing::kStopped;
@@ -195,7 +219,10 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan) {
         const PlannedCheck& check = plan.checks[i];
         const FormLine start{FormEvent::kStarted, index, log.next_voucher(), log.next_number()};
         block.check_number = common::zero_pad(start.number, 5);
-        kit.trap(append_log_line(kit.disk(), block, format_form_line(start)));
+        // The form is used from its first byte on: the line that says so is on the disk first.
+        platform::Status marked = append_log_line(kit.disk(), block, format_form_line(start), true);
+        kit.trap(marked);
+        if (!marked) return failed(marked);
         log.forms.push_back(start);
         kit.normal();
         kit.print_at(20, 5,
@@ -214,7 +241,10 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan) {
             // The form is spoiled: void in the register; the check is printed again later.
             FormLine spoiled = start;
             spoiled.event = FormEvent::kSpoiled;
-            record_void_form(kit, log, spoiled, check.employee.text(common::emp::employee_number));
+            if (platform::Status recorded = record_unpaid_form(
+                    kit, log, spoiled, check.employee.text(common::emp::employee_number));
+                !recorded)
+                return failed(recorded);
             printer.close(kit);
             return Printing::kStopped;
         }
@@ -222,8 +252,11 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan) {
         stop_point("printed:" + std::to_string(session_checks));
         FormLine printed = start;
         printed.event = FormEvent::kPrinted;
-        record_form_and_log(kit, "CHECK", printed,
-                            register_record(log.header, check, start.number));
+        if (platform::Status recorded = record_form_and_log(
+                kit, "CHECK", printed, register_record(log.header, check, start.number),
+                form_companion(log.header, common::companion::Source::kRun, &check));
+            !recorded)
+            return failed(recorded);
         log.forms.push_back(printed);
         stop_point("recorded:" + std::to_string(session_checks));
     }
@@ -275,6 +308,58 @@ void print_summary(common::Kit& kit, const std::vector<std::string>& lines) {
     out.form_feed(false);
     out.finish();
     kit.trap(printer.close());
+}
+
+// Lines cut at a blank to fit the screen's 72 columns from column 5.
+std::vector<std::string> wrapped(const std::vector<std::string>& lines) {
+    constexpr std::size_t kWidth = 72;
+    std::vector<std::string> out;
+    for (std::string line : lines) {
+        while (line.size() > kWidth) {
+            std::size_t cut = line.rfind(' ', kWidth);
+            if (cut == std::string::npos || cut == 0) cut = kWidth;
+            out.push_back(line.substr(0, cut));
+            line = line.substr(line[cut] == ' ' ? cut + 1 : cut);
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+// A step whose writes did not land: the run stops, and the log says no more than the files.
+common::Outcome stopped_on(common::Kit& kit, const RunLog& log, const platform::Status& failure) {
+    kit.block().check_number = common::zero_pad(log.next_number() - 1, 5);
+    message_screen(kit,
+                   wrapped({"The payroll run has stopped: a file could not be written (error " +
+                                std::to_string(failure.error()) + ").",
+                            failure.context(), "",
+                            "Every check printed so far is recorded or named VOID. Correct "
+                            "this (a file that may not be written, a full disk), then choose "
+                            "\"Run the payroll\" again: the run goes on where it stopped."}));
+    return left_unfinished();
+}
+
+// Why the register does not hold what the log says the run recorded ("" when it does): the
+// counters' register count must be the log's, and .CHK must hold that many records.
+std::string register_disagrees(common::Kit& kit, const RunLog& log) {
+    platform::Result<common::CounterRecord> counters =
+        common::read_counters(kit.disk(), kit.block(), common::counters::kRegister);
+    if (!counters) return "THE COUNTERS CANNOT BE READ";
+    const long long expected = log.header.register_start + log.vouchers_used();
+    if (counters->count() != expected)
+        return "THE COUNTERS SAY " + std::to_string(counters->count()) + " CHECKS, THE RUN " +
+               std::to_string(expected);
+    // Read without making a register that is not there.
+    platform::Result<std::int64_t> length =
+        kit.disk().file_length(common::data_file(kit.block(), common::ext::kChecks));
+    if (!length && length.status().error() != platform::dos_error::kFileNotFound)
+        return "THE REGISTER CANNOT BE READ";
+    const long long records =
+        length ? *length / static_cast<std::int64_t>(chk::layout().length()) : 0;
+    if (records < expected)
+        return "THE REGISTER HOLDS " + std::to_string(records) + " CHECKS, THE RUN " +
+               std::to_string(expected);
+    return {};
 }
 
 }  // namespace
@@ -329,9 +414,25 @@ common::Outcome run(common::Kit& kit) {
         h.entry_count = entries->count();
     }
 
+    if (resumed) {
+        if (std::string why = register_disagrees(kit, log); !why.empty()) {
+            message_screen(kit, {"The progress file of the unfinished payroll run does not agree",
+                                 "with the check register: " + why + ".", "Nothing was changed.",
+                                 "", "Keep the data files and the printed checks; call support."});
+            return left_unfinished();
+        }
+    }
+
     std::optional<Plan> plan;
     if (!log.masters_written) {
         platform::Result<Plan> made = make_plan(disk, block, log.header);
+        if (!made && made.status().error() == platform::dos_error::kBadRecordNumber) {
+            message_screen(kit,
+                           wrapped({"The payroll cannot be run: " + made.status().context() + ".",
+                                    "Nothing was changed. Restore the working files from a "
+                                    "backup or call support."}));
+            return resumed ? left_unfinished() : back_to_main();
+        }
         kit.trap(made.status());
         if (!made) return resumed ? left_unfinished() : back_to_main();
         plan = std::move(*made);
@@ -357,17 +458,30 @@ common::Outcome run(common::Kit& kit) {
     if (!confirm(kit, log, plan ? &*plan : nullptr, resumed))
         return resumed ? left_unfinished() : back_to_main();
 
-    if (!resumed)
-        step_group(kit, "PAYROLL RUN BEGUN", [&](const platform::Disk& group) {
-            return begin_run(group, block, log.header, *plan);
-        });
+    if (!resumed) {
+        const platform::Status begun =
+            step_group(kit, "PAYROLL RUN BEGUN", [&](const platform::Disk& group) {
+                return begin_run(group, block, log.header, *plan);
+            });
+        if (!begun) {
+            message_screen(kit, wrapped({"The payroll run could not begin: " + begun.context(),
+                                         "Nothing was printed or changed. Correct this, then "
+                                         "choose \"Run the payroll\" again."}));
+            return back_to_main();
+        }
+    }
 
     if (plan) {
-        settle_unfinished_check(kit, log, *plan);
+        if (platform::Status settled = settle_unfinished_check(kit, log, *plan); !settled)
+            return stopped_on(kit, log, settled);
         bool all_printed = true;
         for (std::size_t i = 0; i < plan->checks.size(); ++i)
             all_printed = all_printed && log.printed(static_cast<long long>(i));
-        if (!all_printed && print_checks(kit, log, *plan) == Printing::kStopped) {
+        platform::Status failure;
+        const Printing printing =
+            all_printed ? Printing::kDone : print_checks(kit, log, *plan, failure);
+        if (printing == Printing::kFailed) return stopped_on(kit, log, failure);
+        if (printing == Printing::kStopped) {
             block.check_number = common::zero_pad(log.next_number() - 1, 5);
             message_screen(kit,
                            {"The payroll run has stopped before every check was printed.",
@@ -377,20 +491,24 @@ common::Outcome run(common::Kit& kit) {
                             "with check number " + common::zero_pad(log.next_number(), 5) + "."});
             return left_unfinished();
         }
-        step_group(kit, "PAYROLL RUN MASTER FILES", [&](const platform::Disk& group) {
-            platform::Status status = write_masters(group, block, log, *plan);
-            if (status) status = append_log_line(group, block, "M");
-            return status;
-        });
+        const platform::Status written =
+            step_group(kit, "PAYROLL RUN MASTER FILES", [&](const platform::Disk& group) {
+                platform::Status status = write_masters(group, block, log, *plan);
+                if (status) status = append_log_line(group, block, "M");
+                return status;
+            });
+        if (!written) return stopped_on(kit, log, written);
         log.masters_written = true;
         stop_point("masters");
     }
     if (!log.closed) {
-        step_group(kit, "PAYROLL RUN CLOSE", [&](const platform::Disk& group) {
-            platform::Status status = close_payroll(group, block, log);
-            if (status) status = append_log_line(group, block, "C");
-            return status;
-        });
+        const platform::Status closed =
+            step_group(kit, "PAYROLL RUN CLOSE", [&](const platform::Disk& group) {
+                platform::Status status = close_payroll(group, block, log);
+                if (status) status = append_log_line(group, block, "C");
+                return status;
+            });
+        if (!closed) return stopped_on(kit, log, closed);
         log.closed = true;
         stop_point("closed");
     }
@@ -400,10 +518,14 @@ common::Outcome run(common::Kit& kit) {
         kit.normal();
         kit.print_at(20, 5, "Printing the run summary...");
         print_summary(kit, lines);
-        kit.trap(append_log_line(disk, block, "R"));
+        const platform::Status noted = append_log_line(disk, block, "R");
+        kit.trap(noted);
+        if (!noted) return stopped_on(kit, log, noted);
     }
-    step_group(kit, "PAYROLL RUN FINISH",
-               [&](const platform::Disk& group) { return finish_run(group, block); });
+    const platform::Status finished =
+        step_group(kit, "PAYROLL RUN FINISH",
+                   [&](const platform::Disk& group) { return finish_run(group, block); });
+    if (!finished) return stopped_on(kit, log, finished);
 
     const RunTotals totals = totals_of(records);
     block.check_number = common::zero_pad(log.next_number() - 1, 5);

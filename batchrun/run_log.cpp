@@ -243,11 +243,15 @@ platform::Result<std::optional<RunLog>> read_run_log(const platform::Disk& disk,
 }
 
 platform::Status append_log_line(const platform::Disk& disk, const common::CommonBlock& block,
-                                 std::string_view line) {
-    platform::Result<platform::RecordFile> file = disk.open_random(run_log_path(block), 1);
+                                 std::string_view line, bool flushed) {
+    const std::string path = run_log_path(block);
+    platform::Result<platform::RecordFile> file = disk.open_random(path, 1);
     if (!file) return file.status();
     std::unique_ptr<platform::RandomFile> raw = file->release();
-    return raw->write_at(raw->size(), std::string(line) + "\r\n");
+    platform::Status status = raw->write_at(raw->size(), std::string(line) + "\r\n");
+    raw.reset();
+    if (status && flushed) status = disk.flush(path);
+    return status;
 }
 
 }  // namespace batchrun

@@ -4,6 +4,7 @@
 
 #include "batchrun/batchrun.h"
 #include "common/check_register.h"
+#include "common/companion.h"
 #include "common/counters.h"
 #include "common/emp_layout.h"
 #include "common/money.h"
@@ -80,6 +81,40 @@ platform::Status remove_if_there(const platform::Disk& disk, const std::string& 
     return removed;
 }
 
+struct PaidBefore {
+    std::int64_t voucher = 0;
+    long long number = 0;
+};
+
+// The entries of this prepared payroll (by reference) whose checks the register holds from
+// before the run began: a run whose progress file was lost had printed and recorded them.
+platform::Result<std::map<std::int64_t, PaidBefore>> checks_paid_before(
+    const platform::Disk& disk, const common::CommonBlock& block, const std::string& fingerprint,
+    std::int64_t register_start) {
+    std::map<std::int64_t, PaidBefore> paid;
+    const std::string path = common::data_file(block, common::ext::kCompanion);
+    if (platform::Status present = disk.probe(path); !present) {
+        if (present.error() == platform::dos_error::kFileNotFound) return paid;
+        return present;
+    }
+    platform::Result<platform::RecordFile> companions =
+        disk.open_random(path, common::companion::kRecordLength);
+    if (!companions) return companions.status();
+    const std::int64_t last = std::min(register_start, companions->record_count());
+    std::string bytes;
+    for (std::int64_t voucher = 1; voucher <= last; ++voucher) {
+        if (platform::Status read = companions->read(voucher, bytes); !read) return read;
+        const common::companion::Companion c = common::companion::decode(bytes);
+        if (c.source != common::companion::Source::kRun || c.run_id != fingerprint) continue;
+        platform::Result<common::Record> check =
+            common::read_data_record(disk, block, common::ext::kChecks, chk::layout(), voucher);
+        if (!check) return check.status();
+        if (chk::is_void(*check)) continue;
+        paid[c.entry] = {voucher, common::whole_number(check->number(chk::check_number))};
+    }
+    return paid;
+}
+
 }  // namespace
 
 platform::Result<Plan> make_plan(const platform::Disk& disk, const common::CommonBlock& block,
@@ -106,8 +141,23 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
     const std::size_t ytd_length = length_of(ytd::layout());
     const std::size_t pay_length = length_of(pay::layout());
     const long long entry_count = std::max(0LL, entries->count());
-    const std::int64_t employee_records = std::min<std::int64_t>(
-        std::max(0LL, employees->count()), static_cast<std::int64_t>(wrk.size() / emp_length));
+    const std::int64_t employee_records = std::max(0LL, employees->count());
+    // The close makes .EMP and .YTD from these: a file short of a record, or with a record cut
+    // short, would lose employees for good.
+    const std::pair<const std::string*, std::pair<std::string_view, std::size_t>> masters_from[] = {
+        {&wrk, {common::ext::kWorkingEmployees, emp_length}},
+        {&bak, {common::ext::kWorkingYearToDate, ytd_length}}};
+    for (const auto& [bytes, file] : masters_from) {
+        const auto [extension, length] = file;
+        const std::size_t need = static_cast<std::size_t>(employee_records) * length;
+        if (bytes->size() < need || bytes->size() % length != 0)
+            return platform::Status(platform::dos_error::kBadRecordNumber,
+                                    common::data_file(block, extension) + " HOLDS " +
+                                        std::to_string(bytes->size() / length) +
+                                        (bytes->size() % length != 0 ? " WHOLE" : "") + " OF THE " +
+                                        std::to_string(employee_records) +
+                                        " EMPLOYEE RECORDS: THE RUN CANNOT CLOSE");
+    }
     wrk.resize(static_cast<std::size_t>(employee_records) * emp_length);
 
     Fingerprint fingerprint;
@@ -128,6 +178,9 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
 
     plan.new_ytd = bak;
     plan.new_emp = wrk;
+    platform::Result<std::map<std::int64_t, PaidBefore>> paid_before =
+        checks_paid_before(disk, block, plan.fingerprint, header.register_start);
+    if (!paid_before) return paid_before.status();
     common::CommonBlock run_block = block;
     run_block.period_to = header.period_ending;
     const taly::CompanyPaySettings settings =
@@ -155,10 +208,7 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
             continue;
         }
         const std::int64_t n = found->second;
-        if (bak.size() < static_cast<std::size_t>(n) * ytd_length) {
-            not_paid(number, "NO YEAR-TO-DATE RECORD (.BAK TOO SHORT)", true);
-            continue;
-        }
+        const auto paid = paid_before->find(r);
         const bool automatic = blank(std::string_view(bytes).substr(4));
         const common::entry::Texts entry = common::entry_texts(record);
         const common::Record working(emp::layout(), slice(plan.new_emp, n, emp_length));
@@ -200,6 +250,10 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
             put(plan.new_emp, n, updated.bytes());
             check.employee = updated;
             check.ytd = posted;
+            check.quarter = header.quarter;
+            check.futa_cents = common::whole_cents(result.futa_wages);
+            check.sui_cents = common::whole_cents(result.sui_wages);
+            check.weeks = taly::weeks_of_check(result.pay_frequency);
         } else {
             // The stored amounts are the figures the operator accepted; the earnings come from
             // the same calculation and must add up to the same gross.
@@ -238,6 +292,21 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
             }
             check.employee = working;
             check.ytd = ytd_record;
+            if (const std::optional<taly::PostingTrace> trace =
+                    taly::decode_trace(record.text(pay::filler))) {
+                check.quarter = trace->quarter;
+                check.futa_cents = trace->futa_cents;
+                check.sui_cents = trace->sui_cents;
+                check.weeks = trace->weeks;
+            }
+        }
+        if (paid != paid_before->end()) {
+            // Its posting stands (an automatic one is made above); its check is not printed again.
+            not_paid(number,
+                     "ALREADY PAID BY CHECK " + common::zero_pad(paid->second.number, 5) +
+                         " (VOUCHER " + std::to_string(paid->second.voucher) + ")",
+                     false);
+            continue;
         }
         check.pay = result;
         plan.checks.push_back(std::move(check));
@@ -264,13 +333,33 @@ platform::Status begin_run(const platform::Disk& disk, const common::CommonBlock
 
 platform::Status record_form(const platform::Disk& disk, const common::CommonBlock& block,
                              long long voucher, const common::Record& register_entry,
-                             long long number) {
-    if (platform::Status written =
-            common::write_data_record(disk, block, common::ext::kChecks, voucher, register_entry);
-        !written)
-        return written;
-    return common::write_count(disk, block, common::counters::kRegister, voucher,
-                               common::zero_pad(number, 5));
+                             long long number, const common::companion::Companion& companion) {
+    platform::Status status =
+        common::write_data_record(disk, block, common::ext::kChecks, voucher, register_entry);
+    if (status)
+        status = common::write_count(disk, block, common::counters::kRegister, voucher,
+                                     common::zero_pad(number, 5));
+    if (status) status = common::companion::write(disk, block, voucher, companion);
+    return status;
+}
+
+common::companion::Companion form_companion(const RunHeader& header,
+                                            common::companion::Source source,
+                                            const PlannedCheck* check) {
+    common::companion::Companion c;
+    c.source = source;
+    c.run_id = header.fingerprint;
+    c.recorded_on = header.run_date;
+    c.period_ending = header.period_ending;
+    if (check != nullptr) {
+        c.entry = check->reference;
+        c.frequency = check->pay.pay_frequency;
+        c.quarter = check->quarter;
+        c.futa_cents = check->futa_cents;
+        c.sui_cents = check->sui_cents;
+        c.weeks = check->weeks;
+    }
+    return c;
 }
 
 platform::Status write_masters(const platform::Disk& disk, const common::CommonBlock& block,

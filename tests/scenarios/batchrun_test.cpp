@@ -6,6 +6,7 @@
 // with a dead printer, start 1989TALY again and compare the end state with an uninterrupted run.
 // The crash tests stop BATCHRUN just after each write of one step's write group.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -526,12 +527,101 @@ TEST_P(BatchRunCrash, ACrashAtEachWriteOfTheStepLeavesItWholeOrNotDone) {
 INSTANTIATE_TEST_SUITE_P(Steps, BatchRunCrash,
                          ::testing::Values(
                              // The journal (body and trailer), .CHK made (the company had no
-                             // register yet) and its record, counters record 4, the log's line,
-                             // the journal removed.
-                             CrashStep{"FirstCheck", "PAYROLL RUN CHECK 00124", 7},
+                             // register yet) and its record, counters record 4, the companion
+                             // file made and its record, the log's line, the journal removed.
+                             CrashStep{"FirstCheck", "PAYROLL RUN CHECK 00124", 9},
                              // The journal (body and trailer), .PAY, counters record 2, .BAK,
                              // .WRK, the mark removed, the log's line, the journal removed.
                              CrashStep{"Close", "PAYROLL RUN CLOSE", 9}),
                          [](const auto& step) { return std::string(step.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The run's progress file lost after four checks were recorded: the next run refuses to pay
+// those entries again (the register holds their checks), pays the other three and closes the
+// payroll, and the register and the masters are those of a run never stopped.
+TEST_F(BatchRun, ALostProgressFilePaysNoEntryTwice) {
+    prepare();
+    Machine other;
+    other.install_standard();
+    for (const char* file : {kEmp, kWrk, kYtd, kBak, kKey, kPay, "C:\\PAY89\\000001.SET"})
+        other.write(file, machine.read(file));
+    if (machine.exists(kPnd)) other.write(kPnd, machine.read(kPnd));
+    other.give_block(block);
+    ASSERT_EQ(other.run(kMain, kToRun + "<F7><F7>P x<Ctrl-S>").exit_status, 0);
+
+    machine.env["KORVALDEN_BATCHRUN_STOP"] = "recorded:4";
+    run(kToRun + "<F7><F7>P", 128 + 9);
+    machine.env.erase("KORVALDEN_BATCHRUN_STOP");
+    ASSERT_EQ(machine.read(kChk).size(), 4u * 94);
+    ::unlink(machine.host(kRun).c_str());
+
+    RunResult again = run(kToRun + "<F7><dump><F7>P x<Ctrl-S>");
+    EXPECT_TRUE(crash_points::shows(again, "Checks to print:      3")) << again.last().text_block();
+    const std::string summary = machine.printer("LPT1");
+    EXPECT_NE(summary.find("ALREADY PAID BY CHECK 00124 (VOUCHER 1)"), std::string::npos)
+        << summary;
+    EXPECT_EQ(machine.read(kChk), other.read(kChk));
+    for (const char* file : {kEmp, kWrk, kYtd, kBak, kPay})
+        EXPECT_EQ(machine.read(file), other.read(file)) << file;
+    EXPECT_FALSE(machine.exists(kRun));
+    EXPECT_FALSE(machine.exists(kPnd));
+}
+
+// A progress file that does not agree with the register is refused with its reason, and
+// nothing is written: a line added that takes a voucher already used, or counters changed.
+TEST_F(BatchRun, AProgressFileThatDisagreesWithTheRegisterIsRefused) {
+    prepare();
+    machine.env["KORVALDEN_BATCHRUN_STOP"] = "recorded:3";
+    run(kToRun + "<F7><F7>P", 128 + 9);
+    machine.env.erase("KORVALDEN_BATCHRUN_STOP");
+    const std::string log = machine.read(kRun);
+    const std::string key = machine.read(kKey);
+
+    struct Case {
+        const char* name;
+        std::string run, key, shown;
+    };
+    std::string fewer = key;
+    fewer.replace(36, 6, pad(" 2", 6));
+    const Case cases[] = {
+        {"a start line going back", log + "S|0|1|1\r\n", key, "IS DAMAGED"},
+        {"the counters behind the log", log, fewer, "THE COUNTERS SAY 2 CHECKS, THE RUN 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine.write(kRun, c.run);
+        machine.write(kKey, c.key);
+        const std::string chk = machine.read(kChk), ytd = machine.read(kYtd);
+        machine.env.erase("KORVALDEN_BLOCK");
+        RunResult refused = machine.run(kMain, "x<F7>P x<Ctrl-S>");
+        EXPECT_TRUE(crash_points::shows(refused, c.shown)) << refused.last().text_block();
+        EXPECT_EQ(machine.read(kChk), chk);
+        EXPECT_EQ(machine.read(kKey), c.key);
+        EXPECT_EQ(machine.read(kRun), c.run);
+        EXPECT_EQ(machine.read(kYtd), ytd);
+    }
+}
+
+// A working file short of an employee's record would lose the employee when the close makes
+// the masters from it: the run refuses before anything is written.
+TEST_F(BatchRun, AShortWorkingFileIsRefusedBeforeAnythingIsWritten) {
+    prepare();
+    for (std::size_t cut : {3u * 281, 7u * 281 - 1, 0u}) {
+        SCOPED_TRACE(cut);
+        const std::string wrk = wrk_before.substr(0, cut);
+        machine.write(kWrk, wrk);
+        RunResult refused = run(kToRun + "<F7><F7>P x<Ctrl-S>");
+        EXPECT_TRUE(crash_points::shows(refused, "THE RUN CANNOT CLOSE"))
+            << refused.dumps[refused.dumps.size() - 2].text_block();
+        EXPECT_FALSE(machine.exists(kRun));
+        EXPECT_FALSE(machine.exists(kChk));
+        EXPECT_EQ(machine.read(kWrk), wrk);
+        EXPECT_EQ(machine.read(kPay), pay_before);
+        EXPECT_EQ(machine.read(kYtd), std::string(7 * 458, ' '));
+    }
+}
 
 }  // namespace
