@@ -2,6 +2,8 @@
 // entry when it is done, a hand-over, or the end of the program.
 #pragma once
 
+#include <optional>
+
 #include "common/kit.h"
 #include "common/outcome.h"
 #include "main/main_program.h"
@@ -27,6 +29,12 @@ void add_automatic_checks(common::Kit& kit);
 // Payroll processing: collects the run's dates and first check number, then hands over to
 // BATCHRUN (or returns on F4).
 common::Outcome run_payroll(common::Kit& kit, MainState& state);
+
+// While a payroll run is unfinished, work that would change what it prints (an entry made,
+// changed or deleted, the automatic checks, a pre-paid check, a void) is refused: a screen says
+// "FINISH THE PAYROLL RUN FIRST", and F7 there hands over to BATCHRUN. Nothing when no run is
+// unfinished; otherwise what happens next (back to the menu on F4).
+std::optional<common::Outcome> finish_run_first(common::Kit& kit);
 
 // System utilities.
 common::Outcome compute_gross_from_net(common::Kit& kit, MainState& state);

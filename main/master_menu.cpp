@@ -140,7 +140,15 @@ int wait_on_menu(common::Kit& kit) {
     }
 }
 
+// The items that change what an unfinished payroll run prints: pre-pay, enter, modify and
+// delete payroll data, void a check.
+bool changes_the_prepared_payroll(int item) {
+    return item == 3 || item == 4 || item == 5 || item == 7 || item == 14;
+}
+
 common::Outcome dispatch(common::Kit& kit, MainState& state, int item) {
+    if (changes_the_prepared_payroll(item))
+        if (std::optional<common::Outcome> refused = finish_run_first(kit)) return *refused;
     const Dispatch& d = kDispatch[static_cast<std::size_t>(item - 1)];
     if (d.local != nullptr) return d.local(kit, state);
     return common::Outcome::hand_over(d.program, d.code);
@@ -153,7 +161,12 @@ common::Outcome menu_entry(common::Kit& kit, MainState& state) {
         common::Outcome next = common::Outcome::back();
         int function_code = kit.block().code();
         if (function_code == code::main::kModifyPayroll) {
-            next = modify_payroll(kit, state);
+            if (std::optional<common::Outcome> refused = finish_run_first(kit)) {
+                kit.block().function_code = 0;
+                next = *refused;
+            } else {
+                next = modify_payroll(kit, state);
+            }
         } else if (function_code == code::main::kMiscReports) {
             next = misc_reports_menu(kit, state);
         } else {

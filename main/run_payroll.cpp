@@ -10,6 +10,7 @@
 #include "common/names.h"
 #include "common/pending_payroll.h"
 #include "main/functions.h"
+#include "platform/keys.h"
 
 namespace taly {
 
@@ -41,6 +42,28 @@ std::string date_of(const common::Kit& kit, int month_field) {
 }
 
 }  // namespace
+
+std::optional<common::Outcome> finish_run_first(common::Kit& kit) {
+    if (!common::payroll_run_unfinished(kit.disk(), kit.block())) return std::nullopt;
+    kit.show_cursor(false);
+    kit.title();
+    kit.cls();
+    kit.title_box("  PAYROLL RUN UNFINISHED  ");
+    kit.function_keys("F7: Finish The Payroll Run  F4: Return To The Menu");
+    kit.highlight();
+    kit.print_centred(9, "FINISH THE PAYROLL RUN FIRST");
+    kit.normal();
+    kit.print_centred(12, "A payroll run was stopped before it was finished. Until it is,");
+    kit.print_centred(13, "payroll entries, pre-paid checks and voids would change what it");
+    kit.print_centred(14, "prints, so they wait. Press F7 to finish the run now.");
+    for (;;) {
+        kit.wait_key();
+        if (kit.last_key == platform::keys::kF7)
+            return common::Outcome::hand_over(common::program::kBatchRun);
+        if (kit.last_key == platform::keys::kF4) return common::Outcome::back();
+        kit.beep();
+    }
+}
 
 common::Outcome run_payroll(common::Kit& kit, MainState&) {
     common::CommonBlock& block = kit.block();

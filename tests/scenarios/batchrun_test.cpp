@@ -625,3 +625,38 @@ TEST_F(BatchRun, AShortWorkingFileIsRefusedBeforeAnythingIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// While a run is unfinished, the work that would change what it prints waits: each of those
+// master menu items says so and changes nothing; F7 there goes on to finish the run.
+TEST_F(BatchRun, WorkThatWouldChangeAnUnfinishedRunIsRefused) {
+    prepare();
+    machine.env["KORVALDEN_BATCHRUN_STOP"] = "recorded:3";
+    run(kToRun + "<F7><F7>P", 128 + 9);
+    machine.env.erase("KORVALDEN_BATCHRUN_STOP");
+    const std::string pay = machine.read(kPay), bak = machine.read(kBak), chk = machine.read(kChk);
+    // The master menu items: pre-pay, enter, modify and delete payroll data, void a check.
+    const char* items[] = {"<Down><Down>", "<Down><Down><Down>", "<Down><Down><Down><Down>",
+                           "<Down><Down><Down><Down><Down><Down>",
+                           "<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>"
+                           "<Down><Down>"};
+    for (const char* item : items) {
+        SCOPED_TRACE(item);
+        block.function_code = 11;  // the run left for later: the master menu
+        RunResult refused = run(std::string(item) + "<Enter><dump><F4><Ctrl-S>");
+        EXPECT_TRUE(crash_points::shows(refused, "FINISH THE PAYROLL RUN FIRST"))
+            << refused.last().text_block();
+        EXPECT_EQ(machine.read(kPay), pay);
+        EXPECT_EQ(machine.read(kBak), bak);
+        EXPECT_EQ(machine.read(kChk), chk);
+    }
+    // F7 goes on to the run, which finishes.
+    block.function_code = 11;
+    RunResult finished = run("<Down><Down><Down><Enter><F7><F7>P x<Ctrl-S>");
+    EXPECT_TRUE(crash_points::shows(finished, "The payroll run is complete."))
+        << finished.last().text_block();
+    EXPECT_FALSE(machine.exists(kRun));
+}
+
+}  // namespace
