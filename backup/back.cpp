@@ -1,33 +1,34 @@
 #include "backup/back.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <istream>
 #include <ostream>
-#include <system_error>
 
 #include "common/names.h"
 #include "common/pending_payroll.h"
 #include "common/read_drv.h"
 #include "common/write_group.h"
+#include "platform/backup_folder.h"
 #include "platform/block_copy.h"
 #include "platform/drive_map.h"
+#include "platform/sha256.h"
 
 namespace backup {
 
 namespace {
 
-namespace fs = std::filesystem;
 using platform::Status;
 
 // Room left on the backup disk beyond the files themselves: the manifest and the folder.
 constexpr std::int64_t kManifestRoom = 64 * 1024;
+
+// The largest manifest or DRIVE.FL a backup may hold, as DRIVE.FL is read at start.
+constexpr std::size_t kLongestText = 1 << 20;
+
+// The mark that a check form is about to print: it names a check that exists on paper, so a
+// restore never deletes it, and the next start records that check VOID.
+constexpr std::string_view kPrintingMarkExtension = "MRK";
 
 bool is_hex_digest(std::string_view text) {
     return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
@@ -43,6 +44,19 @@ bool is_backed_up_name(std::string_view name) {
     for (char c : name.substr(prefix.size()))
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
     return true;
+}
+
+bool all_digits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The names BACK gives its folders: "19890615-103000", a second one in that second
+// "19890615-103000-2".
+bool is_backup_folder_name(std::string_view name) {
+    if (name.size() < 15 || name[8] != '-' || !all_digits(name.substr(0, 8)) ||
+        !all_digits(name.substr(9, 6)))
+        return false;
+    return name.size() == 15 || (name[15] == '-' && all_digits(name.substr(16)));
 }
 
 std::string grouped(std::int64_t n) {
@@ -82,69 +96,94 @@ platform::Result<std::string> backup_drive(const platform::Disk& disk, std::ostr
     return root;
 }
 
-// Free bytes of the file system holding `folder`; -1 when it cannot be told.
-std::int64_t free_bytes(const std::string& folder) {
-    struct statvfs info {};
-    if (::statvfs(folder.c_str(), &info) != 0) return -1;
-    return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
+// Whether the host path of `dos_path` lies, links followed, on the drive the DOS path names
+// (the current drive for a path without one), as every write of the programs must.
+bool stays_on_its_drive(const platform::Disk& disk, std::string_view dos_path,
+                        const std::string& host) {
+    char drive = platform::DosPath::parse(dos_path).drive;
+    if (drive == 0) drive = platform::DosPath::parse(disk.current_dir()).drive;
+    if (drive == 0) return true;  // run from a folder under no drive: there is none to leave
+    platform::Result<std::string> root = disk.drives().drive_root(drive);
+    return root && platform::reaches_under(*root, host);
 }
 
-void remove_folder(const std::string& folder) {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+// What a folder of drive A: is to BACK.
+enum class FolderState {
+    kBackup,      // a folder holding a manifest: offered for a restore
+    kUnfinished,  // a folder of BACK's name without one: a BACK cut short, never offered
+    kLink,        // a link to a folder: never followed, never offered
+};
+
+struct DriveAFolder {
+    std::string name;
+    FolderState state;
+};
+
+// The folders of drive A: BACK knows, in name order (oldest first, for its own names). Other
+// folders and files (the programs of an installation diskette) are none of its business.
+std::vector<DriveAFolder> survey(const std::string& root) {
+    std::vector<DriveAFolder> folders;
+    platform::Result<std::vector<platform::FolderEntry>> entries = platform::list_entries(root);
+    if (!entries) return folders;
+    for (const platform::FolderEntry& entry : *entries) {
+        if (entry.kind == platform::EntryKind::kLink) {
+            if (entry.leads_to_folder || is_backup_folder_name(entry.name))
+                folders.push_back({entry.name, FolderState::kLink});
+            continue;
+        }
+        if (entry.kind != platform::EntryKind::kFolder) continue;
+        platform::Result<platform::HeldFolder> folder =
+            platform::HeldFolder::open(root, entry.name);
+        if (!folder) continue;
+        platform::Result<std::vector<platform::FolderEntry>> inside = folder->entries();
+        if (!inside) continue;
+        if (platform::find_entry(*inside, kManifestName))
+            folders.push_back({entry.name, FolderState::kBackup});
+        else if (is_backup_folder_name(entry.name))
+            folders.push_back({entry.name, FolderState::kUnfinished});
+    }
+    return folders;
 }
 
-// Writes text through a temporary file and a rename.
-Status write_text_file(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".~";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
-    if (file == nullptr) {
-        const int saved = errno;
-        if (fd >= 0) ::close(fd);
-        return platform::status_from_errno(saved, "cannot create " + path);
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    int saved = errno;
-    ok = std::fflush(file) == 0 && ok;
-    if (!ok) saved = errno;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) {
-        if (saved == 0) saved = ENOSPC;
-        std::remove(temporary.c_str());
-        return platform::status_from_errno(saved, "cannot write " + path);
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        saved = errno;
-        std::remove(temporary.c_str());
-        return platform::status_from_errno(saved, "cannot write " + path);
-    }
-    return Status::ok();
+std::size_t count_backups(const std::vector<DriveAFolder>& folders) {
+    return static_cast<std::size_t>(
+        std::count_if(folders.begin(), folders.end(),
+                      [](const DriveAFolder& f) { return f.state == FolderState::kBackup; }));
 }
 
-platform::Result<std::string> read_small_file(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return platform::status_from_errno(errno, "cannot open " + path);
-    std::string text;
-    char block[4096];
-    std::size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0 && text.size() < (1 << 20))
-        text.append(block, n);
-    std::fclose(file);
-    return text;
+// Why a folder of drive A: is not offered for a restore.
+std::string_view why_not_offered(FolderState state) {
+    return state == FolderState::kLink ? "A LINK, NOT A BACKUP FOLDER: NEVER READ"
+                                       : "UNFINISHED (NO MANIFEST): THE NEXT BACK REMOVES IT";
 }
 
-// Backup folders on drive A: (those with a manifest), oldest first.
-std::vector<std::string> backup_folders(const std::string& root) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(root, error)) {
-        if (!entry.is_directory(error)) continue;
-        std::string name = entry.path().filename().string();
-        if (platform::match_name(entry.path().string(), kManifestName)) names.push_back(name);
+void list_not_offered(const std::vector<DriveAFolder>& folders, std::ostream& out) {
+    if (count_backups(folders) == folders.size()) return;
+    out << "Not backups, never restored:\n";
+    for (const DriveAFolder& folder : folders)
+        if (folder.state != FolderState::kBackup)
+            out << "      " << pad_right(folder.name + " ", 18) << why_not_offered(folder.state)
+                << "\n";
+}
+
+// Removes the folders of BACK's name that hold no manifest: backups a BACK killed half-way
+// left. Only their own regular files go; a folder holding anything else is left as it is.
+void remove_unfinished(const std::string& root, std::ostream& out) {
+    bool any = false;
+    for (const DriveAFolder& found : survey(root)) {
+        if (found.state != FolderState::kUnfinished) continue;
+        any = true;
+        platform::Result<platform::HeldFolder> folder =
+            platform::HeldFolder::open(root, found.name);
+        Status removed = folder ? folder->remove_with_files() : folder.status();
+        if (removed)
+            out << "  A:\\" << pad_right(found.name, 18)
+                << " removed: an unfinished backup (it had no manifest)\n";
+        else
+            out << "  A:\\" << pad_right(found.name, 18) << " an unfinished backup, left as it is ("
+                << reason(removed) << ")\n";
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    if (any) out << "\n";
 }
 
 }  // namespace
@@ -217,6 +256,7 @@ int make_backup(platform::Disk& disk, const platform::Clock& clock, std::ostream
     // What goes into the backup: the company's files, then DRIVE.FL.
     struct Source {
         std::string name;  // in capitals, as the backup holds it
+        std::string dos;   // where the programs find it
         std::string host;
     };
     std::vector<Source> sources;
@@ -235,26 +275,25 @@ int make_backup(platform::Disk& disk, const platform::Clock& clock, std::ostream
                         [&](const Source& taken) { return taken.name == upper; }))
             continue;
         platform::Result<std::string> host = disk.host_path(data_path + upper);
-        if (host) sources.push_back({upper, *host});
+        if (host) sources.push_back({upper, data_path + upper, *host});
     }
     if (sources.empty()) {
         out << "THERE ARE NO DATA FILES OF THE COMPANY (" << common::kCompanyPrefix << ".*) IN "
             << data_path << " - " << kNoBackup << "\n";
         return kExitFailed;
     }
-    platform::Result<std::string> drive_file = disk.host_path(common::kDriveFile);
-    if (drive_file) sources.push_back({std::string(common::kDriveFile), *drive_file});
+    const std::string drive_file(common::kDriveFile);
+    platform::Result<std::string> drive_file_host = disk.host_path(drive_file);
+    if (drive_file_host) sources.push_back({drive_file, drive_file, *drive_file_host});
 
     platform::Result<std::string> root = backup_drive(disk, out, kNoBackup);
     if (!root) return kExitNoDrive;
+    remove_unfinished(*root, out);
 
     std::int64_t needed = kManifestRoom;
-    for (const Source& source : sources) {
-        std::error_code error;
-        auto size = fs::file_size(source.host, error);
-        if (!error) needed += static_cast<std::int64_t>(size);
-    }
-    std::int64_t room = free_bytes(*root);
+    for (const Source& source : sources)
+        if (platform::Result<std::int64_t> size = disk.file_length(source.dos)) needed += *size;
+    std::int64_t room = platform::free_bytes(*root);
     if (room >= 0 && room < needed) {
         out << "DRIVE A: IS FULL: THE BACKUP NEEDS " << grouped(needed) << " BYTES, "
             << grouped(room) << " ARE FREE - " << kNoBackup << "\n"
@@ -264,26 +303,27 @@ int make_backup(platform::Disk& disk, const platform::Clock& clock, std::ostream
 
     // A folder of its own: a good backup is never overwritten by a later one.
     const platform::DateTime now = clock.now();
+    platform::Result<std::vector<platform::FolderEntry>> taken = platform::list_entries(*root);
+    auto is_taken = [&](const std::string& name) {
+        return taken && platform::find_entry(*taken, name).has_value();
+    };
     std::string folder_name = backup_folder_name(now);
-    std::string folder = *root + "/" + folder_name;
-    for (int n = 2; fs::exists(folder) || platform::match_name(*root, folder_name); ++n) {
+    for (int n = 2; is_taken(folder_name); ++n)
         folder_name = backup_folder_name(now) + "-" + std::to_string(n);
-        folder = *root + "/" + folder_name;
-    }
     // The backup holds pay: a folder its owner alone may enter, as the data folders are.
-    std::error_code made;
-    if (::mkdir(folder.c_str(), 0700) != 0) made.assign(errno, std::generic_category());
-    if (made) {
-        out << "CANNOT MAKE THE FOLDER A:\\" << folder_name << " (" << made.message() << ") - "
-            << kNoBackup << "\n";
-        return made == std::errc::no_space_on_device ? kExitDriveFull : kExitFailed;
+    platform::Result<platform::HeldFolder> folder = platform::HeldFolder::make(*root, folder_name);
+    if (!folder) {
+        out << "CANNOT MAKE THE FOLDER A:\\" << folder_name << " (" << reason(folder.status())
+            << ") - " << kNoBackup << "\n";
+        return folder.status().error() == platform::dos_error::kDiskFull ? kExitDriveFull
+                                                                         : kExitFailed;
     }
 
     Manifest manifest;
     manifest.made = now.date_text() + " " + now.time_text();
     manifest.data_path = data_path;
     auto fail = [&](const Status& status, const std::string& what) {
-        remove_folder(folder);
+        (void)folder->remove_with_files();
         if (status.error() == platform::dos_error::kDiskFull) {
             out << "DRIVE A: IS FULL (" << what << ") - " << kNoBackup << "\n"
                 << "Insert a disk with more room and try again.\n";
@@ -293,13 +333,13 @@ int make_backup(platform::Disk& disk, const platform::Clock& clock, std::ostream
         return kExitFailed;
     };
     for (const Source& source : sources) {
-        const std::string copy = folder + "/" + source.name;
+        const std::string copy = folder->path() + "/" + source.name;
         platform::Result<platform::CopiedFile> copied = platform::copy_host_file(source.host, copy);
         if (!copied) return fail(copied.status(), "CANNOT COPY " + source.name);
         platform::Result<bool> same = platform::same_bytes(source.host, copy);
         if (!same) return fail(same.status(), "CANNOT CHECK THE COPY OF " + source.name);
         if (!*same) {
-            remove_folder(folder);
+            (void)folder->remove_with_files();
             out << "THE COPY OF " << source.name << " DIFFERS FROM THE FILE - " << kNoBackup
                 << "\n";
             return kExitFailed;
@@ -308,15 +348,15 @@ int make_backup(platform::Disk& disk, const platform::Clock& clock, std::ostream
         out << "  " << pad_right(source.name, 12) << pad_left(grouped(copied->size), 12)
             << " bytes  copied and checked\n";
     }
-    Status written =
-        write_text_file(folder + "/" + std::string(kManifestName), manifest_text(manifest));
+    // Written last: until it is there, the folder is no backup.
+    Status written = folder->write_file(kManifestName, manifest_text(manifest));
     if (!written) return fail(written, "CANNOT WRITE THE MANIFEST");
 
     std::int64_t total = 0;
     for (const ManifestEntry& entry : manifest.files) total += entry.size;
     out << "\nBACKUP COMPLETE: " << manifest.files.size() << " FILES, " << grouped(total)
         << " BYTES, IN A:\\" << folder_name << "\n";
-    out << "Drive A: now holds " << backup_folders(*root).size()
+    out << "Drive A: now holds " << count_backups(survey(*root))
         << " backup(s); BACK RESTORE brings one back.\n";
     return kExitDone;
 }
@@ -327,17 +367,29 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
     out << "RESTORE OF THE PAYROLL DATA FILES FROM DRIVE A:\n\n";
     platform::Result<std::string> root = backup_drive(disk, out, kNothing);
     if (!root) return kExitNoDrive;
-    std::vector<std::string> folders = backup_folders(*root);
-    if (folders.empty()) {
-        out << "THERE IS NO BACKUP ON DRIVE A: - " << kNothing << "\n";
-        return kExitFailed;
-    }
+    const std::vector<DriveAFolder> found = survey(*root);
+    std::vector<std::string> folders;  // the backups, the only folders ever offered
+    for (const DriveAFolder& folder : found)
+        if (folder.state == FolderState::kBackup) folders.push_back(folder.name);
 
     std::string folder_name;
     if (!chosen.empty()) {
-        for (const std::string& name : folders)
-            if (platform::to_upper_ascii(name) == platform::to_upper_ascii(chosen))
-                folder_name = name;
+        for (const DriveAFolder& folder : found) {
+            if (platform::to_upper_ascii(folder.name) != platform::to_upper_ascii(chosen)) continue;
+            if (folder.state != FolderState::kBackup) {
+                out << "A:\\" << folder.name << " IS NOT A BACKUP ("
+                    << why_not_offered(folder.state) << ") - " << kNothing << "\n";
+                return kExitFailed;
+            }
+            folder_name = folder.name;
+        }
+    }
+    if (folders.empty()) {
+        out << "THERE IS NO BACKUP ON DRIVE A: - " << kNothing << "\n";
+        list_not_offered(found, out);
+        return kExitFailed;
+    }
+    if (!chosen.empty()) {
         if (folder_name.empty()) {
             out << "THERE IS NO BACKUP " << chosen << " ON DRIVE A: - " << kNothing << "\n";
             out << "The backups on drive A: are:\n";
@@ -348,6 +400,7 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
         out << "The backups on drive A: (newest last):\n";
         for (std::size_t i = 0; i < folders.size(); ++i)
             out << pad_left(std::to_string(i + 1), 4) << ". " << folders[i] << "\n";
+        list_not_offered(found, out);
         out << "\nRestore which backup? Type its number (Enter for none): " << std::flush;
         std::string answer;
         std::getline(in, answer);
@@ -361,41 +414,119 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
         }
         folder_name = folders[number - 1];
     }
-    const std::string folder = *root + "/" + folder_name;
 
-    // The whole backup is checked before any file is replaced.
+    // The whole backup is checked before any file is replaced. It is read only from the
+    // regular files of its own folder: a link there (or the folder itself one) could send
+    // the data of any file to the data directory.
     auto damaged = [&](const std::string& why) {
         out << "THE BACKUP A:\\" << folder_name << " IS DAMAGED: " << why << " - " << kNothing
             << "\n";
         return kExitFailed;
     };
-    std::optional<std::string> manifest_host = platform::match_name(folder, kManifestName);
-    platform::Result<std::string> text =
-        read_small_file(folder + "/" + manifest_host.value_or(std::string(kManifestName)));
+    auto refused = [&](const std::string& why) {
+        out << "THE BACKUP A:\\" << folder_name << " IS REFUSED: " << why << " - " << kNothing
+            << "\n";
+        return kExitFailed;
+    };
+    auto linked = [&](std::string_view name) {
+        return refused(std::string(name) + " IS A LINK, NOT A FILE OF THE BACKUP");
+    };
+    platform::Result<platform::HeldFolder> folder = platform::HeldFolder::open(*root, folder_name);
+    if (!folder) return refused("ITS FOLDER CANNOT BE READ (" + reason(folder.status()) + ")");
+    platform::Result<std::vector<platform::FolderEntry>> entries = folder->entries();
+    if (!entries) return refused("ITS FOLDER CANNOT BE READ (" + reason(entries.status()) + ")");
+    std::optional<platform::FolderEntry> manifest_file =
+        platform::find_entry(*entries, kManifestName);
+    if (!manifest_file) return damaged("ITS MANIFEST IS MISSING");
+    if (manifest_file->kind == platform::EntryKind::kLink) return linked(kManifestName);
+    platform::Result<std::string> text = folder->read_file(manifest_file->name, kLongestText);
     if (!text) return damaged("ITS MANIFEST CANNOT BE READ");
     std::optional<Manifest> manifest = parse_manifest(*text);
     if (!manifest) return damaged("ITS MANIFEST IS NOT COMPLETE");
-    std::vector<std::string> sources;  // the host file of each entry, as checked
+    std::vector<std::string> sources;  // the host name of each entry in the folder, as checked
     for (const ManifestEntry& entry : manifest->files) {
-        std::optional<std::string> host = platform::match_name(folder, entry.name);
-        if (!host) return damaged(entry.name + " IS MISSING");
-        sources.push_back(folder + "/" + *host);
-        platform::Result<platform::CopiedFile> digest = platform::digest_host_file(sources.back());
+        std::optional<platform::FolderEntry> file = platform::find_entry(*entries, entry.name);
+        if (!file) return damaged(entry.name + " IS MISSING");
+        if (file->kind == platform::EntryKind::kLink) return linked(entry.name);
+        sources.push_back(file->name);
+        platform::Result<platform::CopiedFile> digest = folder->digest_file(file->name);
         if (!digest) return damaged(entry.name + " CANNOT BE READ");
         if (digest->size != entry.size || digest->sha256 != entry.sha256)
             return damaged(entry.name + " IS NOT AS IT WAS BACKED UP");
     }
 
-    // Where the files go: DRIVE.FL here, the company's files to the data directory of this
-    // DRIVE.FL (or, when it is gone, of the backup's).
-    std::string data_path;
-    if (auto config = common::read_drv(disk)) {
-        data_path = config->data_path;
-    } else if (auto backed = common::read_drv(disk, "A:\\" + folder_name + "\\DRIVE.FL")) {
-        data_path = backed->data_path;
-    } else {
-        out << "CANNOT READ DRIVE.FL TO FIND THE DATA DIRECTORY - " << kNothing << "\n";
+    // Where the files go: DRIVE.FL here, the company's files to the data directory this
+    // installation's DRIVE.FL names. A restore never moves the data: the backup's DRIVE.FL
+    // must name the same data directory, and pass what the start checks.
+    platform::Result<common::DriveConfig> installed = common::read_drv(disk);
+    if (!installed) {
+        out << "CANNOT READ DRIVE.FL IN " << disk.current_dir() << " ("
+            << reason(installed.status()) << ") - " << kNothing << "\n"
+            << "The files go back to the data directory DRIVE.FL names: run SETUP to write it, "
+               "then restore.\n";
         return kExitFailed;
+    }
+    const std::string data_path = installed->data_path;
+    if (data_path.empty()) {
+        out << "DRIVE.FL IN " << disk.current_dir() << " NAMES NO DATA DIRECTORY - " << kNothing
+            << "\n"
+            << "Run SETUP to name it, then restore.\n";
+        return kExitFailed;
+    }
+    for (std::size_t i = 0; i < manifest->files.size(); ++i) {
+        const ManifestEntry& entry = manifest->files[i];
+        if (entry.name != common::kDriveFile) continue;
+        platform::Result<std::string> bytes = folder->read_file(sources[i], kLongestText);
+        if (!bytes || platform::Sha256::of(*bytes) != entry.sha256)
+            return damaged(entry.name + " IS NOT AS IT WAS BACKED UP");
+        const common::DriveConfig backed =
+            common::parse_drive_lines(platform::split_text_lines(*bytes));
+        if (std::string fault = common::configuration_fault(backed); !fault.empty()) {
+            refused("ITS DRIVE.FL WOULD BE REFUSED AT START");
+            out << "  " << fault << "\n";
+            return kExitFailed;
+        }
+        if (platform::to_upper_ascii(backed.data_path) != platform::to_upper_ascii(data_path)) {
+            refused("ITS DRIVE.FL NAMES THE DATA DIRECTORY " + backed.data_path +
+                    ", THIS INSTALLATION'S NAMES " + data_path);
+            out << "A restore puts the files back in the data directory of this installation; "
+                   "to keep them in "
+                << backed.data_path << ", run SETUP to name it first.\n";
+            return kExitFailed;
+        }
+    }
+    const std::string mark =
+        std::string(common::kCompanyPrefix) + "." + std::string(kPrintingMarkExtension);
+    std::vector<std::string> targets;  // the host file each entry replaces
+    for (const ManifestEntry& entry : manifest->files) {
+        const std::string target_dos =
+            entry.name == common::kDriveFile ? entry.name : data_path + entry.name;
+        platform::Result<std::string> target = disk.host_path(target_dos);
+        if (!target) {
+            out << "CANNOT RESTORE " << entry.name << " TO " << target_dos << " ("
+                << reason(target.status()) << ") - " << kNothing << "\n";
+            return kExitFailed;
+        }
+        if (!stays_on_its_drive(disk, target_dos, *target)) {
+            out << "CANNOT RESTORE " << entry.name << " TO " << target_dos
+                << " (IT LEADS OUT OF ITS DRIVE) - " << kNothing << "\n";
+            return kExitFailed;
+        }
+        // A mark beside the data names a check that may be on paper; the backup's own mark
+        // names another. Replacing one by the other would forget a check.
+        if (entry.name == mark) {
+            platform::Result<platform::CopiedFile> here = platform::digest_host_file(*target);
+            const bool none_here =
+                !here && here.status().error() == platform::dos_error::kFileNotFound;
+            if (!none_here && (!here || here->sha256 != entry.sha256)) {
+                out << mark << " IN " << data_path
+                    << " MARKS A CHECK FORM BEGUN SINCE THE BACKUP, THE BACKUP HOLDS ANOTHER - "
+                    << kNothing << "\n"
+                    << "Start 1989TALY once, so that it records that check VOID, then restore.\n";
+                return kExitFailed;
+            }
+        }
+        targets.push_back(*target);
     }
 
     out << "Backup A:\\" << folder_name << ", made " << manifest->made
@@ -413,16 +544,9 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
     out << "\n";
     for (std::size_t i = 0; i < manifest->files.size(); ++i) {
         const ManifestEntry& entry = manifest->files[i];
-        const std::string& source = sources[i];
         std::string target_dos =
             entry.name == common::kDriveFile ? entry.name : data_path + entry.name;
-        platform::Result<std::string> target = disk.host_path(target_dos);
-        if (!target) {
-            out << "CANNOT RESTORE " << entry.name << " (" << reason(target.status())
-                << "); the files listed above are restored, the others are not.\n";
-            return kExitFailed;
-        }
-        platform::Result<platform::CopiedFile> copied = platform::copy_host_file(source, *target);
+        platform::Result<platform::CopiedFile> copied = folder->copy_file(sources[i], targets[i]);
         if (!copied || copied->sha256 != entry.sha256) {
             out << "CANNOT RESTORE " << entry.name
                 << (copied ? " (IT CHANGED AS IT WAS READ)" : " (" + reason(copied.status()) + ")")
@@ -434,7 +558,8 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
     }
     // The files that say what is under way (a prepared payroll, a payroll run, an interrupted
     // group of writes) describe the data after the backup: left beside the restored files they
-    // would send the programs to finish work on data that no longer holds it.
+    // would send the programs to finish work on data that no longer holds it. The mark of a
+    // check form printing is not among them: its check is on paper whatever the data says.
     for (std::string_view extension : {common::ext::kPendingPayroll, common::ext::kPayrollRun,
                                        common::ext::kKeptEntries, common::kJournalExtension}) {
         const std::string name = "000001." + std::string(extension);

@@ -1,28 +1,17 @@
 // BACK [RESTORE [folder]]: the backup program (backup/back.h). On a terminal it waits for a key
 // after its report, so the report stays readable before the menu comes back.
-#include <termios.h>
-#include <unistd.h>
-
 #include <iostream>
 #include <string>
 
 #include "backup/back.h"
 #include "platform/drive_map.h"
+#include "platform/plain_terminal.h"
 
 namespace {
 
 void wait_for_key() {
     std::cout << "\nPress any key to return..." << std::flush;
-    termios original{};
-    if (::tcgetattr(0, &original) != 0) return;
-    termios raw = original;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    ::tcsetattr(0, TCSANOW, &raw);
-    char key[16];
-    [[maybe_unused]] ssize_t n = ::read(0, key, sizeof key);
-    ::tcsetattr(0, TCSANOW, &original);
+    platform::wait_for_one_key();
     std::cout << "\n";
 }
 
@@ -37,7 +26,7 @@ int main(int argc, char** argv) {
         return backup::kExitFailed;
     }
     platform::HostDisk disk(platform::DriveMap::from_environment());
-    const bool on_terminal = ::isatty(0) && ::isatty(1);
+    const bool on_terminal = platform::standard_streams_are_terminal();
     // The menu's screen is gone (the console was given back): start from a clear one, as the
     // DOS program found the screen the menu had cleared.
     if (on_terminal) std::cout << "\x1b[H\x1b[2J" << std::flush;

@@ -61,7 +61,12 @@ Result<CopiedFile> copy_host_file(const std::string& from, const std::string& to
     Descriptor source(-1);
     struct stat st {};
     if (auto opened = open_regular(from, source, st); !opened) return opened.status();
+    return copy_open_file(source.fd, from, to);
+}
 
+Result<CopiedFile> copy_open_file(int fd, const std::string& from, const std::string& to) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return status_from_errno(errno, "cannot read " + from);
     const std::string temporary = to + ".~" + std::to_string(::getpid());
     // Private, as every data file is (copies hold pay); a program keeps its execute bits below.
     // Made afresh, never through a link: whatever has the name already (a copy killed half-way,
@@ -83,7 +88,7 @@ Result<CopiedFile> copy_host_file(const std::string& from, const std::string& to
     std::vector<char> block(kCopyBlockBytes);
     Status failure;
     for (;;) {
-        ssize_t n = read_some(source.fd, block.data(), block.size());
+        ssize_t n = read_some(fd, block.data(), block.size());
         if (n < 0) {
             failure = status_from_errno(errno, "cannot read " + from);
             break;
@@ -125,12 +130,16 @@ Result<CopiedFile> digest_host_file(const std::string& path) {
     Descriptor file(-1);
     struct stat st {};
     if (auto opened = open_regular(path, file, st); !opened) return opened.status();
+    return digest_open_file(file.fd, path);
+}
+
+Result<CopiedFile> digest_open_file(int fd, const std::string& from) {
     CopiedFile digest;
     Sha256 sha;
     std::vector<char> block(kCopyBlockBytes);
     for (;;) {
-        ssize_t n = read_some(file.fd, block.data(), block.size());
-        if (n < 0) return status_from_errno(errno, "cannot read " + path);
+        ssize_t n = read_some(fd, block.data(), block.size());
+        if (n < 0) return status_from_errno(errno, "cannot read " + from);
         if (n == 0) break;
         sha.update(std::string_view(block.data(), static_cast<std::size_t>(n)));
         digest.size += n;

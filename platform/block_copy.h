@@ -30,6 +30,12 @@ Status copy_dos_file(const Disk& disk, std::string_view from, std::string_view t
 // The size and SHA-256 of a host file, read a block at a time.
 Result<CopiedFile> digest_host_file(const std::string& path);
 
+// copy_host_file and digest_host_file from a regular file the caller has opened for reading
+// (`fd`, read from where it stands and left open; `from` names it in messages), for a caller
+// that opened it its own way (platform/backup_folder.h, never through a link).
+Result<CopiedFile> copy_open_file(int fd, const std::string& from, const std::string& to);
+Result<CopiedFile> digest_open_file(int fd, const std::string& from);
+
 // True when the two host files hold the same bytes (compared a block at a time); a Status
 // when one cannot be read.
 Result<bool> same_bytes(const std::string& a, const std::string& b);

@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backup/back.h"
+#include "platform/sha256.h"
 #include "tests/scenarios/harness.h"
 
 namespace {
@@ -71,6 +73,36 @@ BackRun run_back(const Machine& machine, const std::vector<std::string>& args,
     ::waitpid(child, &wstatus, 0);
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     return run;
+}
+
+void write_host(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string read_host(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+using Files = std::vector<std::pair<std::string, std::string>>;  // name, bytes
+
+// The manifest of `files` as they are: one that anyone crafting a backup can write.
+std::string manifest_of(const Files& files) {
+    backup::Manifest manifest;
+    manifest.made = "06-15-1989 10:30:00";
+    manifest.data_path = "C:\\PAY89\\";
+    for (const auto& [name, bytes] : files)
+        manifest.files.push_back(
+            {name, static_cast<std::int64_t>(bytes.size()), platform::Sha256::of(bytes)});
+    return backup::manifest_text(manifest);
+}
+
+// DRIVE.FL's bytes: the lines ended by CR LF.
+std::string drive_file_of(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
 }
 
 std::vector<std::string> folders_of(const std::string& host) {
@@ -210,6 +242,239 @@ TEST_F(Back, ADamagedBackupIsNotRestored) {
     EXPECT_EQ(run.status, backup::kExitFailed);
     EXPECT_NE(run.output.find("THERE IS NO BACKUP 19890101-000000"), std::string::npos)
         << run.output;
+}
+
+// A backup is read only from the regular files of its own folder on drive A:. A data file, the
+// folder or the manifest that is a link to a file elsewhere, made to check out, is refused and
+// nothing is restored; a named pipe in its place is refused without waiting on it.
+TEST_F(Back, RestoreReadsABackupOnlyFromTheFilesOfItsFolder) {
+    ASSERT_EQ(run_back(machine, {}).status, 0);
+    namespace fs = std::filesystem;
+    const std::string outside = machine.root() + "/outside";
+    fs::create_directories(outside + "/forged");
+    const std::string planted = "nets from outside drive A:";
+    write_host(outside + "/NETS", planted);
+    Files files;  // the good backup's files
+    for (const char* name : {"000001.EMP", "000001.KEY", "000001.SET", "DRIVE.FL"})
+        files.push_back({name, machine.read("A:\\19890615-103000\\" + std::string(name))});
+    Files with_nets = files;
+    with_nets.push_back({"000001.NET", planted});
+
+    // The data file a link: A:\19890615-103000 as BACK made it, a linked 000001.NET added.
+    fs::create_symlink(outside + "/NETS", machine.host("A:\\19890615-103000") + "/000001.NET");
+    machine.write("A:\\19890615-103000\\MANIFEST.TXT", manifest_of(with_nets));
+    // The folder a link: a whole backup outside drive A:.
+    for (const auto& [name, bytes] : with_nets) write_host(outside + "/forged/" + name, bytes);
+    write_host(outside + "/forged/MANIFEST.TXT", manifest_of(with_nets));
+    fs::create_directory_symlink(outside + "/forged", machine.host("A:\\") + "/19890615-110000");
+    // The manifest a link: the files in the folder, the manifest that lists them outside.
+    for (const auto& [name, bytes] : with_nets)
+        machine.write("A:\\19890615-120000\\" + name, bytes);
+    write_host(outside + "/MANIFEST", manifest_of(with_nets));
+    fs::create_symlink(outside + "/MANIFEST",
+                       machine.host("A:\\19890615-120000") + "/MANIFEST.TXT");
+    // A named pipe as the data file: reading it would wait for a writer for ever.
+    for (const auto& [name, bytes] : files) machine.write("A:\\19890615-130000\\" + name, bytes);
+    Files with_pipe = files;
+    with_pipe.push_back({"000001.NET", ""});
+    machine.write("A:\\19890615-130000\\MANIFEST.TXT", manifest_of(with_pipe));
+    ASSERT_EQ(::mkfifo((machine.host("A:\\19890615-130000") + "/000001.NET").c_str(), 0600), 0);
+
+    machine.write("C:\\PAY89\\000001.NET", "today's nets");
+    machine.write("C:\\PAY89\\000001.EMP", "today's file");
+    const std::string drive_file = machine.read("C:\\PAY89\\DRIVE.FL");
+    const std::pair<const char*, const char*> cases[] = {
+        {"19890615-103000",
+         "THE BACKUP A:\\19890615-103000 IS REFUSED: 000001.NET IS A LINK, NOT A FILE OF THE "
+         "BACKUP - NOTHING RESTORED"},
+        {"19890615-110000",
+         "A:\\19890615-110000 IS NOT A BACKUP (A LINK, NOT A BACKUP FOLDER: NEVER READ) - "
+         "NOTHING RESTORED"},
+        {"19890615-120000",
+         "THE BACKUP A:\\19890615-120000 IS REFUSED: MANIFEST.TXT IS A LINK, NOT A FILE OF THE "
+         "BACKUP - NOTHING RESTORED"},
+        {"19890615-130000",
+         "THE BACKUP A:\\19890615-130000 IS DAMAGED: 000001.NET CANNOT BE READ - NOTHING "
+         "RESTORED"},
+    };
+    for (const auto& [folder, refusal] : cases) {
+        BackRun run = run_back(machine, {"RESTORE", folder});
+        EXPECT_EQ(run.status, backup::kExitFailed) << folder << "\n" << run.output;
+        EXPECT_NE(run.output.find(refusal), std::string::npos) << run.output;
+        EXPECT_EQ(machine.read("C:\\PAY89\\000001.NET"), "today's nets") << folder;
+        EXPECT_TRUE(machine.read("C:\\PAY89\\000001.EMP") == "today's file") << folder;
+        EXPECT_EQ(machine.read("C:\\PAY89\\DRIVE.FL"), drive_file) << folder;
+    }
+    EXPECT_EQ(read_host(outside + "/NETS"), planted);
+
+    // The linked folder is never offered.
+    BackRun listed = run_back(machine, {"RESTORE"});
+    EXPECT_EQ(listed.status, 0) << listed.output;
+    EXPECT_NE(listed.output.find("   1. 19890615-103000\n"), std::string::npos) << listed.output;
+    EXPECT_EQ(listed.output.find(". 19890615-110000"), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("      19890615-110000   A LINK, NOT A BACKUP FOLDER"),
+              std::string::npos)
+        << listed.output;
+}
+
+// The backup's DRIVE.FL must pass what the start checks, and name the data directory this
+// installation's DRIVE.FL names: a restore never moves the data (nor puts the company's files
+// on a drive root), nor brings back a DRIVE.FL the start would refuse.
+TEST_F(Back, RestoreRefusesADriveFileTheInstallationWouldNotRunOn) {
+    ASSERT_EQ(run_back(machine, {}).status, 0);
+    const std::string backup = "A:\\19890615-103000\\";
+    Files files;
+    for (const char* name : {"000001.EMP", "000001.KEY", "000001.SET"})
+        files.push_back({name, machine.read(backup + name)});
+    auto with_drive_file = [&](const std::vector<std::string>& lines) {
+        Files crafted = files;
+        crafted.push_back({"DRIVE.FL", drive_file_of(lines)});
+        machine.write(backup + "DRIVE.FL", crafted.back().second);
+        machine.write(backup + "MANIFEST.TXT", manifest_of(crafted));
+    };
+    const std::string installed = machine.read("C:\\PAY89\\DRIVE.FL");
+    machine.write("C:\\PAY89\\000001.EMP", "today's file");
+    const std::string version = "SINGLE-COMPANY VERSION 1.01F";
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"the printers on the programs, the data on the drive root",
+         {"C:\\PAY89\\", "C:\\", "COL", "C:\\PAY89\\1989TALY", "C:\\PAY89\\AMENDRUN", version, ""},
+         "THE BACKUP A:\\19890615-103000 IS REFUSED: ITS DRIVE.FL "},
+        {"another data directory",
+         {"C:\\PAY89\\", "C:\\DATA\\", "COL", "LPT1:", "LPT2:", version, ""},
+         "IS REFUSED: ITS DRIVE.FL NAMES THE DATA DIRECTORY C:\\DATA\\, THIS INSTALLATION'S "
+         "NAMES C:\\PAY89\\ - NOTHING RESTORED"},
+        {"no program path",
+         {"", "C:\\PAY89\\", "COL", "LPT1:", "LPT2:", version, ""},
+         "IS REFUSED: ITS DRIVE.FL WOULD BE REFUSED AT START - NOTHING RESTORED\n"
+         "  DRIVE.FL LINE 1 (PROGRAM PATH) IS EMPTY"},
+        {"a line too long",
+         {"C:\\PAY89\\", "C:\\PAY89\\", "COL", "LPT1:", "LPT2:", std::string(200, 'V'), ""},
+         "  DRIVE.FL LINE 6 (VERSION LINE) IS TOO LONG"},
+    };
+    for (const Case& c : cases) {
+        with_drive_file(c.lines);
+        BackRun run = run_back(machine, {"RESTORE", "19890615-103000"});
+        EXPECT_EQ(run.status, backup::kExitFailed) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.refusal), std::string::npos) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find("NOTHING RESTORED"), std::string::npos) << run.output;
+        EXPECT_EQ(machine.read("C:\\PAY89\\DRIVE.FL"), installed) << c.what;
+        EXPECT_TRUE(machine.read("C:\\PAY89\\000001.EMP") == "today's file") << c.what;
+        EXPECT_FALSE(machine.exists("C:\\000001.EMP")) << c.what;
+    }
+
+    // The same data directory in other capitals is the same directory.
+    with_drive_file({"C:\\PAY89\\", "c:\\pay89\\", "COL", "LPT1:", "LPT2:", version, ""});
+    BackRun same = run_back(machine, {"RESTORE", "19890615-103000"});
+    EXPECT_EQ(same.status, 0) << same.output;
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.EMP"), employees);
+
+    // Without the installation's own DRIVE.FL there is no data directory to restore to.
+    machine.write("C:\\PAY89\\000001.EMP", "today's file");
+    std::filesystem::remove(machine.host("C:\\PAY89\\DRIVE.FL"));
+    BackRun lost = run_back(machine, {"RESTORE", "19890615-103000"});
+    EXPECT_EQ(lost.status, backup::kExitFailed) << lost.output;
+    EXPECT_NE(lost.output.find("CANNOT READ DRIVE.FL IN C:\\PAY89 (ERROR 53"), std::string::npos)
+        << lost.output;
+    EXPECT_TRUE(machine.read("C:\\PAY89\\000001.EMP") == "today's file");
+    EXPECT_FALSE(machine.exists("C:\\PAY89\\DRIVE.FL"));
+}
+
+// A folder of BACK's name without a manifest is a BACK killed half-way: listed as unfinished,
+// never offered, and removed by the next BACK, its own regular files only. Folders of other
+// names, and whatever a link leads to, are left alone.
+TEST_F(Back, AFolderWithoutAManifestIsNoBackupAndTheNextBackRemovesIt) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(run_back(machine, {}).status, 0);
+    machine.write("A:\\19890615-110000\\000001.EMP", employees.substr(0, 5000));
+    machine.write("A:\\DOCS\\NOTES.TXT", "not a backup of BACK's");
+    const std::string outside = machine.root() + "/outside";
+    fs::create_directories(outside + "/forged");
+    write_host(outside + "/KEEP.TXT", "kept");
+    write_host(outside + "/forged/000001.EMP", "kept too");
+    machine.write("A:\\19890615-120000\\000001.KEY", "cut short");
+    fs::create_symlink(outside + "/KEEP.TXT", machine.host("A:\\19890615-120000") + "/000001.SET");
+    fs::create_directory_symlink(outside + "/forged", machine.host("A:\\") + "/19890615-130000");
+
+    BackRun listed = run_back(machine, {"RESTORE"});
+    EXPECT_EQ(listed.status, 0) << listed.output;
+    EXPECT_NE(listed.output.find("   1. 19890615-103000\n"
+                                 "Not backups, never restored:\n"
+                                 "      19890615-110000   UNFINISHED (NO MANIFEST): THE NEXT "
+                                 "BACK REMOVES IT\n"
+                                 "      19890615-120000   UNFINISHED"),
+              std::string::npos)
+        << listed.output;
+    EXPECT_EQ(listed.output.find("2. "), std::string::npos) << listed.output;
+    EXPECT_EQ(listed.output.find("DOCS"), std::string::npos) << listed.output;
+    BackRun named = run_back(machine, {"RESTORE", "19890615-110000"});
+    EXPECT_EQ(named.status, backup::kExitFailed);
+    EXPECT_NE(named.output.find("A:\\19890615-110000 IS NOT A BACKUP (UNFINISHED"),
+              std::string::npos)
+        << named.output;
+
+    BackRun next = run_back(machine, {});
+    ASSERT_EQ(next.status, 0) << next.output;
+    EXPECT_NE(next.output.find("  A:\\19890615-110000    removed: an unfinished backup (it had "
+                               "no manifest)\n"),
+              std::string::npos)
+        << next.output;
+    EXPECT_NE(next.output.find("  A:\\19890615-120000    an unfinished backup, left as it is"),
+              std::string::npos)
+        << next.output;
+    EXPECT_FALSE(fs::exists(machine.host("A:\\") + "/19890615-110000"));
+    // The folder holding a link keeps it (and so stays); its own file is gone.
+    EXPECT_FALSE(fs::exists(machine.host("A:\\19890615-120000") + "/000001.KEY"));
+    EXPECT_TRUE(fs::is_symlink(machine.host("A:\\19890615-120000") + "/000001.SET"));
+    EXPECT_EQ(read_host(outside + "/KEEP.TXT"), "kept");
+    EXPECT_EQ(read_host(outside + "/forged/000001.EMP"), "kept too");
+    EXPECT_EQ(machine.read("A:\\DOCS\\NOTES.TXT"), "not a backup of BACK's");
+    EXPECT_EQ(machine.read("A:\\19890615-103000-2\\000001.EMP"), employees);
+    EXPECT_NE(next.output.find("Drive A: now holds 2 backup(s)"), std::string::npos) << next.output;
+}
+
+// The package's files beside the data go with it: the companion records, the ledger and the
+// printed forms are data, backed up and restored. The mark of a check form printing names a
+// check on paper: a restore keeps it, and never replaces it by another mark.
+TEST_F(Back, CompanionRecordsLedgerFormsAndThePrintingMarkAreKept) {
+    const Files data = {{"000001.CMP", "companion records"},
+                        {"000001.LDG", "the ledger"},
+                        {"000001.FRM", "the forms' text"}};
+    for (const auto& [name, bytes] : data) machine.write("C:\\PAY89\\" + name, bytes);
+    BackRun made = run_back(machine, {});
+    ASSERT_EQ(made.status, 0) << made.output;
+    EXPECT_NE(made.output.find("BACKUP COMPLETE: 7 FILES"), std::string::npos) << made.output;
+    for (const auto& [name, bytes] : data) machine.write("C:\\PAY89\\" + name, "damaged");
+    machine.write("C:\\PAY89\\000001.MRK", "check 1002");
+    BackRun restored = run_back(machine, {"RESTORE", "19890615-103000"});
+    ASSERT_EQ(restored.status, 0) << restored.output;
+    for (const auto& [name, bytes] : data)
+        EXPECT_EQ(machine.read("C:\\PAY89\\" + name), bytes) << name;
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.MRK"), "check 1002");
+
+    // A backup holding a mark of its own, another mark beside the data: refused.
+    ASSERT_EQ(run_back(machine, {}).status, 0);
+    machine.write("C:\\PAY89\\000001.MRK", "check 1003");
+    machine.write("C:\\PAY89\\000001.CMP", "later records");
+    BackRun refused = run_back(machine, {"RESTORE", "19890615-103000-2"});
+    EXPECT_EQ(refused.status, backup::kExitFailed) << refused.output;
+    EXPECT_NE(refused.output.find("000001.MRK IN C:\\PAY89\\ MARKS A CHECK FORM BEGUN SINCE THE "
+                                  "BACKUP, THE BACKUP HOLDS ANOTHER - NOTHING RESTORED"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.MRK"), "check 1003");
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.CMP"), "later records");
+    // Once the start has recorded that check, the backup's mark comes back with its data.
+    std::filesystem::remove(machine.host("C:\\PAY89\\000001.MRK"));
+    BackRun again = run_back(machine, {"RESTORE", "19890615-103000-2"});
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.MRK"), "check 1002");
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.CMP"), "companion records");
 }
 
 // Two host names of one DOS name ("000001.SET" and "000001.set"): the backup holds the one the
