@@ -121,6 +121,35 @@ long long EmployeeBooks::fica_tips_year() const {
     return std::clamp(year(kGross) - year(kMeals), 0LL, kFicaWageBaseCents) - fica_wages_year();
 }
 
+namespace {
+
+long long deferrals_in(const EmployeeBooks& e, const common::CommonBlock& block,
+                       std::size_t column) {
+    long long cents = 0;
+    for (int d = 3; d <= 4; ++d)
+        if (common::is_401k_deduction(d, block.deduction_names[static_cast<std::size_t>(d - 1)]))
+            cents += e.cents[static_cast<std::size_t>(kDeduction1 + d - 1)][column];
+    return cents;
+}
+
+}  // namespace
+
+long long EmployeeBooks::deferrals(const common::CommonBlock& block, int q) const {
+    return deferrals_in(*this, block, static_cast<std::size_t>(q - 1));
+}
+
+long long EmployeeBooks::deferrals_year(const common::CommonBlock& block) const {
+    return deferrals_in(*this, block, kYear);
+}
+
+long long EmployeeBooks::income_tax_wages(const common::CommonBlock& block, int q) const {
+    return std::max(0LL, quarter(kGross, q) - deferrals(block, q));
+}
+
+long long EmployeeBooks::income_tax_wages_year(const common::CommonBlock& block) const {
+    return std::max(0LL, year(kGross) - deferrals_year(block));
+}
+
 std::vector<Mismatch> mismatches(const EmployeeBooks& employee) {
     std::vector<Mismatch> found;
     for (int g = 0; g < kGroupCount; ++g) {

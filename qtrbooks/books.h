@@ -23,6 +23,8 @@ namespace qtr {
 // is the tax on these wages); the net FUTA rate is 6.2 % less the 5.4 % state credit.
 inline constexpr long long kFicaWageBaseCents = 4800000;
 inline constexpr double kFutaNetRate = 0.008;
+// 1989: an employee's 401(k) elective deferrals are limited to 7,627.00 for the year.
+inline constexpr long long kDeferralLimitCents = 762700;
 
 // The amount groups of a year-to-date record: the nine money-text groups in file order, then
 // the four deduction singles.
@@ -82,6 +84,15 @@ struct EmployeeBooks {
     long long fica_tips(int q) const;
     long long fica_wages_year() const;
     long long fica_tips_year() const;
+
+    // The 401(k) deferrals of quarter q (1..4) or of the year: deductions 3 and 4 where the
+    // company's deduction names mark them 401(k), the rule of the pay calculation.
+    long long deferrals(const common::CommonBlock& block, int q) const;
+    long long deferrals_year(const common::CommonBlock& block) const;
+    // Wages subject to income tax: the gross less the deferrals, never below 0, as the
+    // calculation's taxable gross. Meals and tips stay in: the payroll withholds on them.
+    long long income_tax_wages(const common::CommonBlock& block, int q) const;
+    long long income_tax_wages_year(const common::CommonBlock& block) const;
 };
 
 // A group whose quarters do not add up to its year column.

@@ -403,17 +403,18 @@ Report quarterly_register(const Books& books, int q, const ReportContext& contex
 }
 
 // Form 941, Employer's Quarterly Federal Tax Return (1989 edition): line 2 wages, tips and
-// other compensation subject to withholding, line 3 income tax withheld, line 6a taxable
-// social security wages and line 6b taxable tips, each times the combined employer and
-// employee rate of 15.02 %, line 7 their total. Form-1099 payees are not employees: their
-// payments are shown apart and enter no line.
+// other compensation subject to withholding (the gross less the quarter's 401(k) deferrals),
+// line 3 income tax withheld, line 6a taxable social security wages and line 6b taxable tips
+// (the deferrals kept in), each times the combined employer and employee rate of 15.02 %,
+// line 7 their total. Form-1099 payees are not employees: their payments are shown apart and
+// enter no line. The quarter's deferrals, when there are any, are shown under the lines.
 Report federal_quarterly(const Books& books, int q, const ReportContext& context) {
     Sheet sheet(context, "EMPLOYER'S QUARTERLY FEDERAL TAX RETURN FIGURES (FORM 941)",
                 quarter_subtitle(q, context),
                 {csv_only("EMP"), text("SSN", 10), text("NAME", 30),
                  amount("WAGES, TIPS & OTHER COMP.", 26), amount("FED. INCOME TAX", 16),
                  amount("TAXABLE SS WAGES", 17), amount("TAXABLE SS TIPS", 16),
-                 amount("FICA WITHHELD", 16)});
+                 amount("FICA WITHHELD", 16), csv_only("401(K) DEFERRALS", Kind::kAmount)});
     long long paid_1099 = 0;
     int damaged = each_employee(
         sheet, books,
@@ -422,14 +423,15 @@ Report federal_quarterly(const Books& books, int q, const ReportContext& context
             return !e.form_1099 && e.paid_in(q);
         },
         [&](const EmployeeBooks& e) {
-            sheet.row({common::rtrim(e.number), e.ssn, e.name, e.quarter(kGross, q),
+            sheet.row({common::rtrim(e.number), e.ssn, e.name, e.income_tax_wages(context.block, q),
                        e.quarter(kFederalTax, q), e.fica_wages(q), e.fica_tips(q),
-                       e.quarter(kFica, q)});
+                       e.quarter(kFica, q), e.deferrals(context.block, q)});
         });
     sheet.totals("TOTALS");
     damaged_note(sheet, damaged);
     const long long wages = sheet.total(3), income_tax = sheet.total(4);
     const long long ss_wages = sheet.total(5), ss_tips = sheet.total(6), withheld = sheet.total(7);
+    const long long deferrals = sheet.total(8);
     const long long tax_6a = rate_of(ss_wages, kCombinedFicaRate);
     const long long tax_6b = rate_of(ss_tips, kCombinedFicaRate);
     sheet.block({""});
@@ -444,6 +446,9 @@ Report federal_quarterly(const Books& books, int q, const ReportContext& context
     form_line(sheet, "", "SOCIAL SECURITY TAX WITHHELD FROM EMPLOYEES (FICA)", withheld);
     form_line(sheet, "", "DIFFERENCE: LINE 7 LESS THE TAX WITHHELD (EMPLOYER'S SHARE)",
               tax_6a + tax_6b - withheld);
+    if (deferrals != 0)
+        form_line(sheet, "", "401(K) DEFERRALS THIS QUARTER (LEFT OUT OF LINE 2, NOT OF LINE 6a)",
+                  deferrals);
     if (paid_1099 != 0)
         form_line(sheet, "", "PAID TO FORM 1099 PAYEES THIS QUARTER (NOT WAGES, IN NO LINE)",
                   paid_1099);
@@ -507,13 +512,17 @@ std::string box_line(std::string_view left, long long left_cents, std::string_vi
     return line;
 }
 
+constexpr std::string_view kDeferredBox = "BOX 17 DEFERRED COMPENSATION";
+
 }  // namespace
 
 // Form W-2, Wage and Tax Statement 1989, one per employee: box 10 wages, tips, other
-// compensation; box 9 federal income tax withheld; box 12 social security wages; box 13 social
-// security tips; box 11 social security tax withheld; the state boxes: state wages, tips, etc.
-// and state income tax; California SDI withheld. Form W-3, the transmittal, carries the
-// number of statements and the same boxes totalled. Form-1099 payees get no statement.
+// compensation (the gross less the 401(k) deferrals); box 9 federal income tax withheld; box 12
+// social security wages; box 13 social security tips; box 11 social security tax withheld; box
+// 17 deferred compensation, the year's 401(k) deferrals, printed beside box 13 when there are
+// any; the state boxes: state wages, tips, etc. (as box 10) and state income tax; California
+// SDI withheld. Form W-3, the transmittal, carries the number of statements and the same boxes
+// totalled. Form-1099 payees get no statement. Deferrals over the year's limit are warned of.
 Report wage_statements(const Books& books, const ReportContext& context) {
     const common::CommonBlock& b = context.block;
     Sheet sheet(
@@ -526,7 +535,8 @@ Report wage_statements(const Books& books, const ReportContext& context) {
          csv_only("BOX 13 SOCIAL SECURITY TIPS", Kind::kAmount),
          csv_only("BOX 11 SOCIAL SECURITY TAX WITHHELD", Kind::kAmount),
          csv_only("STATE WAGES TIPS ETC", Kind::kAmount),
-         csv_only("STATE INCOME TAX", Kind::kAmount), csv_only("CA SDI WITHHELD", Kind::kAmount)});
+         csv_only("STATE INCOME TAX", Kind::kAmount), csv_only("CA SDI WITHHELD", Kind::kAmount),
+         csv_only("BOX 17 DEFERRED COMPENSATION", Kind::kAmount)});
     const std::string employer = "EMPLOYER: " + padded(common::rtrim(b.company_name), 40) +
                                  "FEDERAL ID: " + padded(common::rtrim(b.federal_id), 20) +
                                  "STATE ID: " + common::rtrim(b.state_id);
@@ -540,20 +550,28 @@ Report wage_statements(const Books& books, const ReportContext& context) {
             std::string who = "EMPLOYEE: " + padded(e.name, 40) + "SSN: " + padded(e.ssn, 16) +
                               "EMP " + common::rtrim(e.number);
             if (!e.termination_date.empty()) who += "   TERMINATED " + e.termination_date;
+            const long long wages = e.income_tax_wages_year(b);
+            const long long deferred = e.deferrals_year(b);
             sheet.row(
                 {common::rtrim(e.number), e.ssn, e.name, e.street, e.city_line, e.termination_date,
-                 e.year(kGross), e.year(kFederalTax), e.fica_wages_year(), e.fica_tips_year(),
-                 e.year(kFica), e.year(kGross), e.year(kStateTax), e.year(kSdi)},
+                 wages, e.year(kFederalTax), e.fica_wages_year(), e.fica_tips_year(), e.year(kFica),
+                 wages, e.year(kStateTax), e.year(kSdi), deferred},
                 {std::string(kWidth, '-'), employer, employer_address, who,
                  "          " + e.street + ", " + e.city_line, "",
-                 box_line("BOX 10 WAGES, TIPS, OTHER COMPENSATION", e.year(kGross),
+                 box_line("BOX 10 WAGES, TIPS, OTHER COMPENSATION", wages,
                           "BOX 9  FEDERAL INCOME TAX WITHHELD", e.year(kFederalTax)),
                  box_line("BOX 12 SOCIAL SECURITY WAGES", e.fica_wages_year(),
                           "BOX 11 SOCIAL SECURITY TAX WITHHELD", e.year(kFica)),
-                 box_line("BOX 13 SOCIAL SECURITY TIPS", e.fica_tips_year()),
-                 box_line("STATE WAGES, TIPS, ETC. (CA)", e.year(kGross), "STATE INCOME TAX (CA)",
+                 box_line("BOX 13 SOCIAL SECURITY TIPS", e.fica_tips_year(),
+                          deferred != 0 ? kDeferredBox : "", deferred),
+                 box_line("STATE WAGES, TIPS, ETC. (CA)", wages, "STATE INCOME TAX (CA)",
                           e.year(kStateTax)),
                  box_line("CA SDI WITHHELD", e.year(kSdi)), ""});
+            if (deferred > kDeferralLimitCents)
+                sheet.warning("WARNING: " + employee_label(e) + " - 401(K) DEFERRALS " +
+                              decimal_text(deferred) + " PASS THE 1989 LIMIT OF " +
+                              decimal_text(kDeferralLimitCents) + " BY " +
+                              decimal_text(deferred - kDeferralLimitCents));
         });
     sheet.totals("TOTAL", false);
     damaged_note(sheet, damaged);
@@ -566,7 +584,8 @@ Report wage_statements(const Books& books, const ReportContext& context) {
                           "BOX 9  FEDERAL INCOME TAX WITHHELD", sheet.total(7)),
                  box_line("BOX 12 SOCIAL SECURITY WAGES", sheet.total(8),
                           "BOX 11 SOCIAL SECURITY TAX WITHHELD", sheet.total(10)),
-                 box_line("BOX 13 SOCIAL SECURITY TIPS", sheet.total(9)),
+                 box_line("BOX 13 SOCIAL SECURITY TIPS", sheet.total(9),
+                          sheet.total(14) != 0 ? kDeferredBox : "", sheet.total(14)),
                  box_line("STATE WAGES, TIPS, ETC. (CA)", sheet.total(11), "STATE INCOME TAX (CA)",
                           sheet.total(12)),
                  box_line("CA SDI WITHHELD", sheet.total(13))});
