@@ -150,6 +150,13 @@ long long EmployeeBooks::income_tax_wages_year(const common::CommonBlock& block)
     return std::max(0LL, year(kGross) - deferrals_year(block));
 }
 
+long long EmployeeBooks::sdi_wages(int q) const {
+    if (form_1099 || !withhold_sdi) return 0;
+    long long before = 0;
+    for (int k = 1; k < q; ++k) before += quarter(kGross, k);
+    return under_base(before, quarter(kGross, q), kSdiWageBaseCents);
+}
+
 std::vector<Mismatch> mismatches(const EmployeeBooks& employee) {
     std::vector<Mismatch> found;
     for (int g = 0; g < kGroupCount; ++g) {
@@ -181,6 +188,7 @@ EmployeeBooks read_employee_books(std::int64_t record, const common::Record& emp
     if (!zip.empty()) books.city_line += " " + zip;
     books.form_1099 = employee.text(emp::form_1099) == "1";
     books.withhold_fica = employee.text(emp::withhold_fica) == "Y";
+    books.withhold_sdi = employee.text(emp::withhold_sdi) == "Y";
     if (!employee.is_blank(emp::termination_month) || !employee.is_blank(emp::termination_year))
         books.termination_date = std::string(employee.text(emp::termination_month)) + "-" +
                                  std::string(employee.text(emp::termination_day)) + "-" +

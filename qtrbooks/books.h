@@ -23,6 +23,10 @@ namespace qtr {
 // is the tax on these wages); the net FUTA rate is 6.2 % less the 5.4 % state credit.
 inline constexpr long long kFicaWageBaseCents = 4800000;
 inline constexpr double kFutaNetRate = 0.008;
+// 1989: SDI is withheld on the first 21,900.00 of wages (limits89's annual maximum of 197.10
+// is the contribution on these wages), kept here as the exact amount rather than worked back
+// from that maximum.
+inline constexpr long long kSdiWageBaseCents = 2190000;
 // 1989: an employee's 401(k) elective deferrals are limited to 7,627.00 for the year.
 inline constexpr long long kDeferralLimitCents = 762700;
 
@@ -57,6 +61,7 @@ struct EmployeeBooks {
     std::string street, city_line;
     bool form_1099 = false;
     bool withhold_fica = false;
+    bool withhold_sdi = false;
     std::string termination_date;  // MM-DD-YYYY, empty when not terminated
 
     // cents[group][0..3] the quarters, [group][kYear] the year.
@@ -93,6 +98,11 @@ struct EmployeeBooks {
     // calculation's taxable gross. Meals and tips stay in: the payroll withholds on them.
     long long income_tax_wages(const common::CommonBlock& block, int q) const;
     long long income_tax_wages_year(const common::CommonBlock& block) const;
+
+    // SDI taxable wages under the 21,900.00 base, in cents: for quarter q (1..4) the part of
+    // the year's running total of gross that quarter adds below the base. None for a form-1099
+    // payee or an employee not withholding SDI.
+    long long sdi_wages(int q) const;
 };
 
 // A group whose quarters do not add up to its year column.

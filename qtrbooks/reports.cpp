@@ -458,9 +458,10 @@ Report federal_quarterly(const Books& books, int q, const ReportContext& context
 // California DE 3, Quarterly Return: item B total subject wages, item C UI taxable wages,
 // item E the employer's UI contributions (the company's SUI rate times C), item E1 the
 // employment training tax (the training rate times C), item F the employees' SDI withheld and
-// item G the personal income tax withheld. The table is the DE 6 quarterly wage report: each
-// employee's SSN, name, total subject wages and PIT withheld. Item D (SDI taxable wages) is not
-// in the year-to-date file and is not printed.
+// item G the personal income tax withheld. Item D, the SDI taxable wages, is each SDI-withholding
+// employee's gross of the quarter under the 21,900.00 base of the year. The table is the DE 6
+// quarterly wage report: each employee's SSN, name, total subject wages and PIT withheld. Subject
+// wages and UI and SDI wages keep the 401(k) deferrals.
 Report california_quarterly(const Books& books, int q, const ReportContext& context) {
     const common::CommonBlock& b = context.block;
     Sheet sheet(
@@ -468,11 +469,13 @@ Report california_quarterly(const Books& books, int q, const ReportContext& cont
         quarter_subtitle(q, context),
         {csv_only("EMP"), text("SSN", 10), text("NAME", 30), amount("TOTAL SUBJECT WAGES", 20),
          amount("UI TAXABLE WAGES", 17), amount("SDI WITHHELD", 14), amount("PIT WITHHELD", 14)});
+    long long sdi_wages = 0;
     int damaged = each_employee(
         sheet, books, [q](const EmployeeBooks& e) { return !e.form_1099 && e.paid_in(q); },
         [&](const EmployeeBooks& e) {
             sheet.row({common::rtrim(e.number), e.ssn, e.name, e.quarter(kGross, q),
                        e.quarter(kSuiWages, q), e.quarter(kSdi, q), e.quarter(kStateTax, q)});
+            sdi_wages += e.sdi_wages(q);
         });
     sheet.totals("TOTALS");
     damaged_note(sheet, damaged);
@@ -483,6 +486,7 @@ Report california_quarterly(const Books& books, int q, const ReportContext& cont
     sheet.block({""});
     form_line(sheet, "DE 3 ITEM B", "TOTAL SUBJECT WAGES PAID THIS QUARTER", subject);
     form_line(sheet, "DE 3 ITEM C", "UNEMPLOYMENT INSURANCE (UI) TAXABLE WAGES", ui_wages);
+    form_line(sheet, "DE 3 ITEM D", "STATE DISABILITY INSURANCE (SDI) TAXABLE WAGES", sdi_wages);
     form_line(sheet, "DE 3 ITEM E",
               "EMPLOYER'S UI CONTRIBUTIONS " + rate_percent(b.sui_rate) + " TIMES C", ui);
     form_line(sheet, "DE 3 ITEM E1",

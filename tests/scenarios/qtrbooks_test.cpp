@@ -186,7 +186,8 @@ std::string crlf(std::string_view lf_text) {
 // 1099 payee, 31,700.00 of wages without; FICA wages 920.00 + 400.00 + 30,000.00 + 300.00 and
 // 30.00 of tips; 15.02 % of 31,620.00 is 4,749.32 and of 30.00 4.51; UI wages 8,700.00 at
 // 3.4 % give 295.80 and at 0.1 % 8.70; the year's social security wages stop at 48,000.00
-// for DIAZ; FUTA wages 9,150.00 at 0.8 % give 73.20.
+// for DIAZ; FUTA wages 9,150.00 at 0.8 % give 73.20. SDI wages stop at 21,900.00 for DIAZ:
+// 1,000.00 + 400.00 + 21,900.00 + 300.00 = 23,600.00 in quarter 1.
 
 // Q1REG: the pages, each after a <<PAGE>> line, and the CSV with LF for CR LF.
 constexpr std::string_view kQ1RegPages = R"~(<<PAGE>>
@@ -301,6 +302,7 @@ TOTALS                                              31700.00          8700.00   
 
   DE 3 ITEM B     TOTAL SUBJECT WAGES PAID THIS QUARTER                                                 31700.00
   DE 3 ITEM C     UNEMPLOYMENT INSURANCE (UI) TAXABLE WAGES                                              8700.00
+  DE 3 ITEM D     STATE DISABILITY INSURANCE (SDI) TAXABLE WAGES                                        23600.00
   DE 3 ITEM E     EMPLOYER'S UI CONTRIBUTIONS 3.4% TIMES C                                                295.80
   DE 3 ITEM E1    EMPLOYMENT TRAINING TAX (ETT) 0.1% TIMES C                                                8.70
   DE 3 ITEM F     EMPLOYEE SDI CONTRIBUTIONS WITHHELD                                                     209.70
@@ -320,6 +322,7 @@ TOTALS,,,31700.00,8700.00,209.70,1528.00
 WARNING,THE TOTALS LEAVE OUT 1 DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE,,,,,
 DE 3 ITEM B,TOTAL SUBJECT WAGES PAID THIS QUARTER,31700.00,,,,
 DE 3 ITEM C,UNEMPLOYMENT INSURANCE (UI) TAXABLE WAGES,8700.00,,,,
+DE 3 ITEM D,STATE DISABILITY INSURANCE (SDI) TAXABLE WAGES,23600.00,,,,
 DE 3 ITEM E,EMPLOYER'S UI CONTRIBUTIONS 3.4% TIMES C,295.80,,,,
 DE 3 ITEM E1,EMPLOYMENT TRAINING TAX (ETT) 0.1% TIMES C,8.70,,,,
 DE 3 ITEM F,EMPLOYEE SDI CONTRIBUTIONS WITHHELD,209.70,,,,
@@ -829,6 +832,9 @@ TEST(QtrBooksDeferrals, IncomeTaxWagesLeaveOutTheDeferralsAndNoOtherWagesDo) {
     EXPECT_NE(de6.find("DE 3 ITEM B,TOTAL SUBJECT WAGES PAID THIS QUARTER,5000.00,"),
               std::string::npos)
         << de6;
+    EXPECT_NE(de6.find("DE 3 ITEM D,STATE DISABILITY INSURANCE (SDI) TAXABLE WAGES,5000.00,"),
+              std::string::npos)
+        << de6;
 
     // Without the names the same books have no deferrals: every figure is the gross, and the
     // statement keeps its box 13 line alone.
@@ -873,6 +879,62 @@ TEST(QtrBooksDeferrals, DeferralsOverTheYearsLimitAreWarnedOf) {
     EXPECT_NE(w2.csv.find("0011,111000111,\"OVER, OTTO\",1 OAK ST,\"FRESNO, CA 93701\",,32000.00,"),
               std::string::npos)
         << w2.csv;
+}
+
+TEST(QtrBooksFigures, SdiTaxableWagesStopAtTheYearsBaseQuarterByQuarter) {
+    const common::CommonBlock block = company_block();
+    const qtr::ReportContext context{block, "01-10-1990"};
+    struct Case {
+        const char* name;
+        std::array<double, 4> gross;
+        std::string_view withhold_sdi;
+        std::array<const char*, 4> item_d;
+    };
+    const Case cases[] = {
+        {"below the base",
+         {5000.00, 5000.00, 5000.00, 5000.00},
+         "Y",
+         {"5000.00", "5000.00", "5000.00", "5000.00"}},
+        {"crossing it in quarter 2",
+         {15000.00, 10000.00, 3000.00, 0},
+         "Y",
+         {"15000.00", "6900.00", "0.00", "0.00"}},
+        {"above it in quarter 1",
+         {25000.00, 1000.00, 0, 0},
+         "Y",
+         {"21900.00", "0.00", "0.00", "0.00"}},
+        {"the last cent under it",
+         {21899.99, 0.02, 0, 0},
+         "Y",
+         {"21899.99", "0.01", "0.00", "0.00"}},
+        {"a correcting check back under it",
+         {22000.00, -300.00, 500.00, 0},
+         "Y",
+         {"21900.00", "-200.00", "200.00", "0.00"}},
+        {"no SDI withheld", {3000.00, 3000.00, 0, 0}, "N", {"0.00", "0.00", "0.00", "0.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Person p = person("0013", "SDIA", "SUE", "333000333", "Y");
+        p.employee.set_text(common::emp::withhold_sdi, c.withhold_sdi);
+        double year = 0;
+        for (int q = 1; q <= 4; ++q) {
+            put(p, Money::gross, q, c.gross[static_cast<std::size_t>(q - 1)]);
+            year += c.gross[static_cast<std::size_t>(q - 1)];
+        }
+        put(p, Money::gross, 5, year);
+        const qtr::Books books = books_of({p});
+        for (int q = 1; q <= 4; ++q) {
+            if (c.gross[static_cast<std::size_t>(q - 1)] == 0) continue;  // not in the quarter
+            const std::string csv = qtr::california_quarterly(books, q, context).csv;
+            EXPECT_NE(csv.find(std::string("DE 3 ITEM D,STATE DISABILITY INSURANCE (SDI) TAXABLE "
+                                           "WAGES,") +
+                               c.item_d[static_cast<std::size_t>(q - 1)] + ","),
+                      std::string::npos)
+                << "quarter " << q << "\n"
+                << csv;
+        }
+    }
 }
 
 TEST(QtrBooksScreen, TheProposedQuarterIsTheLastClosedOne) {
