@@ -157,6 +157,11 @@ long long EmployeeBooks::sdi_wages(int q) const {
     return under_base(before, quarter(kGross, q), kSdiWageBaseCents);
 }
 
+long long EmployeeBooks::futa_exempt_payments_year() const {
+    if (form_1099) return 0;
+    return futa_exempt ? year(kGross) : year(kMeals);
+}
+
 std::vector<Mismatch> mismatches(const EmployeeBooks& employee) {
     std::vector<Mismatch> found;
     for (int g = 0; g < kGroupCount; ++g) {
@@ -189,6 +194,7 @@ EmployeeBooks read_employee_books(std::int64_t record, const common::Record& emp
     books.form_1099 = employee.text(emp::form_1099) == "1";
     books.withhold_fica = employee.text(emp::withhold_fica) == "Y";
     books.withhold_sdi = employee.text(emp::withhold_sdi) == "Y";
+    books.futa_exempt = employee.text(emp::withhold_fica) == "N";
     if (!employee.is_blank(emp::termination_month) || !employee.is_blank(emp::termination_year))
         books.termination_date = std::string(employee.text(emp::termination_month)) + "-" +
                                  std::string(employee.text(emp::termination_day)) + "-" +

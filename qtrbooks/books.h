@@ -62,6 +62,9 @@ struct EmployeeBooks {
     bool form_1099 = false;
     bool withhold_fica = false;
     bool withhold_sdi = false;
+    // withhold_fica "N": the payroll counts no FUTA wages for the employee (a blank flag
+    // withholds no FICA but still counts them).
+    bool futa_exempt = false;
     std::string termination_date;  // MM-DD-YYYY, empty when not terminated
 
     // cents[group][0..3] the quarters, [group][kYear] the year.
@@ -103,6 +106,11 @@ struct EmployeeBooks {
     // the year's running total of gross that quarter adds below the base. None for a form-1099
     // payee or an employee not withholding SDI.
     long long sdi_wages(int q) const;
+
+    // The year's payments the payroll counts no FUTA wages for: the meals (FUTA wages are
+    // gross less meals), or the whole gross of an employee exempt from FUTA. None for a
+    // form-1099 payee, who is no employee.
+    long long futa_exempt_payments_year() const;
 };
 
 // A group whose quarters do not add up to its year column.

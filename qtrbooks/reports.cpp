@@ -596,11 +596,14 @@ Report wage_statements(const Books& books, const ReportContext& context) {
     return sheet.finish("W2.CSV");
 }
 
-// Form 940, Employer's Annual Federal Unemployment (FUTA) Tax Return: Part I line 1 total
-// payments for services of employees and line 5 total taxable wages (the first 7,000.00 of each
-// employee), the tax at the net rate of 0.8 % (6.2 % less the 5.4 % credit), and the record of
-// quarterly liability. Lines 2 to 4 (exempt payments, payments over 7,000.00) need figures the
-// year-to-date file does not hold and are not printed.
+// Form 940, Employer's Annual Federal Unemployment (FUTA) Tax Return, Part I: line 1 total
+// payments for services of employees; line 2 exempt payments, what the payroll counts no FUTA
+// wages for (meals, and all the pay of an employee with withhold_fica "N"); line 3 payments over
+// the first 7,000.00 to each employee, not counting exempt ones, which is line 1 less lines 2
+// and 5; line 4 total exempt payments, lines 2 and 3; line 5 total taxable wages (the FUTA wages
+// of the year-to-date file, the first 7,000.00 of each employee), so that line 5 is line 1 less
+// line 4 as the form has it. Then the tax at the net rate of 0.8 % (6.2 % less the 5.4 %
+// credit), and the record of quarterly liability. The 401(k) deferrals stay FUTA wages.
 Report federal_unemployment(const Books& books, const ReportContext& context) {
     Sheet sheet(
         context, "EMPLOYER'S ANNUAL FEDERAL UNEMPLOYMENT TAX RETURN FIGURES (FORM 940)",
@@ -608,17 +611,27 @@ Report federal_unemployment(const Books& books, const ReportContext& context) {
         {csv_only("EMP"), text("SSN", 10), text("NAME", 24), amount("TOTAL PAYMENTS", 15),
          amount("FUTA WAGES Q1", 14), amount("FUTA WAGES Q2", 14), amount("FUTA WAGES Q3", 14),
          amount("FUTA WAGES Q4", 14), amount("TAXABLE WAGES", 15)});
+    long long exempt = 0;
     int damaged = each_employee(
         sheet, books, [](const EmployeeBooks& e) { return !e.form_1099 && e.paid_in_year(); },
         [&](const EmployeeBooks& e) {
             sheet.row({common::rtrim(e.number), e.ssn, e.name, e.year(kGross),
                        e.quarter(kFutaWages, 1), e.quarter(kFutaWages, 2), e.quarter(kFutaWages, 3),
                        e.quarter(kFutaWages, 4), e.year(kFutaWages)});
+            exempt += e.futa_exempt_payments_year();
         });
     sheet.totals("TOTALS");
     damaged_note(sheet, damaged);
     sheet.block({""});
-    form_line(sheet, "PART I LINE 1", "TOTAL PAYMENTS FOR SERVICES OF EMPLOYEES", sheet.total(3));
+    const long long payments = sheet.total(3), taxable = sheet.total(8);
+    const long long over_base = payments - exempt - taxable;
+    form_line(sheet, "PART I LINE 1", "TOTAL PAYMENTS FOR SERVICES OF EMPLOYEES", payments);
+    form_line(sheet, "PART I LINE 2",
+              "EXEMPT PAYMENTS (MEALS, AND THE PAY OF EMPLOYEES EXEMPT FROM FUTA)", exempt);
+    form_line(sheet, "PART I LINE 3",
+              "PAYMENTS OVER THE FIRST 7000.00 TO EACH EMPLOYEE (LINE 1 - LINE 2 - LINE 5)",
+              over_base);
+    form_line(sheet, "PART I LINE 4", "TOTAL EXEMPT PAYMENTS (LINES 2 AND 3)", exempt + over_base);
     form_line(sheet, "PART I LINE 5", "TOTAL TAXABLE WAGES (FIRST 7000.00 OF EACH EMPLOYEE)",
               sheet.total(8));
     form_line(sheet, "FUTA TAX",

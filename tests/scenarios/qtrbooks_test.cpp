@@ -187,7 +187,9 @@ std::string crlf(std::string_view lf_text) {
 // 30.00 of tips; 15.02 % of 31,620.00 is 4,749.32 and of 30.00 4.51; UI wages 8,700.00 at
 // 3.4 % give 295.80 and at 0.1 % 8.70; the year's social security wages stop at 48,000.00
 // for DIAZ; FUTA wages 9,150.00 at 0.8 % give 73.20. SDI wages stop at 21,900.00 for DIAZ:
-// 1,000.00 + 400.00 + 21,900.00 + 300.00 = 23,600.00 in quarter 1.
+// 1,000.00 + 400.00 + 21,900.00 + 300.00 = 23,600.00 in quarter 1. Form 940: ADAMS's 50.00 of
+// meals are exempt (line 2); line 3, 57,210.00 - 50.00 - 9,150.00 = 48,010.00, is DIAZ's
+// 48,000.00 over the base and the 10.00 EVANS's year column holds beyond the FUTA wages.
 
 // Q1REG: the pages, each after a <<PAGE>> line, and the CSV with LF for CR LF.
 constexpr std::string_view kQ1RegPages = R"~(<<PAGE>>
@@ -447,6 +449,9 @@ TOTALS                                   57210.00       8650.00        500.00   
 *** THE TOTALS LEAVE OUT 1 DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE
 
   PART I LINE 1   TOTAL PAYMENTS FOR SERVICES OF EMPLOYEES                                              57210.00
+  PART I LINE 2   EXEMPT PAYMENTS (MEALS, AND THE PAY OF EMPLOYEES EXEMPT FROM FUTA)                       50.00
+  PART I LINE 3   PAYMENTS OVER THE FIRST 7000.00 TO EACH EMPLOYEE (LINE 1 - LINE 2 - LINE 5)           48010.00
+  PART I LINE 4   TOTAL EXEMPT PAYMENTS (LINES 2 AND 3)                                                 48060.00
   PART I LINE 5   TOTAL TAXABLE WAGES (FIRST 7000.00 OF EACH EMPLOYEE)                                   9150.00
   FUTA TAX        TAXABLE WAGES 9150.00 X 0.8% (NET RATE)                                                  73.20
   LIABILITY Q1    QUARTER 1 FUTA WAGES 8650.00 X 0.8%                                                      69.20
@@ -466,6 +471,9 @@ WARNING,"DAMAGED YEAR-TO-DATE RECORD 6: EMP 0006 FOX, FRED - GROSS Q2 ""12X4"" I
 TOTALS,,,57210.00,8650.00,500.00,0.00,0.00,9150.00
 WARNING,THE TOTALS LEAVE OUT 1 DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE,,,,,,,
 PART I LINE 1,TOTAL PAYMENTS FOR SERVICES OF EMPLOYEES,57210.00,,,,,,
+PART I LINE 2,"EXEMPT PAYMENTS (MEALS, AND THE PAY OF EMPLOYEES EXEMPT FROM FUTA)",50.00,,,,,,
+PART I LINE 3,PAYMENTS OVER THE FIRST 7000.00 TO EACH EMPLOYEE (LINE 1 - LINE 2 - LINE 5),48010.00,,,,,,
+PART I LINE 4,TOTAL EXEMPT PAYMENTS (LINES 2 AND 3),48060.00,,,,,,
 PART I LINE 5,TOTAL TAXABLE WAGES (FIRST 7000.00 OF EACH EMPLOYEE),9150.00,,,,,,
 FUTA TAX,TAXABLE WAGES 9150.00 X 0.8% (NET RATE),73.20,,,,,,
 LIABILITY Q1,QUARTER 1 FUTA WAGES 8650.00 X 0.8%,69.20,,,,,,
@@ -935,6 +943,64 @@ TEST(QtrBooksFigures, SdiTaxableWagesStopAtTheYearsBaseQuarterByQuarter) {
                 << csv;
         }
     }
+}
+
+TEST(QtrBooksFigures, FormNineFortyExemptPaymentsAndPaymentsOverTheBase) {
+    const common::CommonBlock block = plan_block();
+    const qtr::ReportContext context{block, "01-10-1990"};
+    // HALE: 9,000.00 with 200.00 of meals, FUTA wages 7,000.00: 200.00 exempt, 1,800.00 over.
+    Person hale = person("0014", "HALE", "HAL", "444000444", "Y");
+    put_both(hale, Money::gross, 1, 9000.00, 9000.00);
+    put_both(hale, Money::meals, 1, 200.00, 200.00);
+    put_both(hale, Money::futa_wages, 1, 7000.00, 7000.00);
+    // IRWIN: a son withholding no FICA, who has no FUTA wages: his 3,000.00 are exempt.
+    Person irwin = person("0015", "IRWIN", "IKE", "555000555", "N");
+    put_both(irwin, Money::gross, 1, 3000.00, 3000.00);
+    // JONES: 4,000.00 with 500.00 of 401(k) deferrals, all FUTA wages: nothing exempt.
+    Person jones = person("0016", "JONES", "JO", "666000666", "Y");
+    put_both(jones, Money::gross, 1, 4000.00, 4000.00);
+    put_both(jones, Money::futa_wages, 1, 4000.00, 4000.00);
+    jones.ytd.set_single(common::ytd::deduction_field(3, 1), 500.00);
+    jones.ytd.set_single(common::ytd::deduction_field(3, 5), 500.00);
+    // KING: a form-1099 payee, outside the form.
+    Person king = person("0017", "KING", "KAY", "777000777", "N");
+    king.employee.set_text(common::emp::form_1099, "1");
+    put_both(king, Money::gross, 1, 5000.00, 5000.00);
+    const qtr::Report f940 =
+        qtr::federal_unemployment(books_of({hale, irwin, jones, king}), context);
+
+    // Line 1 16,000.00; line 2 200.00 + 3,000.00; line 5 11,000.00; line 3 16,000.00 -
+    // 3,200.00 - 11,000.00 = 1,800.00; line 4 3,200.00 + 1,800.00 = 5,000.00 = line 1 - line 5.
+    const std::vector<std::string> lines = printed_lines(f940);
+    const std::vector<std::string> expected = {
+        "  PART I LINE 1   TOTAL PAYMENTS FOR SERVICES OF EMPLOYEES                                "
+        "   "
+        "           16000.00",
+        "  PART I LINE 2   EXEMPT PAYMENTS (MEALS, AND THE PAY OF EMPLOYEES EXEMPT FROM FUTA)      "
+        "   "
+        "            3200.00",
+        "  PART I LINE 3   PAYMENTS OVER THE FIRST 7000.00 TO EACH EMPLOYEE (LINE 1 - LINE 2 - "
+        "LINE "
+        "5)            1800.00",
+        "  PART I LINE 4   TOTAL EXEMPT PAYMENTS (LINES 2 AND 3)                                   "
+        "   "
+        "            5000.00",
+        "  PART I LINE 5   TOTAL TAXABLE WAGES (FIRST 7000.00 OF EACH EMPLOYEE)                    "
+        "   "
+        "           11000.00"};
+    auto first = std::find(lines.begin(), lines.end(), expected[0]);
+    ASSERT_NE(first, lines.end()) << page_text(f940);
+    ASSERT_LE(expected.size(), static_cast<std::size_t>(lines.end() - first)) << page_text(f940);
+    EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(expected.size())), expected)
+        << page_text(f940);
+    EXPECT_NE(
+        f940.csv.find("PART I LINE 3,PAYMENTS OVER THE FIRST 7000.00 TO EACH EMPLOYEE (LINE 1 "
+                      "- LINE 2 - LINE 5),1800.00,"),
+        std::string::npos)
+        << f940.csv;
+    EXPECT_NE(f940.csv.find("PART I LINE 4,TOTAL EXEMPT PAYMENTS (LINES 2 AND 3),5000.00,"),
+              std::string::npos)
+        << f940.csv;
 }
 
 TEST(QtrBooksScreen, TheProposedQuarterIsTheLastClosedOne) {
