@@ -12,6 +12,10 @@ int CommonBlock::code() const {
     return static_cast<int>(f);
 }
 
+bool is_401k_deduction(int deduction, std::string_view name) {
+    return (deduction == 3 || deduction == 4) && name.find("401") != std::string_view::npos;
+}
+
 namespace {
 
 // Visits every variable in declaration order; the one list both directions share.

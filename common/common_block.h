@@ -54,4 +54,9 @@ struct CommonBlock {
     static bool deserialise(std::string_view bytes, CommonBlock& block);
 };
 
+// A 401(k) deduction: deduction 3 or 4 (numbered 1 to 4) whose company name holds "401"
+// anywhere. The pay calculation takes it off the wages subject to federal and state income
+// tax; the quarter and year reports take the year's amounts off the income-tax wages.
+bool is_401k_deduction(int deduction, std::string_view name);
+
 }  // namespace common

@@ -143,10 +143,6 @@ void count_down_balance(double balance, double& deduction, double& balance_left)
     }
 }
 
-bool is_401k(const std::string& deduction_name) {
-    return deduction_name.find("401") != std::string::npos;
-}
-
 }  // namespace
 
 std::optional<PeriodDate> period_date(std::string_view period_to) {
@@ -254,8 +250,8 @@ PayResult calculate_pay(const common::entry::Texts& payroll_entry, common::Recor
 
     // Step 6: income taxes are on the gross less the 401(k) deductions (3 and 4 only).
     double taxable_gross = gross;
-    if (is_401k(company.deduction_names[2])) taxable_gross -= deduction[2];
-    if (is_401k(company.deduction_names[3])) taxable_gross -= deduction[3];
+    if (common::is_401k_deduction(3, company.deduction_names[2])) taxable_gross -= deduction[2];
+    if (common::is_401k_deduction(4, company.deduction_names[3])) taxable_gross -= deduction[3];
     if (taxable_gross < 0) taxable_gross = 0;
 
     // Steps 7 and 8.

@@ -121,6 +121,47 @@ long long EmployeeBooks::fica_tips_year() const {
     return std::clamp(year(kGross) - year(kMeals), 0LL, kFicaWageBaseCents) - fica_wages_year();
 }
 
+namespace {
+
+long long deferrals_in(const EmployeeBooks& e, const common::CommonBlock& block,
+                       std::size_t column) {
+    long long cents = 0;
+    for (int d = 3; d <= 4; ++d)
+        if (common::is_401k_deduction(d, block.deduction_names[static_cast<std::size_t>(d - 1)]))
+            cents += e.cents[static_cast<std::size_t>(kDeduction1 + d - 1)][column];
+    return cents;
+}
+
+}  // namespace
+
+long long EmployeeBooks::deferrals(const common::CommonBlock& block, int q) const {
+    return deferrals_in(*this, block, static_cast<std::size_t>(q - 1));
+}
+
+long long EmployeeBooks::deferrals_year(const common::CommonBlock& block) const {
+    return deferrals_in(*this, block, kYear);
+}
+
+long long EmployeeBooks::income_tax_wages(const common::CommonBlock& block, int q) const {
+    return std::max(0LL, quarter(kGross, q) - deferrals(block, q));
+}
+
+long long EmployeeBooks::income_tax_wages_year(const common::CommonBlock& block) const {
+    return std::max(0LL, year(kGross) - deferrals_year(block));
+}
+
+long long EmployeeBooks::sdi_wages(int q) const {
+    if (form_1099 || !withhold_sdi) return 0;
+    long long before = 0;
+    for (int k = 1; k < q; ++k) before += quarter(kGross, k);
+    return under_base(before, quarter(kGross, q), kSdiWageBaseCents);
+}
+
+long long EmployeeBooks::futa_exempt_payments_year() const {
+    if (form_1099) return 0;
+    return futa_exempt ? year(kGross) : year(kMeals);
+}
+
 std::vector<Mismatch> mismatches(const EmployeeBooks& employee) {
     std::vector<Mismatch> found;
     for (int g = 0; g < kGroupCount; ++g) {
@@ -152,6 +193,8 @@ EmployeeBooks read_employee_books(std::int64_t record, const common::Record& emp
     if (!zip.empty()) books.city_line += " " + zip;
     books.form_1099 = employee.text(emp::form_1099) == "1";
     books.withhold_fica = employee.text(emp::withhold_fica) == "Y";
+    books.withhold_sdi = employee.text(emp::withhold_sdi) == "Y";
+    books.futa_exempt = employee.text(emp::withhold_fica) == "N";
     if (!employee.is_blank(emp::termination_month) || !employee.is_blank(emp::termination_year))
         books.termination_date = std::string(employee.text(emp::termination_month)) + "-" +
                                  std::string(employee.text(emp::termination_day)) + "-" +

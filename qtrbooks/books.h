@@ -23,6 +23,12 @@ namespace qtr {
 // is the tax on these wages); the net FUTA rate is 6.2 % less the 5.4 % state credit.
 inline constexpr long long kFicaWageBaseCents = 4800000;
 inline constexpr double kFutaNetRate = 0.008;
+// 1989: SDI is withheld on the first 21,900.00 of wages (limits89's annual maximum of 197.10
+// is the contribution on these wages), kept here as the exact amount rather than worked back
+// from that maximum.
+inline constexpr long long kSdiWageBaseCents = 2190000;
+// 1989: an employee's 401(k) elective deferrals are limited to 7,627.00 for the year.
+inline constexpr long long kDeferralLimitCents = 762700;
 
 // The amount groups of a year-to-date record: the nine money-text groups in file order, then
 // the four deduction singles.
@@ -55,6 +61,10 @@ struct EmployeeBooks {
     std::string street, city_line;
     bool form_1099 = false;
     bool withhold_fica = false;
+    bool withhold_sdi = false;
+    // withhold_fica "N": the payroll counts no FUTA wages for the employee (a blank flag
+    // withholds no FICA but still counts them).
+    bool futa_exempt = false;
     std::string termination_date;  // MM-DD-YYYY, empty when not terminated
 
     // cents[group][0..3] the quarters, [group][kYear] the year.
@@ -82,6 +92,25 @@ struct EmployeeBooks {
     long long fica_tips(int q) const;
     long long fica_wages_year() const;
     long long fica_tips_year() const;
+
+    // The 401(k) deferrals of quarter q (1..4) or of the year: deductions 3 and 4 where the
+    // company's deduction names mark them 401(k), the rule of the pay calculation.
+    long long deferrals(const common::CommonBlock& block, int q) const;
+    long long deferrals_year(const common::CommonBlock& block) const;
+    // Wages subject to income tax: the gross less the deferrals, never below 0, as the
+    // calculation's taxable gross. Meals and tips stay in: the payroll withholds on them.
+    long long income_tax_wages(const common::CommonBlock& block, int q) const;
+    long long income_tax_wages_year(const common::CommonBlock& block) const;
+
+    // SDI taxable wages under the 21,900.00 base, in cents: for quarter q (1..4) the part of
+    // the year's running total of gross that quarter adds below the base. None for a form-1099
+    // payee or an employee not withholding SDI.
+    long long sdi_wages(int q) const;
+
+    // The year's payments the payroll counts no FUTA wages for: the meals (FUTA wages are
+    // gross less meals), or the whole gross of an employee exempt from FUTA. None for a
+    // form-1099 payee, who is no employee.
+    long long futa_exempt_payments_year() const;
 };
 
 // A group whose quarters do not add up to its year column.

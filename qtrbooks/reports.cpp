@@ -403,17 +403,18 @@ Report quarterly_register(const Books& books, int q, const ReportContext& contex
 }
 
 // Form 941, Employer's Quarterly Federal Tax Return (1989 edition): line 2 wages, tips and
-// other compensation subject to withholding, line 3 income tax withheld, line 6a taxable
-// social security wages and line 6b taxable tips, each times the combined employer and
-// employee rate of 15.02 %, line 7 their total. Form-1099 payees are not employees: their
-// payments are shown apart and enter no line.
+// other compensation subject to withholding (the gross less the quarter's 401(k) deferrals),
+// line 3 income tax withheld, line 6a taxable social security wages and line 6b taxable tips
+// (the deferrals kept in), each times the combined employer and employee rate of 15.02 %,
+// line 7 their total. Form-1099 payees are not employees: their payments are shown apart and
+// enter no line. The quarter's deferrals, when there are any, are shown under the lines.
 Report federal_quarterly(const Books& books, int q, const ReportContext& context) {
     Sheet sheet(context, "EMPLOYER'S QUARTERLY FEDERAL TAX RETURN FIGURES (FORM 941)",
                 quarter_subtitle(q, context),
                 {csv_only("EMP"), text("SSN", 10), text("NAME", 30),
                  amount("WAGES, TIPS & OTHER COMP.", 26), amount("FED. INCOME TAX", 16),
                  amount("TAXABLE SS WAGES", 17), amount("TAXABLE SS TIPS", 16),
-                 amount("FICA WITHHELD", 16)});
+                 amount("FICA WITHHELD", 16), csv_only("401(K) DEFERRALS", Kind::kAmount)});
     long long paid_1099 = 0;
     int damaged = each_employee(
         sheet, books,
@@ -422,14 +423,15 @@ Report federal_quarterly(const Books& books, int q, const ReportContext& context
             return !e.form_1099 && e.paid_in(q);
         },
         [&](const EmployeeBooks& e) {
-            sheet.row({common::rtrim(e.number), e.ssn, e.name, e.quarter(kGross, q),
+            sheet.row({common::rtrim(e.number), e.ssn, e.name, e.income_tax_wages(context.block, q),
                        e.quarter(kFederalTax, q), e.fica_wages(q), e.fica_tips(q),
-                       e.quarter(kFica, q)});
+                       e.quarter(kFica, q), e.deferrals(context.block, q)});
         });
     sheet.totals("TOTALS");
     damaged_note(sheet, damaged);
     const long long wages = sheet.total(3), income_tax = sheet.total(4);
     const long long ss_wages = sheet.total(5), ss_tips = sheet.total(6), withheld = sheet.total(7);
+    const long long deferrals = sheet.total(8);
     const long long tax_6a = rate_of(ss_wages, kCombinedFicaRate);
     const long long tax_6b = rate_of(ss_tips, kCombinedFicaRate);
     sheet.block({""});
@@ -444,6 +446,9 @@ Report federal_quarterly(const Books& books, int q, const ReportContext& context
     form_line(sheet, "", "SOCIAL SECURITY TAX WITHHELD FROM EMPLOYEES (FICA)", withheld);
     form_line(sheet, "", "DIFFERENCE: LINE 7 LESS THE TAX WITHHELD (EMPLOYER'S SHARE)",
               tax_6a + tax_6b - withheld);
+    if (deferrals != 0)
+        form_line(sheet, "", "401(K) DEFERRALS THIS QUARTER (LEFT OUT OF LINE 2, NOT OF LINE 6a)",
+                  deferrals);
     if (paid_1099 != 0)
         form_line(sheet, "", "PAID TO FORM 1099 PAYEES THIS QUARTER (NOT WAGES, IN NO LINE)",
                   paid_1099);
@@ -453,9 +458,10 @@ Report federal_quarterly(const Books& books, int q, const ReportContext& context
 // California DE 3, Quarterly Return: item B total subject wages, item C UI taxable wages,
 // item E the employer's UI contributions (the company's SUI rate times C), item E1 the
 // employment training tax (the training rate times C), item F the employees' SDI withheld and
-// item G the personal income tax withheld. The table is the DE 6 quarterly wage report: each
-// employee's SSN, name, total subject wages and PIT withheld. Item D (SDI taxable wages) is not
-// in the year-to-date file and is not printed.
+// item G the personal income tax withheld. Item D, the SDI taxable wages, is each SDI-withholding
+// employee's gross of the quarter under the 21,900.00 base of the year. The table is the DE 6
+// quarterly wage report: each employee's SSN, name, total subject wages and PIT withheld. Subject
+// wages and UI and SDI wages keep the 401(k) deferrals.
 Report california_quarterly(const Books& books, int q, const ReportContext& context) {
     const common::CommonBlock& b = context.block;
     Sheet sheet(
@@ -463,11 +469,13 @@ Report california_quarterly(const Books& books, int q, const ReportContext& cont
         quarter_subtitle(q, context),
         {csv_only("EMP"), text("SSN", 10), text("NAME", 30), amount("TOTAL SUBJECT WAGES", 20),
          amount("UI TAXABLE WAGES", 17), amount("SDI WITHHELD", 14), amount("PIT WITHHELD", 14)});
+    long long sdi_wages = 0;
     int damaged = each_employee(
         sheet, books, [q](const EmployeeBooks& e) { return !e.form_1099 && e.paid_in(q); },
         [&](const EmployeeBooks& e) {
             sheet.row({common::rtrim(e.number), e.ssn, e.name, e.quarter(kGross, q),
                        e.quarter(kSuiWages, q), e.quarter(kSdi, q), e.quarter(kStateTax, q)});
+            sdi_wages += e.sdi_wages(q);
         });
     sheet.totals("TOTALS");
     damaged_note(sheet, damaged);
@@ -478,6 +486,7 @@ Report california_quarterly(const Books& books, int q, const ReportContext& cont
     sheet.block({""});
     form_line(sheet, "DE 3 ITEM B", "TOTAL SUBJECT WAGES PAID THIS QUARTER", subject);
     form_line(sheet, "DE 3 ITEM C", "UNEMPLOYMENT INSURANCE (UI) TAXABLE WAGES", ui_wages);
+    form_line(sheet, "DE 3 ITEM D", "STATE DISABILITY INSURANCE (SDI) TAXABLE WAGES", sdi_wages);
     form_line(sheet, "DE 3 ITEM E",
               "EMPLOYER'S UI CONTRIBUTIONS " + rate_percent(b.sui_rate) + " TIMES C", ui);
     form_line(sheet, "DE 3 ITEM E1",
@@ -507,13 +516,17 @@ std::string box_line(std::string_view left, long long left_cents, std::string_vi
     return line;
 }
 
+constexpr std::string_view kDeferredBox = "BOX 17 DEFERRED COMPENSATION";
+
 }  // namespace
 
 // Form W-2, Wage and Tax Statement 1989, one per employee: box 10 wages, tips, other
-// compensation; box 9 federal income tax withheld; box 12 social security wages; box 13 social
-// security tips; box 11 social security tax withheld; the state boxes: state wages, tips, etc.
-// and state income tax; California SDI withheld. Form W-3, the transmittal, carries the
-// number of statements and the same boxes totalled. Form-1099 payees get no statement.
+// compensation (the gross less the 401(k) deferrals); box 9 federal income tax withheld; box 12
+// social security wages; box 13 social security tips; box 11 social security tax withheld; box
+// 17 deferred compensation, the year's 401(k) deferrals, printed beside box 13 when there are
+// any; the state boxes: state wages, tips, etc. (as box 10) and state income tax; California
+// SDI withheld. Form W-3, the transmittal, carries the number of statements and the same boxes
+// totalled. Form-1099 payees get no statement. Deferrals over the year's limit are warned of.
 Report wage_statements(const Books& books, const ReportContext& context) {
     const common::CommonBlock& b = context.block;
     Sheet sheet(
@@ -526,7 +539,8 @@ Report wage_statements(const Books& books, const ReportContext& context) {
          csv_only("BOX 13 SOCIAL SECURITY TIPS", Kind::kAmount),
          csv_only("BOX 11 SOCIAL SECURITY TAX WITHHELD", Kind::kAmount),
          csv_only("STATE WAGES TIPS ETC", Kind::kAmount),
-         csv_only("STATE INCOME TAX", Kind::kAmount), csv_only("CA SDI WITHHELD", Kind::kAmount)});
+         csv_only("STATE INCOME TAX", Kind::kAmount), csv_only("CA SDI WITHHELD", Kind::kAmount),
+         csv_only("BOX 17 DEFERRED COMPENSATION", Kind::kAmount)});
     const std::string employer = "EMPLOYER: " + padded(common::rtrim(b.company_name), 40) +
                                  "FEDERAL ID: " + padded(common::rtrim(b.federal_id), 20) +
                                  "STATE ID: " + common::rtrim(b.state_id);
@@ -540,20 +554,28 @@ Report wage_statements(const Books& books, const ReportContext& context) {
             std::string who = "EMPLOYEE: " + padded(e.name, 40) + "SSN: " + padded(e.ssn, 16) +
                               "EMP " + common::rtrim(e.number);
             if (!e.termination_date.empty()) who += "   TERMINATED " + e.termination_date;
+            const long long wages = e.income_tax_wages_year(b);
+            const long long deferred = e.deferrals_year(b);
             sheet.row(
                 {common::rtrim(e.number), e.ssn, e.name, e.street, e.city_line, e.termination_date,
-                 e.year(kGross), e.year(kFederalTax), e.fica_wages_year(), e.fica_tips_year(),
-                 e.year(kFica), e.year(kGross), e.year(kStateTax), e.year(kSdi)},
+                 wages, e.year(kFederalTax), e.fica_wages_year(), e.fica_tips_year(), e.year(kFica),
+                 wages, e.year(kStateTax), e.year(kSdi), deferred},
                 {std::string(kWidth, '-'), employer, employer_address, who,
                  "          " + e.street + ", " + e.city_line, "",
-                 box_line("BOX 10 WAGES, TIPS, OTHER COMPENSATION", e.year(kGross),
+                 box_line("BOX 10 WAGES, TIPS, OTHER COMPENSATION", wages,
                           "BOX 9  FEDERAL INCOME TAX WITHHELD", e.year(kFederalTax)),
                  box_line("BOX 12 SOCIAL SECURITY WAGES", e.fica_wages_year(),
                           "BOX 11 SOCIAL SECURITY TAX WITHHELD", e.year(kFica)),
-                 box_line("BOX 13 SOCIAL SECURITY TIPS", e.fica_tips_year()),
-                 box_line("STATE WAGES, TIPS, ETC. (CA)", e.year(kGross), "STATE INCOME TAX (CA)",
+                 box_line("BOX 13 SOCIAL SECURITY TIPS", e.fica_tips_year(),
+                          deferred != 0 ? kDeferredBox : "", deferred),
+                 box_line("STATE WAGES, TIPS, ETC. (CA)", wages, "STATE INCOME TAX (CA)",
                           e.year(kStateTax)),
                  box_line("CA SDI WITHHELD", e.year(kSdi)), ""});
+            if (deferred > kDeferralLimitCents)
+                sheet.warning("WARNING: " + employee_label(e) + " - 401(K) DEFERRALS " +
+                              decimal_text(deferred) + " PASS THE 1989 LIMIT OF " +
+                              decimal_text(kDeferralLimitCents) + " BY " +
+                              decimal_text(deferred - kDeferralLimitCents));
         });
     sheet.totals("TOTAL", false);
     damaged_note(sheet, damaged);
@@ -566,18 +588,22 @@ Report wage_statements(const Books& books, const ReportContext& context) {
                           "BOX 9  FEDERAL INCOME TAX WITHHELD", sheet.total(7)),
                  box_line("BOX 12 SOCIAL SECURITY WAGES", sheet.total(8),
                           "BOX 11 SOCIAL SECURITY TAX WITHHELD", sheet.total(10)),
-                 box_line("BOX 13 SOCIAL SECURITY TIPS", sheet.total(9)),
+                 box_line("BOX 13 SOCIAL SECURITY TIPS", sheet.total(9),
+                          sheet.total(14) != 0 ? kDeferredBox : "", sheet.total(14)),
                  box_line("STATE WAGES, TIPS, ETC. (CA)", sheet.total(11), "STATE INCOME TAX (CA)",
                           sheet.total(12)),
                  box_line("CA SDI WITHHELD", sheet.total(13))});
     return sheet.finish("W2.CSV");
 }
 
-// Form 940, Employer's Annual Federal Unemployment (FUTA) Tax Return: Part I line 1 total
-// payments for services of employees and line 5 total taxable wages (the first 7,000.00 of each
-// employee), the tax at the net rate of 0.8 % (6.2 % less the 5.4 % credit), and the record of
-// quarterly liability. Lines 2 to 4 (exempt payments, payments over 7,000.00) need figures the
-// year-to-date file does not hold and are not printed.
+// Form 940, Employer's Annual Federal Unemployment (FUTA) Tax Return, Part I: line 1 total
+// payments for services of employees; line 2 exempt payments, what the payroll counts no FUTA
+// wages for (meals, and all the pay of an employee with withhold_fica "N"); line 3 payments over
+// the first 7,000.00 to each employee, not counting exempt ones, which is line 1 less lines 2
+// and 5; line 4 total exempt payments, lines 2 and 3; line 5 total taxable wages (the FUTA wages
+// of the year-to-date file, the first 7,000.00 of each employee), so that line 5 is line 1 less
+// line 4 as the form has it. Then the tax at the net rate of 0.8 % (6.2 % less the 5.4 %
+// credit), and the record of quarterly liability. The 401(k) deferrals stay FUTA wages.
 Report federal_unemployment(const Books& books, const ReportContext& context) {
     Sheet sheet(
         context, "EMPLOYER'S ANNUAL FEDERAL UNEMPLOYMENT TAX RETURN FIGURES (FORM 940)",
@@ -585,17 +611,27 @@ Report federal_unemployment(const Books& books, const ReportContext& context) {
         {csv_only("EMP"), text("SSN", 10), text("NAME", 24), amount("TOTAL PAYMENTS", 15),
          amount("FUTA WAGES Q1", 14), amount("FUTA WAGES Q2", 14), amount("FUTA WAGES Q3", 14),
          amount("FUTA WAGES Q4", 14), amount("TAXABLE WAGES", 15)});
+    long long exempt = 0;
     int damaged = each_employee(
         sheet, books, [](const EmployeeBooks& e) { return !e.form_1099 && e.paid_in_year(); },
         [&](const EmployeeBooks& e) {
             sheet.row({common::rtrim(e.number), e.ssn, e.name, e.year(kGross),
                        e.quarter(kFutaWages, 1), e.quarter(kFutaWages, 2), e.quarter(kFutaWages, 3),
                        e.quarter(kFutaWages, 4), e.year(kFutaWages)});
+            exempt += e.futa_exempt_payments_year();
         });
     sheet.totals("TOTALS");
     damaged_note(sheet, damaged);
     sheet.block({""});
-    form_line(sheet, "PART I LINE 1", "TOTAL PAYMENTS FOR SERVICES OF EMPLOYEES", sheet.total(3));
+    const long long payments = sheet.total(3), taxable = sheet.total(8);
+    const long long over_base = payments - exempt - taxable;
+    form_line(sheet, "PART I LINE 1", "TOTAL PAYMENTS FOR SERVICES OF EMPLOYEES", payments);
+    form_line(sheet, "PART I LINE 2",
+              "EXEMPT PAYMENTS (MEALS, AND THE PAY OF EMPLOYEES EXEMPT FROM FUTA)", exempt);
+    form_line(sheet, "PART I LINE 3",
+              "PAYMENTS OVER THE FIRST 7000.00 TO EACH EMPLOYEE (LINE 1 - LINE 2 - LINE 5)",
+              over_base);
+    form_line(sheet, "PART I LINE 4", "TOTAL EXEMPT PAYMENTS (LINES 2 AND 3)", exempt + over_base);
     form_line(sheet, "PART I LINE 5", "TOTAL TAXABLE WAGES (FIRST 7000.00 OF EACH EMPLOYEE)",
               sheet.total(8));
     form_line(sheet, "FUTA TAX",

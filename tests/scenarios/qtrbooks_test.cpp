@@ -4,6 +4,7 @@
 // program through the real master menu, both ways.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -185,7 +186,10 @@ std::string crlf(std::string_view lf_text) {
 // 1099 payee, 31,700.00 of wages without; FICA wages 920.00 + 400.00 + 30,000.00 + 300.00 and
 // 30.00 of tips; 15.02 % of 31,620.00 is 4,749.32 and of 30.00 4.51; UI wages 8,700.00 at
 // 3.4 % give 295.80 and at 0.1 % 8.70; the year's social security wages stop at 48,000.00
-// for DIAZ; FUTA wages 9,150.00 at 0.8 % give 73.20.
+// for DIAZ; FUTA wages 9,150.00 at 0.8 % give 73.20. SDI wages stop at 21,900.00 for DIAZ:
+// 1,000.00 + 400.00 + 21,900.00 + 300.00 = 23,600.00 in quarter 1. Form 940: ADAMS's 50.00 of
+// meals are exempt (line 2); line 3, 57,210.00 - 50.00 - 9,150.00 = 48,010.00, is DIAZ's
+// 48,000.00 over the base and the 10.00 EVANS's year column holds beyond the FUTA wages.
 
 // Q1REG: the pages, each after a <<PAGE>> line, and the CSV with LF for CR LF.
 constexpr std::string_view kQ1RegPages = R"~(<<PAGE>>
@@ -257,23 +261,23 @@ TOTALS                                                    31700.00         6140.
 )~";
 
 constexpr std::string_view kQ1F941Csv =
-    R"~(EMP,SSN,NAME,"WAGES, TIPS & OTHER COMP.",FED. INCOME TAX,TAXABLE SS WAGES,TAXABLE SS TIPS,FICA WITHHELD
-0001,111223333,"ADAMS, ANN B",1000.00,100.00,920.00,30.00,71.35
-0002,222334444,"BAKER, BOB",400.00,40.00,400.00,0.00,30.04
-0004,444556666,"DIAZ, DORA",30000.00,6000.00,30000.00,0.00,2253.00
-0005,555667777,"EVANS, EVE",300.00,0.00,300.00,0.00,22.53
-WARNING,"WARNING: EMP 0005 EVANS, EVE - GROSS: QUARTERS ADD UP TO 300.00, YEAR COLUMN 310.00, DIFFERENCE -10.00",,,,,,
-WARNING,"DAMAGED YEAR-TO-DATE RECORD 6: EMP 0006 FOX, FRED - GROSS Q2 ""12X4"" IS NOT A NUMBER - LEFT OUT OF THIS REPORT",,,,,,
-TOTALS,,,31700.00,6140.00,31620.00,30.00,2376.92
-WARNING,THE TOTALS LEAVE OUT 1 DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE,,,,,,
-LINE 2,"TOTAL WAGES AND TIPS SUBJECT TO WITHHOLDING, PLUS OTHER COMPENSATION",31700.00,,,,,
-LINE 3,TOTAL INCOME TAX WITHHELD FROM WAGES AND TIPS,6140.00,,,,,
-LINE 6a,TAXABLE SOCIAL SECURITY WAGES 31620.00 X 15.02%,4749.32,,,,,
-LINE 6b,TAXABLE TIPS REPORTED 30.00 X 15.02%,4.51,,,,,
-LINE 7,TOTAL SOCIAL SECURITY TAXES (LINES 6a AND 6b),4753.83,,,,,
-,SOCIAL SECURITY TAX WITHHELD FROM EMPLOYEES (FICA),2376.92,,,,,
-,DIFFERENCE: LINE 7 LESS THE TAX WITHHELD (EMPLOYER'S SHARE),2376.91,,,,,
-,"PAID TO FORM 1099 PAYEES THIS QUARTER (NOT WAGES, IN NO LINE)",2000.00,,,,,
+    R"~(EMP,SSN,NAME,"WAGES, TIPS & OTHER COMP.",FED. INCOME TAX,TAXABLE SS WAGES,TAXABLE SS TIPS,FICA WITHHELD,401(K) DEFERRALS
+0001,111223333,"ADAMS, ANN B",1000.00,100.00,920.00,30.00,71.35,0.00
+0002,222334444,"BAKER, BOB",400.00,40.00,400.00,0.00,30.04,0.00
+0004,444556666,"DIAZ, DORA",30000.00,6000.00,30000.00,0.00,2253.00,0.00
+0005,555667777,"EVANS, EVE",300.00,0.00,300.00,0.00,22.53,0.00
+WARNING,"WARNING: EMP 0005 EVANS, EVE - GROSS: QUARTERS ADD UP TO 300.00, YEAR COLUMN 310.00, DIFFERENCE -10.00",,,,,,,
+WARNING,"DAMAGED YEAR-TO-DATE RECORD 6: EMP 0006 FOX, FRED - GROSS Q2 ""12X4"" IS NOT A NUMBER - LEFT OUT OF THIS REPORT",,,,,,,
+TOTALS,,,31700.00,6140.00,31620.00,30.00,2376.92,0.00
+WARNING,THE TOTALS LEAVE OUT 1 DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE,,,,,,,
+LINE 2,"TOTAL WAGES AND TIPS SUBJECT TO WITHHOLDING, PLUS OTHER COMPENSATION",31700.00,,,,,,
+LINE 3,TOTAL INCOME TAX WITHHELD FROM WAGES AND TIPS,6140.00,,,,,,
+LINE 6a,TAXABLE SOCIAL SECURITY WAGES 31620.00 X 15.02%,4749.32,,,,,,
+LINE 6b,TAXABLE TIPS REPORTED 30.00 X 15.02%,4.51,,,,,,
+LINE 7,TOTAL SOCIAL SECURITY TAXES (LINES 6a AND 6b),4753.83,,,,,,
+,SOCIAL SECURITY TAX WITHHELD FROM EMPLOYEES (FICA),2376.92,,,,,,
+,DIFFERENCE: LINE 7 LESS THE TAX WITHHELD (EMPLOYER'S SHARE),2376.91,,,,,,
+,"PAID TO FORM 1099 PAYEES THIS QUARTER (NOT WAGES, IN NO LINE)",2000.00,,,,,,
 )~";
 
 // Q1DE6: the pages, each after a <<PAGE>> line, and the CSV with LF for CR LF.
@@ -300,6 +304,7 @@ TOTALS                                              31700.00          8700.00   
 
   DE 3 ITEM B     TOTAL SUBJECT WAGES PAID THIS QUARTER                                                 31700.00
   DE 3 ITEM C     UNEMPLOYMENT INSURANCE (UI) TAXABLE WAGES                                              8700.00
+  DE 3 ITEM D     STATE DISABILITY INSURANCE (SDI) TAXABLE WAGES                                        23600.00
   DE 3 ITEM E     EMPLOYER'S UI CONTRIBUTIONS 3.4% TIMES C                                                295.80
   DE 3 ITEM E1    EMPLOYMENT TRAINING TAX (ETT) 0.1% TIMES C                                                8.70
   DE 3 ITEM F     EMPLOYEE SDI CONTRIBUTIONS WITHHELD                                                     209.70
@@ -319,6 +324,7 @@ TOTALS,,,31700.00,8700.00,209.70,1528.00
 WARNING,THE TOTALS LEAVE OUT 1 DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE,,,,,
 DE 3 ITEM B,TOTAL SUBJECT WAGES PAID THIS QUARTER,31700.00,,,,
 DE 3 ITEM C,UNEMPLOYMENT INSURANCE (UI) TAXABLE WAGES,8700.00,,,,
+DE 3 ITEM D,STATE DISABILITY INSURANCE (SDI) TAXABLE WAGES,23600.00,,,,
 DE 3 ITEM E,EMPLOYER'S UI CONTRIBUTIONS 3.4% TIMES C,295.80,,,,
 DE 3 ITEM E1,EMPLOYMENT TRAINING TAX (ETT) 0.1% TIMES C,8.70,,,,
 DE 3 ITEM F,EMPLOYEE SDI CONTRIBUTIONS WITHHELD,209.70,,,,
@@ -409,15 +415,15 @@ EMPLOYER: KORV BAKERY                             FEDERAL ID: 94-1234567        
 )~";
 
 constexpr std::string_view kW2Csv =
-    R"~(EMP,SSN,NAME,STREET,CITY STATE ZIP,TERMINATED,BOX 10 WAGES TIPS OTHER COMPENSATION,BOX 9 FEDERAL INCOME TAX WITHHELD,BOX 12 SOCIAL SECURITY WAGES,BOX 13 SOCIAL SECURITY TIPS,BOX 11 SOCIAL SECURITY TAX WITHHELD,STATE WAGES TIPS ETC,STATE INCOME TAX,CA SDI WITHHELD
-0001,111223333,"ADAMS, ANN B",1 OAK ST,"FRESNO, CA 93701",,1500.00,150.00,1420.00,30.00,108.90,1500.00,30.00,13.50
-0002,222334444,"BAKER, BOB",1 OAK ST,"FRESNO, CA 93701",02-15-1989,400.00,40.00,400.00,0.00,30.04,400.00,8.00,3.60
-0004,444556666,"DIAZ, DORA",1 OAK ST,"FRESNO, CA 93701",,55000.00,11000.00,48000.00,0.00,3604.80,55000.00,2750.00,197.10
-0005,555667777,"EVANS, EVE",1 OAK ST,"FRESNO, CA 93701",,310.00,0.00,310.00,0.00,22.53,310.00,0.00,0.00
-WARNING,"WARNING: EMP 0005 EVANS, EVE - GROSS: QUARTERS ADD UP TO 300.00, YEAR COLUMN 310.00, DIFFERENCE -10.00",,,,,,,,,,,,
-WARNING,"DAMAGED YEAR-TO-DATE RECORD 6: EMP 0006 FOX, FRED - GROSS Q2 ""12X4"" IS NOT A NUMBER - LEFT OUT OF THIS REPORT",,,,,,,,,,,,
-TOTAL,,,,,,57210.00,11190.00,50130.00,30.00,3766.27,57210.00,2788.00,214.20
-WARNING,THE TOTALS LEAVE OUT 1 DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE,,,,,,,,,,,,
+    R"~(EMP,SSN,NAME,STREET,CITY STATE ZIP,TERMINATED,BOX 10 WAGES TIPS OTHER COMPENSATION,BOX 9 FEDERAL INCOME TAX WITHHELD,BOX 12 SOCIAL SECURITY WAGES,BOX 13 SOCIAL SECURITY TIPS,BOX 11 SOCIAL SECURITY TAX WITHHELD,STATE WAGES TIPS ETC,STATE INCOME TAX,CA SDI WITHHELD,BOX 17 DEFERRED COMPENSATION
+0001,111223333,"ADAMS, ANN B",1 OAK ST,"FRESNO, CA 93701",,1500.00,150.00,1420.00,30.00,108.90,1500.00,30.00,13.50,0.00
+0002,222334444,"BAKER, BOB",1 OAK ST,"FRESNO, CA 93701",02-15-1989,400.00,40.00,400.00,0.00,30.04,400.00,8.00,3.60,0.00
+0004,444556666,"DIAZ, DORA",1 OAK ST,"FRESNO, CA 93701",,55000.00,11000.00,48000.00,0.00,3604.80,55000.00,2750.00,197.10,0.00
+0005,555667777,"EVANS, EVE",1 OAK ST,"FRESNO, CA 93701",,310.00,0.00,310.00,0.00,22.53,310.00,0.00,0.00,0.00
+WARNING,"WARNING: EMP 0005 EVANS, EVE - GROSS: QUARTERS ADD UP TO 300.00, YEAR COLUMN 310.00, DIFFERENCE -10.00",,,,,,,,,,,,,
+WARNING,"DAMAGED YEAR-TO-DATE RECORD 6: EMP 0006 FOX, FRED - GROSS Q2 ""12X4"" IS NOT A NUMBER - LEFT OUT OF THIS REPORT",,,,,,,,,,,,,
+TOTAL,,,,,,57210.00,11190.00,50130.00,30.00,3766.27,57210.00,2788.00,214.20,0.00
+WARNING,THE TOTALS LEAVE OUT 1 DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE,,,,,,,,,,,,,
 )~";
 
 // F940: the pages, each after a <<PAGE>> line, and the CSV with LF for CR LF.
@@ -443,6 +449,9 @@ TOTALS                                   57210.00       8650.00        500.00   
 *** THE TOTALS LEAVE OUT 1 DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE
 
   PART I LINE 1   TOTAL PAYMENTS FOR SERVICES OF EMPLOYEES                                              57210.00
+  PART I LINE 2   EXEMPT PAYMENTS (MEALS, AND THE PAY OF EMPLOYEES EXEMPT FROM FUTA)                       50.00
+  PART I LINE 3   PAYMENTS OVER THE FIRST 7000.00 TO EACH EMPLOYEE (LINE 1 - LINE 2 - LINE 5)           48010.00
+  PART I LINE 4   TOTAL EXEMPT PAYMENTS (LINES 2 AND 3)                                                 48060.00
   PART I LINE 5   TOTAL TAXABLE WAGES (FIRST 7000.00 OF EACH EMPLOYEE)                                   9150.00
   FUTA TAX        TAXABLE WAGES 9150.00 X 0.8% (NET RATE)                                                  73.20
   LIABILITY Q1    QUARTER 1 FUTA WAGES 8650.00 X 0.8%                                                      69.20
@@ -462,6 +471,9 @@ WARNING,"DAMAGED YEAR-TO-DATE RECORD 6: EMP 0006 FOX, FRED - GROSS Q2 ""12X4"" I
 TOTALS,,,57210.00,8650.00,500.00,0.00,0.00,9150.00
 WARNING,THE TOTALS LEAVE OUT 1 DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE,,,,,,,
 PART I LINE 1,TOTAL PAYMENTS FOR SERVICES OF EMPLOYEES,57210.00,,,,,,
+PART I LINE 2,"EXEMPT PAYMENTS (MEALS, AND THE PAY OF EMPLOYEES EXEMPT FROM FUTA)",50.00,,,,,,
+PART I LINE 3,PAYMENTS OVER THE FIRST 7000.00 TO EACH EMPLOYEE (LINE 1 - LINE 2 - LINE 5),48010.00,,,,,,
+PART I LINE 4,TOTAL EXEMPT PAYMENTS (LINES 2 AND 3),48060.00,,,,,,
 PART I LINE 5,TOTAL TAXABLE WAGES (FIRST 7000.00 OF EACH EMPLOYEE),9150.00,,,,,,
 FUTA TAX,TAXABLE WAGES 9150.00 X 0.8% (NET RATE),73.20,,,,,,
 LIABILITY Q1,QUARTER 1 FUTA WAGES 8650.00 X 0.8%,69.20,,,,,,
@@ -690,6 +702,307 @@ TEST(QtrBooksFigures, ATerminatedEmployeeIsInTheQuarterPaidAndOnTheYearEndStatem
               std::string::npos);
 }
 
+// --- 401(k) deferrals, SDI taxable wages and the Form 940 exempt payments -----------------
+
+// The printed lines of a report, all pages.
+std::vector<std::string> printed_lines(const qtr::Report& report) {
+    std::vector<std::string> lines;
+    for (const qtr::Page& page : report.pages)
+        lines.insert(lines.end(), page.lines.begin(), page.lines.end());
+    return lines;
+}
+
+std::size_t count_of(const std::vector<std::string>& lines, std::string_view line) {
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+// The company of the 401(k) cases: deductions 3 and 4 are 401(k) plans by their names; deduction
+// 1 is named "401" too, but only 3 and 4 are ever 401(k) deductions.
+common::CommonBlock plan_block() {
+    common::CommonBlock block = company_block();
+    block.deduction_names = {"  401 CLUB DUES", "        SAVINGS", "      401K PLAN",
+                             "   401K PLAN #2"};
+    return block;
+}
+
+// GRAY: 5,000.00 a quarter in quarters 1 and 2, with 350.00 of 401(k) deferrals in quarter 1
+// (300.00 in deduction 3, 50.00 in deduction 4) and 200.00 in quarter 2; 25.00 of club dues.
+Person gray() {
+    Person p = person("0008", "GRAY", "GIL", "888990000", "Y");
+    const std::pair<Money, std::array<double, 3>> figures[] = {
+        {Money::gross, {5000.00, 5000.00, 10000.00}},
+        {Money::federal_tax, {500.00, 500.00, 1000.00}},
+        {Money::state_tax, {100.00, 100.00, 200.00}},
+        {Money::sdi, {45.00, 45.00, 90.00}},
+        {Money::fica, {375.50, 375.50, 751.00}},
+        {Money::futa_wages, {5000.00, 2000.00, 7000.00}},
+        {Money::sui_wages, {5000.00, 2000.00, 7000.00}}};
+    for (const auto& [group, v] : figures) {
+        put(p, group, 1, v[0]);
+        put(p, group, 2, v[1]);
+        put(p, group, 5, v[2]);
+    }
+    p.ytd.set_text(common::ytd::weeks_field(1), "13");
+    p.ytd.set_text(common::ytd::weeks_field(2), "13");
+    const std::pair<int, std::array<double, 3>> deductions[] = {
+        {1, {25.00, 0, 25.00}}, {3, {300.00, 200.00, 500.00}}, {4, {50.00, 0, 50.00}}};
+    for (const auto& [d, v] : deductions) {
+        p.ytd.set_single(common::ytd::deduction_field(d, 1), v[0]);
+        p.ytd.set_single(common::ytd::deduction_field(d, 2), v[1]);
+        p.ytd.set_single(common::ytd::deduction_field(d, 5), v[2]);
+    }
+    return p;
+}
+
+TEST(QtrBooksDeferrals, IncomeTaxWagesLeaveOutTheDeferralsAndNoOtherWagesDo) {
+    const common::CommonBlock block = plan_block();
+    const qtr::ReportContext context{block, "01-10-1990"};
+    const qtr::Books books = books_of({gray()});
+
+    // Form 941: line 2 is the gross less the quarter's deferrals; social security wages keep
+    // them. The deferrals are a column of the CSV and a note under the lines.
+    struct Quarter {
+        int q;
+        std::string row, line_2, note;
+    };
+    const Quarter quarters[] = {
+        {1, "0008,888990000,\"GRAY, GIL\",4650.00,500.00,5000.00,0.00,375.50,350.00\r\n", "4650.00",
+         "350.00"},
+        {2, "0008,888990000,\"GRAY, GIL\",4800.00,500.00,5000.00,0.00,375.50,200.00\r\n", "4800.00",
+         "200.00"},
+    };
+    for (const Quarter& c : quarters) {
+        SCOPED_TRACE(c.q);
+        const qtr::Report f941 = qtr::federal_quarterly(books, c.q, context);
+        EXPECT_NE(f941.csv.find(c.row), std::string::npos) << f941.csv;
+        EXPECT_NE(f941.csv.find("LINE 2,\"TOTAL WAGES AND TIPS SUBJECT TO WITHHOLDING, PLUS "
+                                "OTHER COMPENSATION\"," +
+                                c.line_2 + ","),
+                  std::string::npos)
+            << f941.csv;
+        EXPECT_NE(f941.csv.find("LINE 6a,TAXABLE SOCIAL SECURITY WAGES 5000.00 X 15.02%,751.00,"),
+                  std::string::npos)
+            << f941.csv;
+        EXPECT_NE(f941.csv.find(",\"401(K) DEFERRALS THIS QUARTER (LEFT OUT OF LINE 2, NOT OF LINE "
+                                "6a)\"," +
+                                c.note + ","),
+                  std::string::npos)
+            << f941.csv;
+    }
+
+    // W-2: box 10 and the state wages 10,000.00 - 550.00; box 12 keeps the deferrals, box 17
+    // shows them beside box 13, on the statement and on the W-3.
+    const qtr::Report w2 = qtr::wage_statements(books, context);
+    const std::vector<std::string> lines = printed_lines(w2);
+    EXPECT_EQ(count_of(lines,
+                       "    BOX 10 WAGES, TIPS, OTHER COMPENSATION         9450.00      "
+                       "BOX 9  FEDERAL INCOME TAX WITHHELD             1000.00"),
+              2u)
+        << page_text(w2);
+    EXPECT_EQ(count_of(lines,
+                       "    BOX 12 SOCIAL SECURITY WAGES                  10000.00      "
+                       "BOX 11 SOCIAL SECURITY TAX WITHHELD             751.00"),
+              2u)
+        << page_text(w2);
+    EXPECT_EQ(count_of(lines,
+                       "    BOX 13 SOCIAL SECURITY TIPS                       0.00      "
+                       "BOX 17 DEFERRED COMPENSATION                    550.00"),
+              2u)
+        << page_text(w2);
+    EXPECT_EQ(count_of(lines,
+                       "    STATE WAGES, TIPS, ETC. (CA)                   9450.00      "
+                       "STATE INCOME TAX (CA)                           200.00"),
+              2u)
+        << page_text(w2);
+    EXPECT_NE(w2.csv.find("0008,888990000,\"GRAY, GIL\",1 OAK ST,\"FRESNO, CA 93701\",,9450.00,"
+                          "1000.00,10000.00,0.00,751.00,9450.00,200.00,90.00,550.00\r\n"),
+              std::string::npos)
+        << w2.csv;
+    EXPECT_NE(w2.csv.find("TOTAL,,,,,,9450.00,1000.00,10000.00,0.00,751.00,9450.00,200.00,90.00,"
+                          "550.00\r\n"),
+              std::string::npos)
+        << w2.csv;
+    EXPECT_EQ(w2.csv.find("PASS THE 1989 LIMIT"), std::string::npos) << w2.csv;
+
+    // FUTA and the California wages keep the deferrals.
+    const std::string f940 = qtr::federal_unemployment(books, context).csv;
+    EXPECT_NE(f940.find("PART I LINE 1,TOTAL PAYMENTS FOR SERVICES OF EMPLOYEES,10000.00,"),
+              std::string::npos)
+        << f940;
+    EXPECT_NE(f940.find("PART I LINE 5,TOTAL TAXABLE WAGES (FIRST 7000.00 OF EACH EMPLOYEE),"
+                        "7000.00,"),
+              std::string::npos)
+        << f940;
+    const std::string de6 = qtr::california_quarterly(books, 1, context).csv;
+    EXPECT_NE(de6.find("0008,888990000,\"GRAY, GIL\",5000.00,5000.00,45.00,100.00\r\n"),
+              std::string::npos)
+        << de6;
+    EXPECT_NE(de6.find("DE 3 ITEM B,TOTAL SUBJECT WAGES PAID THIS QUARTER,5000.00,"),
+              std::string::npos)
+        << de6;
+    EXPECT_NE(de6.find("DE 3 ITEM D,STATE DISABILITY INSURANCE (SDI) TAXABLE WAGES,5000.00,"),
+              std::string::npos)
+        << de6;
+
+    // Without the names the same books have no deferrals: every figure is the gross, and the
+    // statement keeps its box 13 line alone.
+    const common::CommonBlock plain = company_block();
+    const qtr::ReportContext plain_context{plain, "01-10-1990"};
+    const qtr::Report plain_w2 = qtr::wage_statements(books, plain_context);
+    EXPECT_NE(plain_w2.csv.find(",,10000.00,1000.00,10000.00,0.00,751.00,10000.00,200.00,90.00,"
+                                "0.00\r\n"),
+              std::string::npos)
+        << plain_w2.csv;
+    EXPECT_EQ(count_of(printed_lines(plain_w2),
+                       "    BOX 13 SOCIAL SECURITY TIPS                       0.00"),
+              2u)
+        << page_text(plain_w2);
+    EXPECT_EQ(qtr::federal_quarterly(books, 1, plain_context).csv.find("DEFERRALS THIS QUARTER"),
+              std::string::npos);
+}
+
+TEST(QtrBooksDeferrals, DeferralsOverTheYearsLimitAreWarnedOf) {
+    const common::CommonBlock block = plan_block();
+    const qtr::ReportContext context{block, "01-10-1990"};
+    // OVER defers 8,000.00 (373.00 over 7,627.00), AT exactly the limit.
+    Person over = person("0011", "OVER", "OTTO", "111000111", "Y");
+    put_both(over, Money::gross, 1, 40000.00, 40000.00);
+    over.ytd.set_single(common::ytd::deduction_field(3, 1), 6000.00);
+    over.ytd.set_single(common::ytd::deduction_field(4, 1), 2000.00);
+    over.ytd.set_single(common::ytd::deduction_field(3, 5), 6000.00);
+    over.ytd.set_single(common::ytd::deduction_field(4, 5), 2000.00);
+    Person at = person("0012", "ATKIN", "AL", "222000222", "Y");
+    put_both(at, Money::gross, 1, 40000.00, 40000.00);
+    at.ytd.set_single(common::ytd::deduction_field(3, 1), 7627.00);
+    at.ytd.set_single(common::ytd::deduction_field(3, 5), 7627.00);
+    const qtr::Report w2 = qtr::wage_statements(books_of({over, at}), context);
+
+    const std::string warning =
+        "WARNING: EMP 0011 OVER, OTTO - 401(K) DEFERRALS 8000.00 PASS THE 1989 LIMIT OF 7627.00 BY "
+        "373.00";
+    EXPECT_EQ(count_of(printed_lines(w2), "*** " + warning), 1u) << page_text(w2);
+    EXPECT_NE(w2.csv.find("WARNING,\"" + warning + "\""), std::string::npos) << w2.csv;
+    EXPECT_EQ(w2.csv.find("ATKIN, AL - 401(K)"), std::string::npos) << w2.csv;
+    // Box 10 still leaves out all that was deferred.
+    EXPECT_NE(w2.csv.find("0011,111000111,\"OVER, OTTO\",1 OAK ST,\"FRESNO, CA 93701\",,32000.00,"),
+              std::string::npos)
+        << w2.csv;
+}
+
+TEST(QtrBooksFigures, SdiTaxableWagesStopAtTheYearsBaseQuarterByQuarter) {
+    const common::CommonBlock block = company_block();
+    const qtr::ReportContext context{block, "01-10-1990"};
+    struct Case {
+        const char* name;
+        std::array<double, 4> gross;
+        std::string_view withhold_sdi;
+        std::array<const char*, 4> item_d;
+    };
+    const Case cases[] = {
+        {"below the base",
+         {5000.00, 5000.00, 5000.00, 5000.00},
+         "Y",
+         {"5000.00", "5000.00", "5000.00", "5000.00"}},
+        {"crossing it in quarter 2",
+         {15000.00, 10000.00, 3000.00, 0},
+         "Y",
+         {"15000.00", "6900.00", "0.00", "0.00"}},
+        {"above it in quarter 1",
+         {25000.00, 1000.00, 0, 0},
+         "Y",
+         {"21900.00", "0.00", "0.00", "0.00"}},
+        {"the last cent under it",
+         {21899.99, 0.02, 0, 0},
+         "Y",
+         {"21899.99", "0.01", "0.00", "0.00"}},
+        {"a correcting check back under it",
+         {22000.00, -300.00, 500.00, 0},
+         "Y",
+         {"21900.00", "-200.00", "200.00", "0.00"}},
+        {"no SDI withheld", {3000.00, 3000.00, 0, 0}, "N", {"0.00", "0.00", "0.00", "0.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Person p = person("0013", "SDIA", "SUE", "333000333", "Y");
+        p.employee.set_text(common::emp::withhold_sdi, c.withhold_sdi);
+        double year = 0;
+        for (int q = 1; q <= 4; ++q) {
+            put(p, Money::gross, q, c.gross[static_cast<std::size_t>(q - 1)]);
+            year += c.gross[static_cast<std::size_t>(q - 1)];
+        }
+        put(p, Money::gross, 5, year);
+        const qtr::Books books = books_of({p});
+        for (int q = 1; q <= 4; ++q) {
+            if (c.gross[static_cast<std::size_t>(q - 1)] == 0) continue;  // not in the quarter
+            const std::string csv = qtr::california_quarterly(books, q, context).csv;
+            EXPECT_NE(csv.find(std::string("DE 3 ITEM D,STATE DISABILITY INSURANCE (SDI) TAXABLE "
+                                           "WAGES,") +
+                               c.item_d[static_cast<std::size_t>(q - 1)] + ","),
+                      std::string::npos)
+                << "quarter " << q << "\n"
+                << csv;
+        }
+    }
+}
+
+TEST(QtrBooksFigures, FormNineFortyExemptPaymentsAndPaymentsOverTheBase) {
+    const common::CommonBlock block = plan_block();
+    const qtr::ReportContext context{block, "01-10-1990"};
+    // HALE: 9,000.00 with 200.00 of meals, FUTA wages 7,000.00: 200.00 exempt, 1,800.00 over.
+    Person hale = person("0014", "HALE", "HAL", "444000444", "Y");
+    put_both(hale, Money::gross, 1, 9000.00, 9000.00);
+    put_both(hale, Money::meals, 1, 200.00, 200.00);
+    put_both(hale, Money::futa_wages, 1, 7000.00, 7000.00);
+    // IRWIN: a son withholding no FICA, who has no FUTA wages: his 3,000.00 are exempt.
+    Person irwin = person("0015", "IRWIN", "IKE", "555000555", "N");
+    put_both(irwin, Money::gross, 1, 3000.00, 3000.00);
+    // JONES: 4,000.00 with 500.00 of 401(k) deferrals, all FUTA wages: nothing exempt.
+    Person jones = person("0016", "JONES", "JO", "666000666", "Y");
+    put_both(jones, Money::gross, 1, 4000.00, 4000.00);
+    put_both(jones, Money::futa_wages, 1, 4000.00, 4000.00);
+    jones.ytd.set_single(common::ytd::deduction_field(3, 1), 500.00);
+    jones.ytd.set_single(common::ytd::deduction_field(3, 5), 500.00);
+    // KING: a form-1099 payee, outside the form.
+    Person king = person("0017", "KING", "KAY", "777000777", "N");
+    king.employee.set_text(common::emp::form_1099, "1");
+    put_both(king, Money::gross, 1, 5000.00, 5000.00);
+    const qtr::Report f940 =
+        qtr::federal_unemployment(books_of({hale, irwin, jones, king}), context);
+
+    // Line 1 16,000.00; line 2 200.00 + 3,000.00; line 5 11,000.00; line 3 16,000.00 -
+    // 3,200.00 - 11,000.00 = 1,800.00; line 4 3,200.00 + 1,800.00 = 5,000.00 = line 1 - line 5.
+    const std::vector<std::string> lines = printed_lines(f940);
+    const std::vector<std::string> expected = {
+        "  PART I LINE 1   TOTAL PAYMENTS FOR SERVICES OF EMPLOYEES                                "
+        "   "
+        "           16000.00",
+        "  PART I LINE 2   EXEMPT PAYMENTS (MEALS, AND THE PAY OF EMPLOYEES EXEMPT FROM FUTA)      "
+        "   "
+        "            3200.00",
+        "  PART I LINE 3   PAYMENTS OVER THE FIRST 7000.00 TO EACH EMPLOYEE (LINE 1 - LINE 2 - "
+        "LINE "
+        "5)            1800.00",
+        "  PART I LINE 4   TOTAL EXEMPT PAYMENTS (LINES 2 AND 3)                                   "
+        "   "
+        "            5000.00",
+        "  PART I LINE 5   TOTAL TAXABLE WAGES (FIRST 7000.00 OF EACH EMPLOYEE)                    "
+        "   "
+        "           11000.00"};
+    auto first = std::find(lines.begin(), lines.end(), expected[0]);
+    ASSERT_NE(first, lines.end()) << page_text(f940);
+    ASSERT_LE(expected.size(), static_cast<std::size_t>(lines.end() - first)) << page_text(f940);
+    EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(expected.size())), expected)
+        << page_text(f940);
+    EXPECT_NE(
+        f940.csv.find("PART I LINE 3,PAYMENTS OVER THE FIRST 7000.00 TO EACH EMPLOYEE (LINE 1 "
+                      "- LINE 2 - LINE 5),1800.00,"),
+        std::string::npos)
+        << f940.csv;
+    EXPECT_NE(f940.csv.find("PART I LINE 4,TOTAL EXEMPT PAYMENTS (LINES 2 AND 3),5000.00,"),
+              std::string::npos)
+        << f940.csv;
+}
+
 TEST(QtrBooksScreen, TheProposedQuarterIsTheLastClosedOne) {
     struct Case {
         int year, month, quarter;
@@ -864,7 +1177,7 @@ TEST_F(QtrBooksProgram, AYearToDateFileCutShortNamesTheRecordsItLacks) {
         << csv;
     // The totals are those of the five sound records, and say that two are left out.
     EXPECT_NE(csv.find("TOTAL,,,,,,57210.00,11190.00,50130.00,30.00,3766.27,57210.00,2788.00,"
-                       "214.20\r\nWARNING,THE TOTALS LEAVE OUT 2 DAMAGED"),
+                       "214.20,0.00\r\nWARNING,THE TOTALS LEAVE OUT 2 DAMAGED"),
               std::string::npos)
         << csv;
 }
