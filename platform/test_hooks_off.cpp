@@ -1,0 +1,11 @@
+// The test hooks of the programs as installed (test_hooks.h): none of them does anything, and
+// neither setting is ever read.
+#include "platform/test_hooks.h"
+
+namespace platform {
+
+void count_disk_write() {}
+
+void stop_point(std::string_view) {}
+
+}  // namespace platform
