@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <string>
 
 namespace platform {
 
@@ -21,8 +22,8 @@ long read_crash_setting() {
     return writes > 0 ? writes : 0;
 }
 
-// Read before main, so that a program which writes nothing before a hand-over does not pass the
-// setting on.
+// Read before main and taken out of the environment, so that a child program (BACK) started
+// from this one never sees it; only a hand-over passes the rest of the count on.
 long crash_after = read_crash_setting();
 long written = 0;
 
@@ -30,6 +31,15 @@ long written = 0;
 
 void count_disk_write() {
     if (crash_after > 0 && ++written >= crash_after) ::_exit(kCrashExitStatus);
+}
+
+void pass_crash_count_on() {
+    // At least one write is always still to come: the last one ends the process.
+    if (crash_after > 0) ::setenv(kCrashSetting, std::to_string(crash_after - written).c_str(), 1);
+}
+
+void take_crash_count_back() {
+    ::unsetenv(kCrashSetting);
 }
 
 void stop_point(std::string_view point) {

@@ -6,6 +6,10 @@ namespace platform {
 
 void count_disk_write() {}
 
+void pass_crash_count_on() {}
+
+void take_crash_count_back() {}
+
 void stop_point(std::string_view) {}
 
 }  // namespace platform

@@ -69,6 +69,13 @@ TEST_F(PayrollRun, TheInstalledProgramsIgnoreBothSettingsAndFinishTheRun) {
     EXPECT_FALSE(machine.exists(kRun));
 }
 
+// 1989TALY writes nothing before it hands over: the first write is BATCHRUN's.
+TEST_F(PayrollRun, TheTestBuildCrashesAtTheFirstWriteOfTheChain) {
+    RunResult run = run_payroll(scenario::Build::kTest, {{kCrashSetting, "1"}});
+    EXPECT_EQ(run.exit_status, 137) << run.last().text_block();
+    EXPECT_FALSE(machine.exists(kChk));
+}
+
 TEST_F(PayrollRun, TheTestBuildKillsItselfAtTheStopPoint) {
     RunResult run = run_payroll(scenario::Build::kTest, {{kStopSetting, "printed:1"}});
     EXPECT_EQ(run.exit_status, 128 + 9) << run.last().text_block();
