@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -72,6 +73,7 @@ TEST_F(PayrollRun, TheInstalledProgramsIgnoreBothSettingsAndFinishTheRun) {
 // 1989TALY writes nothing before it hands over: the first write is BATCHRUN's.
 TEST_F(PayrollRun, TheTestBuildCrashesAtTheFirstWriteOfTheChain) {
     RunResult run = run_payroll(scenario::Build::kTest, {{kCrashSetting, "1"}});
+    EXPECT_TRUE(run.find("1989TALY", "hand-over BATCHRUN"));
     EXPECT_EQ(run.exit_status, 137) << run.last().text_block();
     EXPECT_FALSE(machine.exists(kChk));
 }
