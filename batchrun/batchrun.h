@@ -198,10 +198,4 @@ std::vector<std::string> summary_lines(const common::CommonBlock& block, const R
 // The program.
 common::Outcome run(common::Kit& kit);
 
-// Test hook: KORVALDEN_BATCHRUN_STOP names a point of the run ("printed:3" after the third
-// check of this session has printed and before it is recorded, "recorded:3" after it is
-// recorded, "masters", "closed"); the process kills itself there with SIGKILL, as a power
-// failure would stop it.
-void stop_point(std::string_view point);
-
 }  // namespace batchrun

@@ -1,7 +1,5 @@
 // The run's screens and the order of its steps: a new run or the rest of an interrupted one.
 #include <algorithm>
-#include <csignal>
-#include <cstdlib>
 
 #include "batchrun/batchrun.h"
 #include "common/counters.h"
@@ -16,13 +14,12 @@
 #include "main/main_program.h"
 #include "main/pr_check.h"
 #include "platform/keys.h"
+#include "platform/test_hooks.h"
 
 namespace batchrun {
 
-void stop_point(std::string_view point) {
-    const char* stop = std::getenv("KORVALDEN_BATCHRUN_STOP");
-    if (stop != nullptr && point == stop) std::raise(SIGKILL);
-}
+// Where a test build stops the run (test_hooks.h).
+using platform::stop_point;
 
 namespace {
 

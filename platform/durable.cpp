@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/crash_point.h"
 #include "platform/files.h"
+#include "platform/test_hooks.h"
 
 namespace platform {
 

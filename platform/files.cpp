@@ -13,7 +13,7 @@
 #include <optional>
 #include <random>
 
-#include "platform/crash_point.h"
+#include "platform/test_hooks.h"
 
 namespace platform {
 

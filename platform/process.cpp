@@ -12,6 +12,7 @@
 
 #include "platform/block_copy.h"
 #include "platform/console_terminal.h"
+#include "platform/test_hooks.h"
 
 extern char** environ;
 
@@ -88,6 +89,7 @@ Status hand_over(const Disk& disk, Console& console, std::string_view dos_progra
 
     std::string name = dos_base_name(dos_program);
     ::setenv(kBlockVariable, encode_hex(block).c_str(), 1);
+    pass_crash_count_on();
     export_clock(console.clock());
     console.dump("hand-over " + name);
     // The terminal stays on the program's screen: the next one takes its image.
@@ -98,6 +100,7 @@ Status hand_over(const Disk& disk, Console& console, std::string_view dos_progra
     int saved = errno;
     ::unsetenv(kBlockVariable);
     ::unsetenv(kScreenVariable);
+    take_crash_count_back();
     console.reacquire();
     return status_from_errno(saved, "cannot start " + std::string(dos_program));
 }

@@ -2,10 +2,12 @@
 # Runs every fuzz target in a folder for a few seconds, all at once (one process each); a crash
 # in any fails the run and shows that target's log. A target starts from its seeds in
 # tests/fuzz/corpus/<target>/, read only; what it finds goes to a temporary folder, removed after.
+# Each runs in that folder and is given both corpus folders by relative paths, as one would type
+# them: a target that changed the current directory would lose its corpus and fail here.
 #
 # usage: run_fuzzers.sh FUZZ_BIN_DIR [SECONDS]
 set -euo pipefail
-dir=$1
+dir=$(cd "$1" && pwd)
 seconds=${2:-20}
 seeds_root=$(cd "$(dirname "$0")/.." && pwd)/tests/fuzz/corpus
 shopt -s nullglob
@@ -20,11 +22,11 @@ for target in "$dir"/*_fuzz; do
   name=$(basename "$target")
   mkdir "$scratch/$name"
   # libFuzzer writes new inputs into the first folder only, so the seeds stay as they are.
-  dirs=("$scratch/$name")
-  [ -d "$seeds_root/$name" ] && dirs+=("$seeds_root/$name")
+  dirs=("$name")
+  [ -d "$seeds_root/$name" ] && dirs+=("$(realpath --relative-to="$scratch" "$seeds_root/$name")")
   echo "fuzzing $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$scratch/$name-" \
-    "${dirs[@]}" >"$scratch/$name.log" 2>&1 &
+  (cd "$scratch" && exec "$target" -max_total_time="$seconds" -print_final_stats=0 \
+    -artifact_prefix="$name-" "${dirs[@]}") >"$scratch/$name.log" 2>&1 &
   names+=("$name")
   pids+=($!)
 done

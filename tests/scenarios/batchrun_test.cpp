@@ -468,7 +468,7 @@ struct CrashStep {
 
 class BatchRunCrash : public BatchRun, public ::testing::WithParamInterface<CrashStep> {};
 
-// BATCHRUN started by itself (the crash setting is not handed over), stopped just after each
+// BATCHRUN started by itself (so that the writes counted are its own), stopped just after each
 // write of one step; 1989TALY started again takes the step back whole (the screen names it) or
 // finds it done, and the run log says the same as the files. Then the run is finished and ends
 // as a run never stopped, but for a check whose recording was taken back: its form is void and

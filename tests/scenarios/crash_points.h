@@ -45,14 +45,19 @@ struct Case {
     std::function<Snapshot(const Snapshot&)> taken_back = {};
 };
 
-// The files after a crash just after write `n` of the run from `start` (n = 0: no crash).
+// The files after a crash just after write `n` of the run from `start` (n = 0: no crash). Given
+// no `status` to report it in, the crash must have come.
 inline Snapshot crashed_at(Machine& machine, const Case& c, const Snapshot& start, int n,
                            int* status = nullptr) {
     restore(machine, c.data_dir, start);
     if (n > 0) machine.env[kCrashSetting] = std::to_string(n);
     RunResult run = c.run(machine);
     machine.env.erase(kCrashSetting);
-    if (status) *status = run.exit_status;
+    if (status) {
+        *status = run.exit_status;
+    } else if (n > 0) {
+        EXPECT_EQ(run.exit_status, 137) << "no crash after write " << n;
+    }
     return snapshot(machine, c.data_dir);
 }
 
@@ -99,9 +104,7 @@ inline GroupWrites crash_at_every_write_of_group(Machine& machine, const Case& c
     const std::string line = common::taken_back_line(c.group_name);
     for (int n = writes.first; n <= writes.last; ++n) {
         SCOPED_TRACE("crash after write " + std::to_string(n));
-        int status = 0;
-        crashed_at(machine, c, start, n, &status);
-        EXPECT_EQ(status, 137);
+        crashed_at(machine, c, start, n);
         RunResult again = c.restart(machine);
         const Snapshot now = snapshot(machine, c.data_dir);
         if (n == writes.first) {

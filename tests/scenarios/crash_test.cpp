@@ -213,6 +213,12 @@ class SetupGroups : public SmallCompany {
         machine.write("C:\\PAY89\\000001.SET", company);
     }
 
+    // Both working copies refreshed or neither.
+    static void both_copies_or_neither(const Snapshot& files) {
+        EXPECT_EQ(files.at("000001.WRK") == files.at("000001.EMP"),
+                  files.at("000001.BAK") == files.at("000001.YTD"));
+    }
+
     // DELETE YTD over every file it deletes; 1989TALY (the real one: the one in the folder is
     // the recorder) is the program started again.
     Group delete_ytd() {
@@ -263,14 +269,31 @@ TEST_F(SetupGroups, TheSilentLoadsRefreshCrashedAtEachWriteIsWholeOrNotThereAtAl
     block.company_prefix.clear();
     block.function_code = 4;
     machine.give_block(block);
-    auto both_or_neither = [](const Snapshot& files) {
-        EXPECT_EQ(files.at("000001.WRK") == files.at("000001.EMP"),
-                  files.at("000001.BAK") == files.at("000001.YTD"));
-    };
     auto setup = [](Machine& m) { return m.run("C:\\PAY89\\SETUP", ""); };
     // The journal (body and trailer), .BAK, .WRK, the journal removed.
-    crash::crash_at_every_write(machine,
-                                {kDir, "REFRESH WORKING COPIES", setup, setup, both_or_neither}, 5);
+    crash::crash_at_every_write(
+        machine, {kDir, "REFRESH WORKING COPIES", setup, setup, both_copies_or_neither}, 5);
+}
+
+TEST_F(SetupGroups, TheRefreshOfARealStartCrashedAtEachWriteIsWholeOrNotThereAtAll) {
+    // The operator's start: no block, so 1989TALY hands over to SETUP, which loads the company,
+    // refreshes the working copies and hands back. The crash count goes with the hand-over.
+    machine.install_programs(kDir);
+    machine.env.erase("KORVALDEN_BLOCK");
+    auto start = [](Machine& m) {
+        RunResult run = m.run(kMain, "x");  // a key for the title
+        // Uncrashed, the start ends on 1989TALY's master menu.
+        if (run.exit_status != 137) {
+            EXPECT_TRUE(run.last().contains("MASTER MENU")) << run.last().text_block();
+        }
+        return run;
+    };
+    // The next start stops on the line that names a group taken back, if any.
+    auto restart = [](Machine& m) { return m.run(kMain, ""); };
+    // The journal (body and trailer), .BAK, .WRK, the journal removed: all SETUP's, none
+    // 1989TALY's.
+    crash::crash_at_every_write(
+        machine, {kDir, "REFRESH WORKING COPIES", start, restart, both_copies_or_neither}, 5);
 }
 
 TEST_F(SetupGroups, DeleteYtdCrashedAtEachWriteIsWholeOrNotThereAtAll) {

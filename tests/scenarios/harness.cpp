@@ -161,12 +161,13 @@ void Machine::make_dir(std::string_view dos_path) const {
     }
 }
 
-void Machine::install_programs(std::string_view dos_dir) const {
+void Machine::install_programs(std::string_view dos_dir, Build build) const {
     make_dir(dos_dir);
     std::string folder = host(dos_dir);
+    const std::string bin = build == Build::kTest ? KORVALDEN_BIN_DIR : KORVALDEN_PRODUCT_BIN_DIR;
     for (const char* name :
          {"1989TALY", "AMENDRUN", "ROSTERLS", "SETUP", "CONVERT", "BATCHRUN", "QTRBOOKS"}) {
-        std::string target = std::string(KORVALDEN_BIN_DIR) + "/" + name;
+        std::string target = bin + "/" + name;
         std::string link = folder + "/" + name;
         ::unlink(link.c_str());
         if (::symlink(target.c_str(), link.c_str()) != 0)

@@ -52,6 +52,10 @@ struct RunResult {
     const ScreenDump* find(std::string_view program, std::string_view label) const;
 };
 
+// The two builds of the programs: the test build, with the test hooks (platform/test_hooks.h),
+// which the scenarios run, and the programs as installed.
+enum class Build { kTest, kProduct };
+
 class Machine {
   public:
     // A new temporary machine folder holding the drive folders named (e.g. "AC").
@@ -66,8 +70,8 @@ class Machine {
     std::string host(std::string_view dos_path) const;
     void make_dir(std::string_view dos_path) const;
 
-    // Links the seven programs of the build into a DOS directory.
-    void install_programs(std::string_view dos_dir) const;
+    // Links the seven programs of a build into a DOS directory.
+    void install_programs(std::string_view dos_dir, Build build = Build::kTest) const;
     // Writes DRIVE.FL (lines ended by CR LF) into a DOS directory.
     void write_drive_file(std::string_view dos_dir, const std::vector<std::string>& lines) const;
     // A typical installation: programs and DRIVE.FL in C:\PAY89, data in C:\PAY89, colour.
@@ -97,7 +101,7 @@ class Machine {
     std::chrono::microseconds kill_after{0};
 
     // Runs `program` (a DOS program file such as "C:\PAY89\1989TALY" or a bare program name
-    // taken from the build) with the key script on standard input, in the DOS current
+    // taken from the test build) with the key script on standard input, in the DOS current
     // directory `cwd`, with command-line words `args`. A run is killed after 60 s.
     RunResult run(std::string_view program, std::string_view script,
                   std::string_view cwd = "C:\\PAY89", const std::vector<std::string>& args = {});

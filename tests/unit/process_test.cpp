@@ -82,6 +82,43 @@ TEST(HandOver, CarriesTheBlockUnchangedThroughTwoExecs) {
     EXPECT_EQ(read_host(probe.out()), block);
 }
 
+// KORVALDEN_CRASH_AFTER_WRITES=N counts the writes of the whole chain: three probes, handing
+// over one to the next, each write one file; the Nth write ends the chain with status 137.
+TEST(HandOver, TheCrashCountGoesOnToTheProgramHandedOverTo) {
+    const struct {
+        int crash_after;
+        int started;  // probes, each of which made its write
+        int status;
+    } cases[] = {{1, 1, 137}, {2, 2, 137}, {3, 3, 137}, {4, 3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.crash_after);
+        ProbeMachine probe;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setenv("KORVALDEN_MACHINE", probe.machine.root().c_str(), 1);
+            ::unsetenv("KORVALDEN_DRIVE_P");
+            ::setenv("KORVALDEN_PROBE_OUT", probe.out().c_str(), 1);
+            ::setenv("KORVALDEN_PROBE_HOPS", "2", 1);
+            ::setenv("KORVALDEN_PROBE_NEXT", "P:\\HANDOVER.EXE", 1);
+            ::setenv("KORVALDEN_PROBE_WRITE", "1", 1);
+            ::setenv("KORVALDEN_CRASH_AFTER_WRITES", std::to_string(c.crash_after).c_str(), 1);
+            ::execl(KORVALDEN_HANDOVER_PROBE, "HANDOVER", static_cast<char*>(nullptr));
+            ::_exit(99);
+        }
+        EXPECT_EQ(wait_for(child), c.status);
+        std::string trail;
+        for (int i = 0; i < c.started; ++i) trail += "HANDOVER\n";
+        EXPECT_EQ(read_host(probe.out() + ".trail"), trail);
+        // The write that crashed reached the disk; none came after it.
+        for (int hops = 2, made = 0; hops >= 0; --hops, ++made) {
+            const std::string name = "HOP" + std::to_string(hops) + ".TXT";
+            EXPECT_EQ(host_exists(probe.machine.host('P', name)), made < c.started) << name;
+        }
+        EXPECT_EQ(host_exists(probe.out()), c.status == 0);
+    }
+}
+
 TEST(HandOver, AProgramStartedWithoutABlockSeesAnEmptyOne) {
     ProbeMachine probe;
     pid_t child = ::fork();

@@ -1,9 +1,11 @@
 // Test double for the hand-over transport. Started by a hand-over, it takes its block and
 // appends its program name (argv[0]) to KORVALDEN_PROBE_OUT + ".trail"; then, while
 // KORVALDEN_PROBE_HOPS is above 0, it counts it down and hands the block on unchanged to the DOS
-// program KORVALDEN_PROBE_NEXT; at 0 it writes the block to KORVALDEN_PROBE_OUT.
+// program KORVALDEN_PROBE_NEXT; at 0 it writes the block to KORVALDEN_PROBE_OUT. With
+// KORVALDEN_PROBE_WRITE set, each one first writes P:\HOP<hops>.TXT through the host disk: one
+// data-file write, as the crash point counts them.
 // Exit statuses: 0 written, 3 the hand-over failed, 4 no output file named, 5 the block was
-// still in the environment after it was taken.
+// still in the environment after it was taken, 6 the data-file write failed.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,10 +35,13 @@ int main(int argc, char** argv) {
 
     const char* hops_text = std::getenv("KORVALDEN_PROBE_HOPS");
     int hops = hops_text != nullptr ? std::atoi(hops_text) : 0;
+    platform::HostDisk disk(platform::DriveMap::from_environment());
+    if (std::getenv("KORVALDEN_PROBE_WRITE") != nullptr &&
+        !disk.write_bytes_atomic("P:\\HOP" + std::to_string(hops) + ".TXT", name))
+        return 6;
     if (hops > 0) {
         ::setenv("KORVALDEN_PROBE_HOPS", std::to_string(hops - 1).c_str(), 1);
         const char* next = std::getenv("KORVALDEN_PROBE_NEXT");
-        platform::HostDisk disk(platform::DriveMap::from_environment());
         platform::HeadlessConsole console("PROBE", platform::DateTime{}, "", [] { return -1; });
         platform::Status status =
             platform::hand_over(disk, console, next != nullptr ? next : "", block);
