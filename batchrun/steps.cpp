@@ -13,6 +13,7 @@
 #include "common/print_mask.h"
 #include "common/record_io.h"
 #include "main/limits89.h"
+#include "main/main_program.h"
 #include "main/posting.h"
 #include "main/pr_check.h"
 
@@ -84,6 +85,7 @@ platform::Status remove_if_there(const platform::Disk& disk, const std::string& 
 struct PaidBefore {
     std::int64_t voucher = 0;
     long long number = 0;
+    int quarter = 0;  // the quarter its companion record names
 };
 
 // The entries of this prepared payroll (by reference) whose checks the register holds from
@@ -110,7 +112,8 @@ platform::Result<std::map<std::int64_t, PaidBefore>> checks_paid_before(
             common::read_data_record(disk, block, common::ext::kChecks, chk::layout(), voucher);
         if (!check) return check.status();
         if (chk::is_void(*check)) continue;
-        paid[c.entry] = {voucher, common::whole_number(check->number(chk::check_number))};
+        paid[c.entry] = {voucher, common::whole_number(check->number(chk::check_number)),
+                         c.quarter};
     }
     return paid;
 }
@@ -178,6 +181,15 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
 
     plan.new_ytd = bak;
     plan.new_emp = wrk;
+    const int check_quarter = taly::quarter_of_date(header.check_date);
+    struct StayingPosting {
+        std::int64_t employee_record;
+        int quarter;  // 0: not known
+        ytd::Amounts amounts;
+        int weeks;
+        bool traced;
+    };
+    std::vector<StayingPosting> staying_postings;
     platform::Result<std::map<std::int64_t, PaidBefore>> paid_before =
         checks_paid_before(disk, block, plan.fingerprint, header.register_start);
     if (!paid_before) return paid_before.status();
@@ -236,7 +248,7 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
                 continue;
             }
             common::Record posted = ytd_record;
-            if (ytd::PostingResult added = taly::post_ytd(posted, header.quarter, result, entry);
+            if (ytd::PostingResult added = taly::post_ytd(posted, check_quarter, result, entry);
                 !added) {
                 not_paid(number,
                          "AUTOMATIC CHECK NOT PAID - YEAR-TO-DATE TOO LARGE (" +
@@ -250,7 +262,7 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
             put(plan.new_emp, n, updated.bytes());
             check.employee = updated;
             check.ytd = posted;
-            check.quarter = header.quarter;
+            check.quarter = check_quarter;
             check.futa_cents = common::whole_cents(result.futa_wages);
             check.sui_cents = common::whole_cents(result.sui_wages);
             check.weeks = taly::weeks_of_check(result.pay_frequency);
@@ -269,9 +281,27 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
                 not_paid(number, "DAMAGED ENTRY - AMOUNTS NOT READABLE", true);
                 continue;
             }
+            const std::optional<taly::PostingTrace> trace =
+                taly::decode_trace(record.text(pay::filler));
+            // What the entry's posting put in the working year-to-date record, and where.
+            ytd::Amounts posting = stored;
+            for (double* a : {&posting.gross, &posting.federal_tax, &posting.fica,
+                              &posting.state_tax, &posting.sdi, &posting.tips, &posting.meals})
+                *a = common::round_cents(*a);
+            for (double& d : posting.deductions) d = common::round_cents(d);
+            if (trace) {
+                posting.futa_wages = static_cast<double>(trace->futa_cents) / 100;
+                posting.sui_wages = static_cast<double>(trace->sui_cents) / 100;
+            }
+            auto stays_unpaid = [&](std::string reason) {
+                // Its posting stays in .BAK for when it is paid, and is kept out of .YTD.
+                staying_postings.push_back({n, trace ? trace->quarter : 0, posting,
+                                            trace ? trace->weeks : 0, trace.has_value()});
+                not_paid(number, std::move(reason), true);
+            };
             if (blank(entry[common::entry::gross_override]) &&
                 common::whole_cents(result.gross) != common::whole_cents(stored.gross)) {
-                not_paid(number, "PAY RATES CHANGED SINCE THE ENTRY - MODIFY THE ENTRY", true);
+                stays_unpaid("PAY RATES CHANGED SINCE THE ENTRY - MODIFY THE ENTRY");
                 continue;
             }
             using common::round_cents;
@@ -287,17 +317,35 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
                 result.state_tax - result.sdi - result.pay_deduction[0] - result.pay_deduction[1] -
                 result.pay_deduction[2] - result.pay_deduction[3]);
             if (result.net_pay < 0 || !taly::amount_fits_check(result.net_pay)) {
-                not_paid(number, "NET PAY CANNOT BE PRINTED ON A CHECK", true);
+                stays_unpaid("NET PAY CANNOT BE PRINTED ON A CHECK");
                 continue;
             }
             check.employee = working;
             check.ytd = ytd_record;
-            if (const std::optional<taly::PostingTrace> trace =
-                    taly::decode_trace(record.text(pay::filler))) {
+            if (trace) {
                 check.quarter = trace->quarter;
                 check.futa_cents = trace->futa_cents;
                 check.sui_cents = trace->sui_cents;
                 check.weeks = trace->weeks;
+            }
+            // A check belongs to the quarter of its check date: a posting made in another
+            // quarter moves there (the year stays as it is). The quarter of a check already
+            // paid is the one it was recorded with.
+            const int belongs_to = paid != paid_before->end() && paid->second.quarter != 0
+                                       ? paid->second.quarter
+                                       : check_quarter;
+            if (check.quarter != 0 && check.quarter != belongs_to) {
+                common::Record moved(ytd::layout(), slice(plan.new_ytd, n, ytd_length));
+                if (ytd::PostingResult done =
+                        ytd::move_amounts(moved, check.quarter, belongs_to, posting, check.weeks);
+                    !done) {
+                    not_paid(number,
+                             "YEAR-TO-DATE TOO LARGE (" + std::string(done.overflowing_field) + ")",
+                             true);
+                    continue;
+                }
+                put(plan.new_ytd, n, moved.bytes());
+                check.quarter = belongs_to;
             }
         }
         if (paid != paid_before->end()) {
@@ -310,6 +358,16 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
         }
         check.pay = result;
         plan.checks.push_back(std::move(check));
+    }
+    // .BAK after the close keeps the postings of the entries that stay; .YTD does not.
+    plan.new_bak = plan.new_ytd;
+    for (const StayingPosting& p : staying_postings) {
+        common::Record record(ytd::layout(), slice(plan.new_ytd, p.employee_record, ytd_length));
+        const int quarter = p.quarter != 0 ? p.quarter : header.quarter;
+        const ytd::PostingResult taken =
+            p.traced ? ytd::remove_amounts(record, quarter, p.amounts, p.weeks)
+                     : ytd::take_back_amounts(record, quarter, p.amounts);
+        if (taken) put(plan.new_ytd, p.employee_record, record.bytes());
     }
     return plan;
 }
@@ -385,6 +443,7 @@ platform::Status write_masters(const platform::Disk& disk, const common::CommonB
         {common::ext::kYearToDate, &plan.new_ytd},
         {common::ext::kEmployees, &plan.new_emp},
         {ext::kKeptEntries, &staying},
+        {ext::kKeptWorkingYearToDate, &plan.new_bak},
     };
     const std::string net_bytes = common::net::encode_last_nets(nets);
     for (const auto& [extension, bytes] : files) {
@@ -402,8 +461,13 @@ platform::Status close_payroll(const platform::Disk& disk, const common::CommonB
         if (n.stays) ++staying;
     platform::Status status = copy_file(disk, block, ext::kKeptEntries, common::ext::kPayroll);
     if (status) status = common::write_count(disk, block, common::counters::kPayroll, staying);
+    // .BAK from the run's copy (the kept year-to-date and the postings of the entries that
+    // stay); a run whose masters were written before that copy existed has only .YTD.
+    const bool kept = disk.probe(common::data_file(block, ext::kKeptWorkingYearToDate)).is_ok();
     if (status)
-        status = copy_file(disk, block, common::ext::kYearToDate, common::ext::kWorkingYearToDate);
+        status =
+            copy_file(disk, block, kept ? ext::kKeptWorkingYearToDate : common::ext::kYearToDate,
+                      common::ext::kWorkingYearToDate);
     if (status)
         status = copy_file(disk, block, common::ext::kEmployees, common::ext::kWorkingEmployees);
     if (status) status = common::clear_payroll_pending(disk, block);
@@ -412,6 +476,8 @@ platform::Status close_payroll(const platform::Disk& disk, const common::CommonB
 
 platform::Status finish_run(const platform::Disk& disk, const common::CommonBlock& block) {
     platform::Status status = remove_if_there(disk, common::data_file(block, ext::kKeptEntries));
+    if (status)
+        status = remove_if_there(disk, common::data_file(block, ext::kKeptWorkingYearToDate));
     if (status) status = remove_if_there(disk, run_log_path(block));
     return status;
 }

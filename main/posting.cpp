@@ -53,16 +53,6 @@ constexpr std::array<emp::Field, 2> kStanding = {emp::deduction_3, emp::deductio
 constexpr std::array<emp::Field, 2> kBalance = {emp::balance_3, emp::balance_4};
 constexpr std::array<pay::Field, 2> kStoredDeduction = {pay::deduction_3, pay::deduction_4};
 
-// weeks of quarter q taken back, the other way round of ytd::add_weeks: a count that went past
-// 99 comes back from below 0 (02 − 4 gives 98).
-void take_back_weeks(common::Record& record, int quarter, int weeks) {
-    const std::size_t field = ytd::weeks_field(quarter);
-    double value = record.number(field) - weeks;
-    if (value < 0) value += 100;
-    std::string text = common::basic_str(value);
-    record.set_text(field, text.size() > 2 ? text.substr(text.size() - 2) : text);
-}
-
 }  // namespace
 
 int weeks_of_check(char pay_frequency) {
@@ -208,7 +198,7 @@ common::ytd::PostingResult reverse_posting(common::Record& ytd_record, int quart
             if (!ytd::add_money(work, group, quarter, -static_cast<double>(cents) / 100))
                 return {false, work.layout().field(ytd::money_field(group, quarter)).name};
         }
-        take_back_weeks(work, quarter, trace->weeks);
+        ytd::take_back_weeks(work, quarter, trace->weeks);
     }
     ytd_record = work;
     return result;

@@ -87,6 +87,14 @@ bool accept_prepaid(common::Kit& kit, MainState& state, PrepaidCheck& check) {
         return refuse(kit, "AMOUNT TOO LARGE TO STORE (YEAR-TO-DATE " +
                                platform::to_upper_ascii(added.overflowing_field) +
                                ") - NOTHING SAVED");
+    // The check goes to the kept year-to-date record too: it must fit there as well.
+    platform::Result<common::Record> kept =
+        common::read_data_record(disk, block, common::ext::kYearToDate, ytd::layout(), n);
+    if (!kit.trap(kept.status())) return refuse_file_error(kit, kept.status());
+    if (ytd::PostingResult added = post_ytd(*kept, state.current_quarter, pay, values); !added)
+        return refuse(kit, "AMOUNT TOO LARGE TO STORE (YEAR-TO-DATE " +
+                               platform::to_upper_ascii(added.overflowing_field) +
+                               ") - NOTHING SAVED");
     // A check that prints must be recordable: both counts must fit their counters first.
     platform::Result<common::CounterRecord> prepaid =
         common::read_counters(disk, block, common::counters::kPrepaid);

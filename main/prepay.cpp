@@ -43,6 +43,18 @@ platform::Status write_prepaid_check(const platform::Disk& disk, const common::C
         status = common::write_data_record(disk, block, common::ext::kWorkingYearToDate, n,
                                            check.posted_ytd);
     if (!status) return status;
+    // Paid the day it prints: the kept year-to-date has it at once, so the quarter and year
+    // reports hold it whether or not a payroll run follows.
+    platform::Result<common::Record> kept =
+        common::read_data_record(disk, block, common::ext::kYearToDate, common::ytd::layout(), n);
+    if (!kept) return kept.status();
+    if (common::ytd::PostingResult added = post_ytd(*kept, check.quarter, check.pay, check.entry);
+        !added)
+        return platform::Status(
+            platform::dos_error::kBadRecordNumber,
+            "YEAR-TO-DATE TOO LARGE (" + std::string(added.overflowing_field) + ")");
+    status = common::write_data_record(disk, block, common::ext::kYearToDate, n, *kept);
+    if (!status) return status;
 
     // The master gets the lasting changes; the working copy becomes the master record whole.
     const common::Record master =

@@ -34,7 +34,8 @@ struct PrepaidCheck {
 // `record_prepaid_check`, the writes of a printed pre-paid check, in this order: the
 // pending-payroll mark; counters record 3 raised and the pre-paid entry (.PRE, the employee
 // number, the 27 values, the rest spaces) at that number; the register record (.CHK) at
-// register_count; the posted year-to-date record (.BAK); the lasting changes of the check in
+// register_count; the posted year-to-date record (.BAK), and the check posted to the kept
+// year-to-date record (.YTD) too, in the same quarter; the lasting changes of the check in
 // the master record (.EMP, store_employee_changes with check_date as period_to), and that
 // whole record copied over the working record (.WRK); counters record 4 (register_count and
 // check_number); its companion record. They are one write group (common/write_group.h), named
