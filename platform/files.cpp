@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -286,6 +287,10 @@ std::int64_t RecordFile::record_count() const {
 // --- HostDisk ------------------------------------------------------------------------------
 
 HostDisk::HostDisk(DriveMap map) : map_(std::move(map)) {
+    // A write past a file-size limit (ulimit -f) must fail as a full disk (EFBIG, 61) and go
+    // through the error trap, not end the program by SIGXFSZ without a word. Every program
+    // makes its disk first thing, so this holds from the start of each.
+    std::signal(SIGXFSZ, SIG_IGN);
     adopt_host_cwd();
 }
 

@@ -82,6 +82,18 @@ class FdSink : public PrinterSink {
     std::string name_;
 };
 
+// A printer command starts with the signal actions a program expects: this one ignores SIGPIPE
+// (a dead command is a device fault) and SIGXFSZ (a file-size limit is a full disk).
+void with_default_signals(posix_spawnattr_t& attributes) {
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+}
+
 std::vector<std::string> split_words(std::string_view text) {
     std::vector<std::string> words;
     std::string word;
@@ -110,12 +122,7 @@ Result<std::unique_ptr<PrinterSink>> open_pipe(std::string_view command, const s
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    with_default_signals(attributes);
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -195,12 +202,15 @@ Status pipe_file_to_command(const std::string& file, std::string_view command,
     posix_spawn_file_actions_adddup2(&actions, fd, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_t attributes;
+    with_default_signals(attributes);
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    int rc = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    int rc = ::posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     ::close(fd);
     if (rc != 0) return Status(dos_error::kDeviceFault, "cannot start printer command " + words[0]);
     int wstatus = 0;

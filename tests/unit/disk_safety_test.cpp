@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -197,6 +198,47 @@ TEST(DiskSafety, AFailedRewriteLeavesNoTemporaryFile) {
     EXPECT_EQ(status.error(), platform::dos_error::kDiskFull);
     EXPECT_EQ(read_host(m.pay("000001.SET")), "OLD");
     EXPECT_EQ(entries(m.machine.host('C', "PAY89")), std::vector<std::string>{"000001.SET"});
+}
+
+// Under a file-size limit (ulimit -f) a write fails as a full disk, which the error trap tells;
+// the limit never ends the program by SIGXFSZ without a word. Each write runs in a child that
+// starts with the signal's default action, as a program does.
+TEST(DiskSafety, AWritePastAFileSizeLimitIsADiskFullNotTheEndOfTheProgram) {
+    LinkedMachine m;
+    using Write = platform::Status (*)(const platform::Disk&);
+    const struct {
+        const char* what;
+        Write write;
+    } writes[] = {
+        {"record",
+         [](const platform::Disk& disk) {
+             auto file = disk.open_random("C:\\PAY89\\000001.EMP", 281);
+             return file ? file->write(1, std::string(281, 'X')) : file.status();
+         }},
+        {"rewrite",
+         [](const platform::Disk& disk) {
+             return disk.write_bytes_atomic("C:\\PAY89\\000001.SET", std::string(308, 'X'));
+         }},
+    };
+    for (const auto& w : writes) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit small{};
+            ::getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = 100;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            HostDisk disk(m.machine.map());
+            ::_exit(w.write(disk).error());
+        }
+        int wstatus = 0;
+        ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+        ASSERT_TRUE(WIFEXITED(wstatus)) << w.what << ": ended by signal " << WTERMSIG(wstatus);
+        EXPECT_EQ(WEXITSTATUS(wstatus), platform::dos_error::kDiskFull) << w.what;
+    }
+    EXPECT_EQ(read_host(m.pay("000001.EMP")), "");  // a record not written whole is not there
+    EXPECT_FALSE(host_exists(m.pay("000001.SET")));
 }
 
 TEST(DiskSafety, LeftoversOfAKilledRewriteAreDeletedAndNothingElse) {
