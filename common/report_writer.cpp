@@ -54,7 +54,7 @@ bool StringReportSink::send(const ReportPage& page, std::size_t first) {
 void ReportWriter::line(std::string_view text) {
     std::string statement;
     statement.reserve(text.size() + 2);
-    statement.append(text);
+    statement.append(platform::paper_text(text));
     statement += "\r\n";
     page_.statements.push_back(std::move(statement));
 }

@@ -101,9 +101,10 @@ class ReportWriter {
     int line_count = 0;
     int page_number = 0;
 
-    // PRINT #n, text
+    // PRINT #n, text. A line is what the paper shows: its control bytes, which come from the
+    // data files it was built from, are dots (platform::paper_text).
     void line(std::string_view text = {});
-    // PRINT #n, text;
+    // PRINT #n, text;  the bytes as they are: the mode strings, a form feed.
     void text(std::string_view text);
     // The mode strings, without a line end.
     void condensed() { text(format_.condensed); }

@@ -408,8 +408,17 @@ Status PrinterChannel::print(std::string_view text) {
     return status;
 }
 
+std::string paper_text(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) c = '.';
+    }
+    return out;
+}
+
 Status PrinterChannel::print_line(std::string_view text) {
-    std::string line(text);
+    std::string line = paper_text(text);
     line += "\r\n";
     return print(line);
 }

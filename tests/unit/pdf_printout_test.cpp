@@ -221,10 +221,8 @@ TEST(PdfPrintout, APdfDeviceTakesThePdfInPlaceOfTheTextAndACommandGetsIt) {
         const std::string spooled = machine.root() + "/spooled.pdf";
         ScopedEnv lpt2("KORVALDEN_LPT2", "pdf:|tee " + spooled);
         auto channel = PrinterChannel::open(disk, "LPT2:", 140, {"LIST", "\x0f", "\x12", 0});
-        ASSERT_TRUE(channel
-                        ->print_line("\x0f"
-                                     "SPOOLED")
-                        .is_ok());
+        ASSERT_TRUE(channel->print("\x0f").is_ok());
+        ASSERT_TRUE(channel->print_line("SPOOLED").is_ok());
         const std::string pdf = channel->pdf_path();
         ASSERT_TRUE(channel->close().is_ok());
         EXPECT_TRUE(read_host(spooled).starts_with("%PDF-"));

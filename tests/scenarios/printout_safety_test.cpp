@@ -1,0 +1,90 @@
+// What the programs send to printers and PDFs, through the real programs: the bytes of the data
+// files reach the paper as text only, never as printer commands.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/common_block.h"
+#include "common/names.h"
+#include "tests/scenarios/employee_fixture.h"
+#include "tests/scenarios/harness.h"
+
+namespace {
+
+using scenario::Machine;
+using scenario::RunResult;
+
+// The text of the PDFs a shell pattern names (pdftotext -layout), "" when there is none.
+std::string pdf_text(const std::string& pattern) {
+    std::string text;
+    FILE* pipe = ::popen(
+        ("for f in " + pattern + "; do [ -f \"$f\" ] && pdftotext -layout \"$f\" -; done").c_str(),
+        "r");
+    if (pipe == nullptr) return text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    ::pclose(pipe);
+    return text;
+}
+
+std::size_t count_of(const std::string& text, char byte) {
+    std::size_t n = 0;
+    for (char c : text) n += c == byte ? 1 : 0;
+    return n;
+}
+
+// The standard installation with one employee, ready for ROSTERLS to print the employee list
+// and hand back to a recorder standing in for 1989TALY.
+class Printouts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        machine.install_standard();
+        machine.install_recorder("C:\\PAY89", "1989TALY");
+        machine.write("C:\\PAY89\\000001.KEY", " 1     1    " + std::string(36, ' '));
+    }
+    RunResult print_employee_list(const fixture::Values& employee) {
+        machine.write("C:\\PAY89\\000001.EMP", fixture::employee_bytes(employee));
+        common::CommonBlock block = scenario::loaded_block();
+        block.company_name = "ACME\x1b"
+                             "E WIDGETS";
+        block.condensed_print = "\x0f";
+        block.normal_print = "\x12";
+        block.function_code = common::code::lists::kEmployeeList;
+        machine.give_block(block);
+        return machine.run("ROSTERLS", "");
+    }
+    Machine machine;
+};
+
+// An escape sequence, the condensed code itself and a tab typed into an employee's fields: the
+// list and its PDF show dots in their place; the company's own mode strings still switch the
+// printer, once each.
+TEST_F(Printouts, ControlBytesOfTheDataFilesReachNeitherThePrinterNorThePdf) {
+    RunResult run = print_employee_list({{"number", "0001"},
+                                         {"last", "DOE\x1b[2J"},
+                                         {"first", "JO\x0fHN"},
+                                         {"street", "1 MAIN\tST"},
+                                         {"city", "FRESNO"},
+                                         {"state", "CA"}});
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    ASSERT_EQ(run.last().label, "hand-over 1989TALY") << run.last().text_block();
+    const std::string printed = machine.printer("LPT1");
+    EXPECT_NE(printed.find("DOE.[2J, JO.HN"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("1 MAIN.ST"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("ACME.E WIDGETS"), std::string::npos) << printed;
+    EXPECT_EQ(count_of(printed, '\x1b'), 0u);
+    EXPECT_EQ(count_of(printed, '\t'), 0u);
+    EXPECT_EQ(count_of(printed, '\x0f'), 1u);  // the list's condensed print
+    EXPECT_EQ(printed.substr(0, 1), "\x0f");
+    EXPECT_EQ(count_of(printed, '\x12'), 1u);
+    EXPECT_EQ(printed.substr(printed.size() - 2), "\x12\f");
+
+    const std::string pdf = pdf_text(machine.root() + "/PDF/ROSTERLS-EMPLOYEE-LIST-*.pdf");
+    EXPECT_NE(pdf.find("DOE.[2J, JO.HN"), std::string::npos) << pdf;
+    EXPECT_NE(pdf.find("1 MAIN.ST"), std::string::npos) << pdf;
+    EXPECT_EQ(pdf.find('\x1b'), std::string::npos);
+}
+
+}  // namespace
