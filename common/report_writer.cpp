@@ -32,7 +32,7 @@ platform::PrinterChannel open_printer(Kit& kit, std::string_view device_text,
         width = parallel_width;
     }
     const platform::PrintJob job{std::string(report), kit.block().condensed_print,
-                                 kit.block().normal_print, form_lines};
+                                 kit.block().normal_print, form_lines, &kit.clock()};
     platform::Result<platform::PrinterChannel> opened =
         platform::PrinterChannel::open(kit.disk(), text, width, job);
     if (!kit.trap(opened.status())) return {};

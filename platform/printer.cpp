@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/pdf_printout.h"
 
 extern char** environ;
@@ -241,10 +242,16 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// When a printout opens, by the job's clock, else the program's.
+DateTime opening_time(const PrintJob& job) {
+    if (job.clock != nullptr) return job.clock->now();
+    if (Console* console = active_console()) return console->clock().now();
+    return SystemClock().now();
+}
+
 // The file of a new printout in `folder`: PROGRAM-REPORT-YYYYMMDD-HHMMSS.pdf, "-2", "-3" ...
 // after it when that name is taken.
-std::string pdf_file_in(const std::string& folder, std::string_view report) {
-    DateTime now = SystemClock().now();
+std::string pdf_file_in(const std::string& folder, std::string_view report, const DateTime& now) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year % 10000,
                   now.month % 100, now.day % 100, now.hour % 100, now.minute % 100,
@@ -297,10 +304,11 @@ Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view d
     std::string report = !job.report.empty() ? job.report
                          : !device.empty()   ? device
                                              : std::string(device_text);
+    const DateTime opened = opening_time(job);
     auto pdf_in = [&](const std::string& folder) -> std::unique_ptr<PdfPrintout> {
         if (folder.empty()) return nullptr;
         make_folder(folder);
-        return std::make_unique<PdfPrintout>(pdf_file_in(folder, report), layout);
+        return std::make_unique<PdfPrintout>(pdf_file_in(folder, report, opened), layout);
     };
     if (device.empty()) {
         // Any other name is an output file on the DOS disk, made anew through the disk: a

@@ -13,7 +13,8 @@
 // usable and the text of the failed print is lost. A command's own output is discarded.
 //
 // Every channel makes a PDF of its printout beside the text (platform/pdf_printout.h lays it
-// out), one file per open and close, in $KORVALDEN_MACHINE/PDF:
+// out), one file per open and close, named by the program, the report and the time the printout
+// opened (PROGRAM-REPORT-YYYYMMDD-HHMMSS.pdf), in $KORVALDEN_MACHINE/PDF:
 //   KORVALDEN_PDF=off               no PDF beside the text
 //   KORVALDEN_PDF=/folder           PDFs go to that folder
 //   KORVALDEN_PDF_PAPER=A4          A4 pages (US Letter otherwise)
@@ -30,6 +31,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/status.h"
 
@@ -43,6 +45,10 @@ struct PrintJob {
     std::string condensed = "\x0f";  // the mode strings of the printer (the block's)
     std::string normal = "\x12";
     int form_lines = 0;  // lines of one form (42: a stub above a check); 0: the paper's length
+    // The clock that names the PDF by the time the printout opens: the program's own, which
+    // runs on from KORVALDEN_DATE / KORVALDEN_TIME. Null: the clock of the program's console
+    // (the system clock when there is none).
+    const Clock* clock = nullptr;
 };
 
 class PrinterSink {

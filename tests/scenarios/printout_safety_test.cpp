@@ -1,9 +1,12 @@
 // What the programs send to printers and PDFs, through the real programs: the bytes of the data
 // files reach the paper as text only, never as printer commands.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/common_block.h"
 #include "common/names.h"
@@ -47,8 +50,9 @@ class Printouts : public ::testing::Test {
     RunResult print_employee_list(const fixture::Values& employee) {
         machine.write("C:\\PAY89\\000001.EMP", fixture::employee_bytes(employee));
         common::CommonBlock block = scenario::loaded_block();
-        block.company_name = "ACME\x1b"
-                             "E WIDGETS";
+        block.company_name =
+            "ACME\x1b"
+            "E WIDGETS";
         block.condensed_print = "\x0f";
         block.normal_print = "\x12";
         block.function_code = common::code::lists::kEmployeeList;
@@ -85,6 +89,33 @@ TEST_F(Printouts, ControlBytesOfTheDataFilesReachNeitherThePrinterNorThePdf) {
     EXPECT_NE(pdf.find("DOE.[2J, JO.HN"), std::string::npos) << pdf;
     EXPECT_NE(pdf.find("1 MAIN.ST"), std::string::npos) << pdf;
     EXPECT_EQ(pdf.find('\x1b'), std::string::npos);
+}
+
+// Host names in a folder, dot files included, sorted.
+std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A PDF is named by the time its printout opened, on the program's clock, which runs on from
+// KORVALDEN_TIME (10:30:00 here): a report printed ten minutes into the session is under 10:40.
+TEST_F(Printouts, APdfIsNamedByTheTimeItsPrintoutOpened) {
+    common::CommonBlock block = scenario::loaded_block();
+    block.function_code = common::code::quarter_books::kYtdEarnings;
+    machine.give_block(block);
+    machine.write("C:\\PAY89\\000001.KEY", " 0     0    " + std::string(36, ' '));
+    RunResult run = machine.run("QTRBOOKS", "<wait 600><F7><Enter>");
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    EXPECT_EQ(entries(machine.root() + "/PDF"),
+              std::vector<std::string>{"QTRBOOKS-YTD-EARNINGS-19890615-104000.pdf"});
 }
 
 }  // namespace
