@@ -74,6 +74,13 @@ bool reaches_under(const std::string& base, const std::string& path) {
     return is_under(root, resolved);
 }
 
+bool opened_under(const std::string& base, int fd) {
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    struct stat st {};
+    if (::lstat(link.c_str(), &st) != 0) return true;
+    return reaches_under(base, link);
+}
+
 std::string to_upper_ascii(std::string_view text) {
     std::string out(text);
     for (char& c : out)

@@ -69,6 +69,10 @@ Result<std::string> resolve_under(const std::string& base, const std::vector<std
 // not: opening it to create a file would make the file wherever the link points. Reads may
 // follow links anywhere (programs may be links to where they are built); writes check this.
 bool reaches_under(const std::string& base, const std::string& path);
+// Whether the file open as `fd` lies, as opened, under `base`: closes the gap between checking
+// a path and opening it, in which a link could have been put in its place. True where the host
+// cannot tell (no /proc), the check of the path then standing alone.
+bool opened_under(const std::string& base, int fd);
 
 std::string to_upper_ascii(std::string_view text);
 

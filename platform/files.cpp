@@ -93,15 +93,6 @@ std::string random_suffix() {
     return out;
 }
 
-// Whether the file open as `fd` is, as opened, under `base`: closes the gap between resolving a
-// path and opening it, in which a link could have been put in its place.
-bool opened_under(const std::string& base, int fd) {
-    std::string link = "/proc/self/fd/" + std::to_string(fd);
-    struct stat st {};
-    if (::lstat(link.c_str(), &st) != 0) return true;  // no /proc: the resolve check stands alone
-    return reaches_under(base, link);
-}
-
 Status outside_drive(std::string_view dos) {
     return Status(dos_error::kPathNotFound,
                   "path not found: " + std::string(dos) + " leads outside its drive");

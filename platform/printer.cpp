@@ -149,13 +149,38 @@ Result<std::unique_ptr<PrinterSink>> open_file(const std::string& host, bool app
     return std::unique_ptr<PrinterSink>(std::make_unique<FdSink>(fd, -1, name));
 }
 
+Status outside_machine(const std::string& file, const std::string& name) {
+    return Status(dos_error::kPathNotFound, "path not found: printer " + name + " file " + file +
+                                                " leads outside the machine folder");
+}
+
+// A printer file of the machine's own PRINTER folder, appended, as a data file of a drive is
+// written: made afresh when missing, never through a link that leads out of the machine folder
+// (76, nothing written); a link within it is followed.
+Result<std::unique_ptr<PrinterSink>> open_machine_file(const std::string& machine,
+                                                       const std::string& host,
+                                                       const std::string& name) {
+    if (!reaches_under(machine, host)) return outside_machine(host, name);
+    int fd =
+        ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return status_from_errno(errno, "cannot open printer " + name, true);
+    if (!opened_under(machine, fd)) {
+        ::close(fd);
+        return outside_machine(host, name);
+    }
+    return std::unique_ptr<PrinterSink>(std::make_unique<FdSink>(fd, -1, name));
+}
+
 // The host sink of a printer device (LPT1..LPT3, COM1, COM2), opened again after any failure:
 // as with a real printer, the operator corrects the fault and the next print goes out.
 class DeviceSink : public PrinterSink {
   public:
     using Opener = std::function<Result<std::unique_ptr<PrinterSink>>()>;
     // A device that cannot be opened now is tried again at the first write, which reports it.
-    explicit DeviceSink(Opener opener) : opener_(std::move(opener)) { (void)open(); }
+    explicit DeviceSink(Opener opener) : opener_(std::move(opener)) { first_ = open(); }
+    // How the first opening went.
+    const Status& first_opening() const { return first_; }
     ~DeviceSink() override { (void)close(); }
 
     Status write(std::string_view bytes) override {
@@ -189,6 +214,7 @@ class DeviceSink : public PrinterSink {
 
     Opener opener_;
     std::unique_ptr<PrinterSink> sink_;
+    Status first_;
 };
 
 // Runs a command (without a shell) with the file as its input and waits for it.
@@ -290,12 +316,14 @@ std::string printer_device_name(std::string_view device_text) {
 
 Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view device_text,
                                             int width, const PrintJob& job) {
+    // The machine's own PDF and PRINTER folders are written as its drives are: never through a
+    // link that leads out of the machine folder. A folder or file the environment names is the
+    // user's choice and is used as it is.
     std::string machine = disk.drives().machine();
+    const std::string machine_pdf = machine.empty() ? std::string() : machine + "/PDF";
     const char* pdf_value = std::getenv("KORVALDEN_PDF");
     std::string pdf_setting = pdf_value != nullptr ? pdf_value : "";
-    std::string pdf_folder = !pdf_setting.empty() ? pdf_setting
-                             : machine.empty()    ? std::string()
-                                                  : machine + "/PDF";
+    std::string pdf_folder = !pdf_setting.empty() ? pdf_setting : machine_pdf;
     if (to_upper_ascii(pdf_setting) == "OFF") pdf_folder.clear();
     const char* paper = std::getenv("KORVALDEN_PDF_PAPER");
     PdfLayout layout{job.condensed, job.normal, job.form_lines,
@@ -308,7 +336,8 @@ Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view d
     auto pdf_in = [&](const std::string& folder) -> std::unique_ptr<PdfPrintout> {
         if (folder.empty()) return nullptr;
         make_folder(folder);
-        return std::make_unique<PdfPrintout>(pdf_file_in(folder, report, opened), layout);
+        return std::make_unique<PdfPrintout>(pdf_file_in(folder, report, opened), layout,
+                                             folder == machine_pdf ? machine : std::string());
     };
     if (device.empty()) {
         // Any other name is an output file on the DOS disk, made anew through the disk: a
@@ -330,10 +359,10 @@ Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view d
         std::string rest = setting.substr(4);
         const bool command = !rest.empty() && rest.front() == '|';
         const bool kept = !command || !pdf_folder.empty();
-        std::string folder = !rest.empty() && !command    ? rest
-                             : !pdf_folder.empty()        ? pdf_folder
-                             : command || machine.empty() ? std::string()
-                                                          : machine + "/PDF";
+        std::string folder = !rest.empty() && !command ? rest
+                             : !pdf_folder.empty()     ? pdf_folder
+                             : command                 ? std::string()
+                                                       : machine_pdf;
         if (folder.empty()) {
             const char* tmp = std::getenv("TMPDIR");
             folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
@@ -353,10 +382,12 @@ Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view d
         std::string folder = machine + "/PRINTER";
         ::mkdir(machine.c_str(), 0700);
         ::mkdir(folder.c_str(), 0700);
-        return open_file(folder + "/" + device, true, device, true);
+        return open_machine_file(machine, folder + "/" + device, device);
     };
-    return PrinterChannel(std::make_unique<DeviceSink>(std::move(opener)), width,
-                          pdf_in(pdf_folder));
+    auto sink = std::make_unique<DeviceSink>(std::move(opener));
+    // A printer off line is told at the first print; one that leads out of the machine, now.
+    if (sink->first_opening().error() == dos_error::kPathNotFound) return sink->first_opening();
+    return PrinterChannel(std::move(sink), width, pdf_in(pdf_folder));
 }
 
 PrinterChannel::PrinterChannel() = default;
