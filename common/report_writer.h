@@ -65,7 +65,8 @@ class ReportSink {
 // return) and `serial_width`, a parallel "LPTn:" `parallel_width`; any other text is a file,
 // without line breaking (0 is no breaking). `report` names the printout's PDF twin, which
 // takes the block's mode strings and forms of `form_lines` lines (0: the paper's length). A
-// failure goes through the kit's error trap and a closed channel comes back.
+// failure goes through the kit's error trap and a closed channel comes back; so does a printer
+// file that is a file of the system (common/read_drv.h, printer_file_status: 75).
 platform::PrinterChannel open_printer(Kit& kit, std::string_view device_text,
                                       std::string_view report, int parallel_width,
                                       int serial_width = 0, int form_lines = 0);

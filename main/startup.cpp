@@ -39,7 +39,7 @@ bool read_configuration(common::Kit& kit, MainState& state) {
     }
     // A damaged configuration is refused here, where the operator can still be told which
     // line is wrong, rather than failing later at a hand-over or at shutdown.
-    if (std::string fault = common::configuration_fault(*config); !fault.empty()) {
+    if (std::string fault = common::configuration_fault(kit.disk(), *config); !fault.empty()) {
         kit.choose_colours();
         kit.normal();
         kit.cls();

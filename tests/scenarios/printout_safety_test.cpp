@@ -2,6 +2,7 @@
 // files reach the paper as text only, never as printer commands.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "common/common_block.h"
 #include "common/names.h"
+#include "platform/console.h"
 #include "tests/scenarios/employee_fixture.h"
 #include "tests/scenarios/harness.h"
 
@@ -30,6 +32,12 @@ std::string pdf_text(const std::string& pattern) {
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
     ::pclose(pipe);
     return text;
+}
+
+// True for a plain file, false for a link (the installation's programs are links to the build).
+bool platform_is_regular(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::size_t count_of(const std::string& text, char byte) {
@@ -89,6 +97,69 @@ TEST_F(Printouts, ControlBytesOfTheDataFilesReachNeitherThePrinterNorThePdf) {
     EXPECT_NE(pdf.find("DOE.[2J, JO.HN"), std::string::npos) << pdf;
     EXPECT_NE(pdf.find("1 MAIN.ST"), std::string::npos) << pdf;
     EXPECT_EQ(pdf.find('\x1b'), std::string::npos);
+}
+
+// A printer named as a file of the system in DRIVE.FL: the start refuses the configuration
+// with a line that names the printer, and writes nothing.
+TEST_F(Printouts, APrinterThatIsAFileOfTheSystemIsRefusedAtTheStart) {
+    const std::string employees = fixture::employee_bytes({{"number", "0001"}, {"last", "DOE"}});
+    machine.write("C:\\PAY89\\000001.EMP", employees);
+    machine.install_recorder("C:\\PAY89", "SETUP");
+    const struct {
+        const char* register_printer;
+        const char* check_printer;
+        const char* line;
+    } cases[] = {
+        {"C:\\PAY89\\000001.EMP",
+         "LPT2:", "DRIVE.FL LINE 4: PRINTER C:\\PAY89\\000001.EMP IS A DATA FILE - RUN SETUP"},
+        {"LPT1:", "c:\\pay89\\rosterls",
+         "DRIVE.FL LINE 5: PRINTER c:\\pay89\\rosterls IS A PROGRAM - RUN SETUP"},
+    };
+    for (const auto& c : cases) {
+        machine.write_drive_file(
+            "C:\\PAY89", {"C:\\PAY89\\", "C:\\PAY89\\", "COL", c.register_printer, c.check_printer,
+                          "SINGLE-COMPANY VERSION 1.01F", ""});
+        RunResult run = machine.run("1989TALY", "<dump>x");  // the real one, not the recorder
+        EXPECT_EQ(run.exit_status, platform::kExitFatal) << run.error_output;
+        ASSERT_FALSE(run.script_dumps().empty());
+        EXPECT_TRUE(run.script_dumps()[0].contains(c.line)) << run.script_dumps()[0].text_block();
+        EXPECT_TRUE(machine.received("SETUP").empty());
+    }
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.EMP"), employees);
+}
+
+// A printer of the block that is a file of the system (a block handed on from a configuration
+// the start did not check): the printout is refused as it opens, the fatal message says why,
+// and the file is as it was.
+TEST_F(Printouts, APrinterThatIsAFileOfTheSystemIsRefusedAsItOpens) {
+    const fixture::Values employee = {{"number", "0001"}, {"last", "DOE"}, {"first", "JOHN"}};
+    const std::string program = machine.read("C:\\PAY89\\ROSTERLS");
+    const struct {
+        const char* printer;
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"C:\\PAY89\\000001.EMP", "C:\\PAY89\\000001.EMP",
+         "printer C:\\PAY89\\000001.EMP is a data file of the company"},
+        {"C:\\PAY89\\ROSTERLS", "C:\\PAY89\\ROSTERLS",
+         "printer C:\\PAY89\\ROSTERLS is a program of the system"},
+    };
+    for (const auto& c : cases) {
+        machine.write("C:\\PAY89\\000001.EMP", fixture::employee_bytes(employee));
+        const std::string before = machine.read(c.file);
+        common::CommonBlock block = scenario::loaded_block();
+        block.register_printer = c.printer;
+        block.function_code = common::code::lists::kEmployeeList;
+        machine.give_block(block);
+        RunResult run = machine.run("ROSTERLS", "");
+        EXPECT_EQ(run.exit_status, platform::kExitFatal) << run.error_output;
+        EXPECT_TRUE(run.last().contains("*** FATAL ERROR 75 OCCURRED - CALL SUPPORT ***"))
+            << run.last().text_block();
+        EXPECT_TRUE(run.last().contains(c.reason)) << run.last().text_block();
+        EXPECT_EQ(machine.read(c.file), before) << c.printer;
+    }
+    EXPECT_EQ(machine.read("C:\\PAY89\\ROSTERLS"), program);
+    EXPECT_FALSE(platform_is_regular(machine.host("C:\\PAY89\\ROSTERLS")));
 }
 
 // Host names in a folder, dot files included, sorted.
