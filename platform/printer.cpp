@@ -1,5 +1,6 @@
 #include "platform/printer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -298,7 +299,82 @@ void make_folder(const std::string& folder) {
     ::mkdir(folder.c_str(), 0700);
 }
 
+// A name pdf_file_in gives, with ".part": PROGRAM-REPORT-YYYYMMDD-HHMMSS[-N].pdf.part.
+bool is_printout_part(std::string_view name) {
+    constexpr std::string_view kEnd = ".pdf.part";
+    if (!name.ends_with(kEnd)) return false;
+    name.remove_suffix(kEnd.size());
+    auto digits = [](std::string_view d) {
+        return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    // A "-N" after the stamp when the name was taken.
+    if (const auto dash = name.rfind('-'); dash != std::string_view::npos &&
+                                           name.size() - dash - 1 < 6 &&
+                                           digits(name.substr(dash + 1)))
+        name = name.substr(0, dash);
+    constexpr std::size_t kStamp = 16;  // "-YYYYMMDD-HHMMSS"
+    if (name.size() <= kStamp) return false;
+    const std::string_view stamp = name.substr(name.size() - kStamp);
+    return stamp[0] == '-' && stamp[9] == '-' && digits(stamp.substr(1, 8)) &&
+           digits(stamp.substr(10, 6));
+}
+
+// Deletes the part files of printouts in one host folder; how many.
+int remove_parts_in(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return 0;
+    }
+    std::vector<std::string> parts;
+    while (dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (is_printout_part(entry->d_name) &&
+            ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            parts.emplace_back(entry->d_name);
+    }
+    int removed = 0;
+    for (const std::string& name : parts)
+        if (::unlinkat(fd, name.c_str(), 0) == 0) ++removed;
+    ::closedir(dir);  // closes fd too
+    return removed;
+}
+
 }  // namespace
+
+int remove_unfinished_pdfs(const Disk& disk) {
+    std::vector<std::string> folders;
+    const std::string& machine = disk.drives().machine();
+    // The machine's own folder only where it stays in the machine; a folder of the environment
+    // is the user's, as given.
+    if (!machine.empty() && reaches_under(machine, machine + "/PDF"))
+        folders.push_back(machine + "/PDF");
+    if (const char* pdf = std::getenv("KORVALDEN_PDF");
+        pdf != nullptr && *pdf != '\0' && to_upper_ascii(pdf) != "OFF")
+        folders.emplace_back(pdf);
+    for (const char* device : {"LPT1", "LPT2", "LPT3", "COM1", "COM2"}) {
+        const char* setting = std::getenv((std::string("KORVALDEN_") + device).c_str());
+        if (setting == nullptr || to_upper_ascii(std::string_view(setting).substr(0, 4)) != "PDF:")
+            continue;
+        const std::string rest = std::string(setting).substr(4);
+        if (!rest.empty() && rest.front() != '|') folders.push_back(rest);
+    }
+    int removed = 0;
+    std::vector<HostPlace> done;  // one folder named twice is cleaned once
+    for (const std::string& folder : folders) {
+        HostPlace place = host_place(folder);
+        if (place.reached.empty()) continue;
+        bool seen = false;
+        for (const HostPlace& d : done) seen = seen || d.same_file(place);
+        if (seen) continue;
+        done.push_back(place);
+        removed += remove_parts_in(folder);
+    }
+    return removed;
+}
 
 std::unique_ptr<PrinterSink> make_string_sink(std::string* into) {
     return std::make_unique<StringSink>(into);

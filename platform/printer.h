@@ -99,6 +99,13 @@ class PrinterChannel {
     std::string failed_;       // the last statement the device failed
 };
 
+// Deletes the part files a printout killed half-way left in the PDF folders (NAME.pdf.part, the
+// names this channel gives): the machine's own PDF folder (unless it leads out of the machine),
+// the KORVALDEN_PDF folder and the folders of the "pdf:/folder" devices. A link among them is
+// deleted itself, never what it points to. Gives how many were deleted. The caller makes sure no
+// printout still needs its part file (a payroll run left unfinished may).
+int remove_unfinished_pdfs(const Disk& disk);
+
 // A line's text as it may reach a printer or a PDF: every control byte (below 32, and 127) a
 // dot, the rest (code page 437 glyphs) as it is.
 std::string paper_text(std::string_view text);

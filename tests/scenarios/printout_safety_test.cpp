@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,41 @@ TEST_F(Printouts, APdfIsNamedByTheTimeItsPrintoutOpened) {
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
     EXPECT_EQ(entries(machine.root() + "/PDF"),
               std::vector<std::string>{"QTRBOOKS-YTD-EARNINGS-19890615-104000.pdf"});
+}
+
+// What printouts and exports killed half-way leave behind goes at the first start: the hidden
+// temporary files of a CSV export in C:\EXPORT and the part files of PDFs, and nothing else;
+// while a payroll run is unfinished its PDFs' part files stay, as it goes on with them.
+TEST_F(Printouts, TheFirstStartCleansWhatKilledPrintoutsAndExportsLeft) {
+    machine.write("C:\\PAY89\\000001.KEY", std::string(48, ' '));
+    machine.install_recorder("C:\\PAY89", "SETUP");
+    const std::string pdf = machine.root() + "/PDF/";
+    const std::string exports = machine.host("C:\\EXPORT") + "/";
+    const std::vector<std::string> kept = {"Q1REG.CSV"};
+    const std::vector<std::string> kept_pdfs = {"ROSTERLS-EMPLOYEE-LIST-19890615-103000.pdf",
+                                                "NOTES.part", "OTHER.pdf.part"};
+    for (bool run_unfinished : {false, true}) {
+        SCOPED_TRACE(run_unfinished ? "run unfinished" : "no run");
+        machine.write("C:\\EXPORT\\Q1REG.CSV", "KEPT");
+        machine.write("C:\\EXPORT\\.Q1REG.CSV.new.0123456789abcdef", "HALF");
+        machine.write("C:\\EXPORT\\.W2.CSV.new.fedcba9876543210", "HALF");
+        ::mkdir(pdf.c_str(), 0700);
+        for (const std::string& name : kept_pdfs) std::ofstream(pdf + name) << "PDF";
+        std::ofstream(pdf + "1989TALY-CHECKS-19890615-103000.pdf.part") << "HALF";
+        std::ofstream(pdf + "ROSTERLS-EMPLOYEE-LIST-19890615-103000-2.pdf.part") << "HALF";
+        if (run_unfinished) machine.write("C:\\PAY89\\000001.RUN", "RUN");
+        RunResult run = machine.run("1989TALY", "x");
+        ASSERT_EQ(run.exit_status, 0) << run.error_output;
+        ASSERT_FALSE(machine.received("SETUP").empty());
+        EXPECT_EQ(entries(exports), kept);
+        std::vector<std::string> pdfs = kept_pdfs;
+        if (run_unfinished) {
+            pdfs.push_back("1989TALY-CHECKS-19890615-103000.pdf.part");
+            pdfs.push_back("ROSTERLS-EMPLOYEE-LIST-19890615-103000-2.pdf.part");
+        }
+        std::sort(pdfs.begin(), pdfs.end());
+        EXPECT_EQ(entries(pdf), pdfs);
+    }
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ struct Installation {
         link(built.host('B', "ROSTERLS"), "PAY89/ROSTERLS");
         link(machine.host('C', "PAY89/000001.EMP"), "LIST.PRN");
         link(machine.host('C', "PAY89"), "LINKED");
-        ::link(machine.host('C', "PAY89/000001.KEY").c_str(), machine.host('C', "HARD.PRN").c_str());
+        ::link(machine.host('C', "PAY89/000001.KEY").c_str(),
+               machine.host('C', "HARD.PRN").c_str());
     }
     void link(const std::string& to, const std::string& name) const {
         EXPECT_EQ(::symlink(to.c_str(), machine.host('C', name).c_str()), 0) << name;
@@ -51,10 +52,10 @@ TEST(PrinterFileRule, APrinterFileMayBeNoFileOfTheSystemHoweverItIsNamed) {
         {"c:\\pay89\\000001.emp", "a data file of the company"},
         {"C:\\PAY89\\000001.PND", "a data file of the company"},  // not made yet
         {"C:\\PAY89\\000001", "a data file of the company"},
-        {"C:\\LIST.PRN", "a data file of the company"},             // a link to .EMP
-        {"C:\\LINKED\\000001.SET", "a data file of the company"},   // through a linked folder
-        {"C:\\HARD.PRN", "a data file of the company"},             // a second name of .KEY
-        {"C:\\PAY89\\ROSTERLS", "a program of the system"},         // a link out of the drive
+        {"C:\\LIST.PRN", "a data file of the company"},            // a link to .EMP
+        {"C:\\LINKED\\000001.SET", "a data file of the company"},  // through a linked folder
+        {"C:\\HARD.PRN", "a data file of the company"},            // a second name of .KEY
+        {"C:\\PAY89\\ROSTERLS", "a program of the system"},        // a link out of the drive
         {"C:\\PAY89\\rosterls.exe", "a program of the system"},
         {"C:\\PAY89\\1989TALY", "a program of the system"},
         {"C:\\PAY89\\BACK.EXE", "a program of the system"},
