@@ -1,5 +1,7 @@
 // What the programs send to printers and PDFs, through the real programs: the bytes of the data
-// files reach the paper as text only, never as printer commands.
+// files reach the paper as text only, never as printer commands; a printer file is never a file
+// of the system; a PDF is named by the time its printout opened; what killed printouts and
+// exports leave behind is cleaned at the first start.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -36,9 +38,23 @@ std::string pdf_text(const std::string& pattern) {
 }
 
 // True for a plain file, false for a link (the installation's programs are links to the build).
-bool platform_is_regular(const std::string& path) {
+bool is_plain_file(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Host names in a folder, dot files included, sorted.
+std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::size_t count_of(const std::string& text, char byte) {
@@ -160,21 +176,7 @@ TEST_F(Printouts, APrinterThatIsAFileOfTheSystemIsRefusedAsItOpens) {
         EXPECT_EQ(machine.read(c.file), before) << c.printer;
     }
     EXPECT_EQ(machine.read("C:\\PAY89\\ROSTERLS"), program);
-    EXPECT_FALSE(platform_is_regular(machine.host("C:\\PAY89\\ROSTERLS")));
-}
-
-// Host names in a folder, dot files included, sorted.
-std::vector<std::string> entries(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (dirent* entry = ::readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        ::closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    EXPECT_FALSE(is_plain_file(machine.host("C:\\PAY89\\ROSTERLS")));
 }
 
 // A PDF is named by the time its printout opened, on the program's clock, which runs on from
