@@ -8,6 +8,7 @@
 #include "common/names.h"
 #include "common/pending_payroll.h"
 #include "common/print_mask.h"
+#include "common/read_drv.h"
 #include "common/record_io.h"
 #include "common/report_writer.h"
 #include "common/write_group.h"
@@ -285,6 +286,7 @@ void print_summary(common::Kit& kit, const std::vector<std::string>& lines) {
         width = 140;
     }
     platform::PrinterChannel printer;
+    if (!kit.trap(common::printer_file_status(kit.disk(), kit.block(), device))) return;
     auto opened = platform::PrinterChannel::open(kit.disk(), device, width);
     if (!kit.trap(opened.status())) return;
     printer = std::move(*opened);

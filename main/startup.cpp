@@ -13,6 +13,7 @@
 #include "common/write_group.h"
 #include "main/main_program.h"
 #include "platform/cp437.h"
+#include "platform/printer.h"
 
 namespace taly {
 
@@ -39,7 +40,7 @@ bool read_configuration(common::Kit& kit, MainState& state) {
     }
     // A damaged configuration is refused here, where the operator can still be told which
     // line is wrong, rather than failing later at a hand-over or at shutdown.
-    if (std::string fault = common::configuration_fault(*config); !fault.empty()) {
+    if (std::string fault = common::configuration_fault(kit.disk(), *config); !fault.empty()) {
         kit.choose_colours();
         kit.normal();
         kit.cls();
@@ -106,15 +107,20 @@ double first_counter(common::Kit& kit, int record) {
     return common::basic_val(counters->first);
 }
 
-// The temporary files a rewrite killed half-way left in the program and data directories. The
-// first pass of the start is the one moment no program of the system is writing them; a disk
-// of its own would not know which folders hold data before DRIVE.FL is read.
+// The temporary files a rewrite killed half-way left in the program and data directories and
+// in the EXPORT folder of the CSV files, and the part files of PDFs cut short. The first pass
+// of the start is the one moment no program of the system is writing them; a disk of its own
+// would not know which folders hold data before DRIVE.FL is read. A payroll run left unfinished
+// keeps its PDFs' part files: it goes on with them.
 void remove_leftovers(common::Kit& kit) {
     const common::CommonBlock& block = kit.block();
     // A leftover that cannot be removed is harmless (no program reads it): the start goes on.
     (void)kit.disk().remove_leftovers(block.program_path.empty() ? "." : block.program_path);
     if (block.data_path != block.program_path)
         (void)kit.disk().remove_leftovers(block.data_path.empty() ? "." : block.data_path);
+    (void)kit.disk().remove_leftovers(common::export_folder(block.data_path));
+    if (!common::payroll_run_unfinished(kit.disk(), block))
+        (void)platform::remove_unfinished_pdfs(kit.disk());
 }
 
 // Every count of the counters file against the file it counts, once the files are known to be

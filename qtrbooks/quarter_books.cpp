@@ -101,12 +101,6 @@ int proposed_quarter(const platform::DateTime& today) {
     return current > 1 ? current - 1 : 1;
 }
 
-std::string export_folder(std::string_view data_path) {
-    if (data_path.size() >= 2 && data_path[1] == ':')
-        return std::string(data_path.substr(0, 2)) + "\\EXPORT\\";
-    return "EXPORT\\";
-}
-
 common::Outcome quarter_books(common::Kit& kit) {
     common::CommonBlock& block = kit.block();
     const int function_code = static_cast<int>(common::whole_number(block.function_code));

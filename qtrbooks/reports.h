@@ -53,7 +53,10 @@ Report payees_1099(const Books& books, const ReportContext& context);
 // Function code 3: every employee's four quarters and year.
 Report ytd_register(const Books& books, const ReportContext& context);
 
-// One CSV field: quoted (inner quotes doubled) when it holds a comma, a quote or a line end.
+// One CSV field: quoted (inner quotes doubled) when it holds a comma, a quote or a line end. A
+// text that begins with "=", "+", "-", "@", a tab or a carriage return, which a spreadsheet would
+// take as a formula, is quoted with a single quote "'" before it, so that it shows as the text
+// it is; an amount or a count ("-1234.56", "-3") stays a number.
 std::string csv_field(std::string_view text);
 
 }  // namespace qtr
