@@ -52,8 +52,9 @@ TEST(CsvExport, AWageStatementOfHostileNamesKeepsThemTextAndItsAmountsNumbers) {
     e.name = "=CMD|' /C CALC'!A0";
     e.street = "+1 OAK ST";
     e.city_line = "@FRESNO, CA 93701";
-    e.cents[qtr::kGross][0] = -100;
-    e.cents[qtr::kGross][qtr::kYear] = -100;
+    // A correcting entry that left the tax withheld below zero.
+    e.cents[qtr::kFederalTax][0] = -100;
+    e.cents[qtr::kFederalTax][qtr::kYear] = -100;
     qtr::Books books;
     books.employees.push_back(e);
     const std::string csv = qtr::wage_statements(books, context).csv;
