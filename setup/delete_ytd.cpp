@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/companion.h"
 #include "common/counters.h"
+#include "common/quarter_reports.h"
 #include "common/emp.h"
 #include "common/money.h"
 #include "common/names.h"
@@ -21,10 +23,12 @@ namespace setup {
 namespace {
 
 // In this order. The pending-payroll mark goes with the working files it speaks for.
-constexpr std::array<std::string_view, 7> kDeletedFiles = {
+// The register's companion records go with the register, and the record of the quarters
+// reported with the year.
+constexpr std::array<std::string_view, 9> kDeletedFiles = {
     common::ext::kYearToDate,     common::ext::kDepartments,       common::ext::kTax,
     common::ext::kChecks,         common::ext::kWorkingYearToDate, common::ext::kWorkingEmployees,
-    common::ext::kPendingPayroll,
+    common::ext::kPendingPayroll, common::ext::kCompanion,         common::ext::kQuarterReports,
 };
 
 constexpr std::string_view kZeroCounter = "     0";  // five blanks and the digit 0
