@@ -8,11 +8,11 @@
 
 #include "common/companion.h"
 #include "common/counters.h"
-#include "common/quarter_reports.h"
 #include "common/emp.h"
 #include "common/money.h"
 #include "common/names.h"
 #include "common/pending_payroll.h"
+#include "common/quarter_reports.h"
 #include "common/read_drv.h"
 #include "common/write_group.h"
 #include "platform/console.h"
