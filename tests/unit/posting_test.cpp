@@ -8,8 +8,10 @@
 #include "common/emp.h"
 #include "common/emp_layout.h"
 #include "common/mbf.h"
+#include "common/money.h"
 #include "common/names.h"
 #include "common/pending_payroll.h"
+#include "main/main_program.h"
 #include "tests/unit/data_drive.h"
 
 namespace {
@@ -115,6 +117,14 @@ common::Record stored(const PayResult& result, const common::entry::Texts& entry
         taly::make_pay_record("0007", entry, result, taly::trace_of_check(result, working, 2));
     EXPECT_TRUE(record.has_value());
     return record.value_or(common::Record(pay::layout()));
+}
+
+TEST(QuarterOfDate, EachMonthGoesToItsCalendarQuarter) {
+    const int quarter_of_month[] = {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4};
+    for (int month = 1; month <= 12; ++month) {
+        const std::string date = common::zero_pad(month, 2) + "-15-1989";
+        EXPECT_EQ(taly::quarter_of_date(date), quarter_of_month[month - 1]) << date;
+    }
 }
 
 TEST(ReversePosting, TakesBackInTheQuarterItWasPostedTo) {
