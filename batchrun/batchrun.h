@@ -37,7 +37,7 @@
 #include "common/outcome.h"
 #include "common/payroll_records.h"
 #include "common/pending_payroll.h"
-#include "main/calculate_pay.h"
+#include "payroll/calculate_pay.h"
 #include "platform/files.h"
 
 namespace batchrun {
@@ -129,7 +129,7 @@ struct PlannedCheck {
     common::entry::Texts entry;
     common::Record employee;  // the working record as the check leaves it
     common::Record ytd;       // the working year-to-date record with this check posted
-    taly::PayResult pay;
+    payroll::PayResult pay;
     // What its posting put in the year-to-date record, for its companion record: the quarter
     // (0 when an entry's trace does not say), the FUTA and SUI wages and the weeks.
     int quarter = 0;

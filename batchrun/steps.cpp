@@ -12,10 +12,9 @@
 #include "common/pending_payroll.h"
 #include "common/print_mask.h"
 #include "common/record_io.h"
-#include "main/limits89.h"
-#include "main/main_program.h"
-#include "main/posting.h"
-#include "main/pr_check.h"
+#include "payroll/limits89.h"
+#include "payroll/posting.h"
+#include "payroll/pr_check.h"
 
 namespace batchrun {
 
@@ -181,7 +180,7 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
 
     plan.new_ytd = bak;
     plan.new_emp = wrk;
-    const int check_quarter = taly::quarter_of_date(header.check_date);
+    const int check_quarter = payroll::quarter_of_date(header.check_date);
     struct StayingPosting {
         std::int64_t employee_record;
         int quarter;  // 0: not known
@@ -195,8 +194,8 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
     if (!paid_before) return paid_before.status();
     common::CommonBlock run_block = block;
     run_block.period_to = header.period_ending;
-    const taly::CompanyPaySettings settings =
-        taly::company_pay_settings(run_block, header.run_date);
+    const payroll::CompanyPaySettings settings =
+        payroll::company_pay_settings(run_block, header.run_date);
 
     for (std::int64_t r = 1; r <= entry_count; ++r) {
         const std::string bytes = slice(plan.pay_bytes, r, pay_length);
@@ -226,8 +225,8 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
         const common::Record working(emp::layout(), slice(plan.new_emp, n, emp_length));
         const common::Record ytd_record(ytd::layout(), slice(plan.new_ytd, n, ytd_length));
         common::Record calculated = working;
-        taly::PayResult result =
-            taly::calculate_pay(entry, calculated, taly::ytd_totals(ytd_record), settings);
+        payroll::PayResult result =
+            payroll::calculate_pay(entry, calculated, payroll::ytd_totals(ytd_record), settings);
 
         PlannedCheck check;
         check.reference = r;
@@ -243,12 +242,12 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
                 not_paid(number, "AUTOMATIC CHECK NOT PAID - NET PAY WOULD BE NEGATIVE", false);
                 continue;
             }
-            if (!taly::amount_fits_check(result.net_pay)) {
+            if (!payroll::amount_fits_check(result.net_pay)) {
                 not_paid(number, "AUTOMATIC CHECK NOT PAID - NET PAY TOO LARGE", false);
                 continue;
             }
             common::Record posted = ytd_record;
-            if (ytd::PostingResult added = taly::post_ytd(posted, check_quarter, result, entry);
+            if (ytd::PostingResult added = payroll::post_ytd(posted, check_quarter, result, entry);
                 !added) {
                 not_paid(number,
                          "AUTOMATIC CHECK NOT PAID - YEAR-TO-DATE TOO LARGE (" +
@@ -257,7 +256,7 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
                 continue;
             }
             const common::Record updated =
-                taly::store_employee_changes(working, entry, result, settings.period_to);
+                payroll::store_employee_changes(working, entry, result, settings.period_to);
             put(plan.new_ytd, n, posted.bytes());
             put(plan.new_emp, n, updated.bytes());
             check.employee = updated;
@@ -265,12 +264,12 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
             check.quarter = check_quarter;
             check.futa_cents = common::whole_cents(result.futa_wages);
             check.sui_cents = common::whole_cents(result.sui_wages);
-            check.weeks = taly::weeks_of_check(result.pay_frequency);
+            check.weeks = payroll::weeks_of_check(result.pay_frequency);
         } else {
             // The stored amounts are the figures the operator accepted; the earnings come from
             // the same calculation and must add up to the same gross.
             const std::string_view amounts = std::string_view(bytes).substr(181);
-            const common::ytd::Amounts stored = taly::stored_amounts(record);
+            const common::ytd::Amounts stored = payroll::stored_amounts(record);
             const double singles[] = {
                 stored.gross,         stored.federal_tax,   stored.fica,
                 stored.state_tax,     stored.sdi,           stored.deductions[0],
@@ -281,8 +280,8 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
                 not_paid(number, "DAMAGED ENTRY - AMOUNTS NOT READABLE", true);
                 continue;
             }
-            const std::optional<taly::PostingTrace> trace =
-                taly::decode_trace(record.text(pay::filler));
+            const std::optional<payroll::PostingTrace> trace =
+                payroll::decode_trace(record.text(pay::filler));
             // What the entry's posting put in the working year-to-date record, and where.
             ytd::Amounts posting = stored;
             for (double* a : {&posting.gross, &posting.federal_tax, &posting.fica,
@@ -316,7 +315,7 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
                 result.gross - stored.tips - stored.meals - result.federal_tax - result.fica -
                 result.state_tax - result.sdi - result.pay_deduction[0] - result.pay_deduction[1] -
                 result.pay_deduction[2] - result.pay_deduction[3]);
-            if (result.net_pay < 0 || !taly::amount_fits_check(result.net_pay)) {
+            if (result.net_pay < 0 || !payroll::amount_fits_check(result.net_pay)) {
                 stays_unpaid("NET PAY CANNOT BE PRINTED ON A CHECK");
                 continue;
             }
@@ -374,8 +373,8 @@ platform::Result<Plan> make_plan(const platform::Disk& disk, const common::Commo
 
 common::Record register_record(const RunHeader& header, const PlannedCheck& check,
                                long long number) {
-    return taly::make_check_record(header.check_date, common::zero_pad(number, 5), check.pay,
-                                   check.entry, check.employee);
+    return payroll::make_check_record(header.check_date, common::zero_pad(number, 5), check.pay,
+                                      check.entry, check.employee);
 }
 
 common::Record void_record(const RunHeader& header, std::string_view employee_number,

@@ -12,6 +12,7 @@
 #include "common/read_drv.h"
 #include "common/write_group.h"
 #include "main/main_program.h"
+#include "payroll/posting.h"
 #include "platform/cp437.h"
 #include "platform/printer.h"
 
@@ -172,16 +173,6 @@ common::Outcome test_data_files(common::Kit& kit) {
 
 }  // namespace
 
-int quarter_of_date(const std::string& date_text) {
-    std::string month = date_text.substr(0, 2);
-    int quarter = 1;
-    if (month <= "12") quarter = 4;
-    if (month <= "09") quarter = 3;
-    if (month <= "06") quarter = 2;
-    if (month <= "03") quarter = 1;
-    return quarter;
-}
-
 common::Outcome start_up(common::Kit& kit, MainState& state) {
     common::CommonBlock& block = kit.block();
     if (block.display_type.empty() && !read_configuration(kit, state))
@@ -199,7 +190,7 @@ common::Outcome start_up(common::Kit& kit, MainState& state) {
     if (common::basic_val(block.company_prefix) == 0)
         return common::Outcome::hand_over(common::program::kSetup,
                                           common::code::setup::kCompanyInfo);
-    state.current_quarter = quarter_of_date(kit.clock().now().date_text());
+    state.current_quarter = payroll::quarter_of_date(kit.clock().now().date_text());
     // An interrupted payroll run is finished before anything else touches the payroll (unless
     // BATCHRUN has just been told to leave it for later, or a hand-back opens a screen).
     const int code = block.code();

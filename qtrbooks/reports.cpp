@@ -4,7 +4,7 @@
 
 #include "common/money.h"
 #include "common/print_mask.h"
-#include "main/limits89.h"
+#include "payroll/limits89.h"
 
 namespace qtr {
 
@@ -333,7 +333,7 @@ Column csv_only(std::string heading, Kind kind = Kind::kText) {
     return {std::move(heading), 0, kind, false, true};
 }
 
-const double kCombinedFicaRate = 2 * taly::kFicaRate;
+const double kCombinedFicaRate = 2 * payroll::kFicaRate;
 
 }  // namespace
 

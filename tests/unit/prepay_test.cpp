@@ -1,6 +1,6 @@
 // record_prepaid_check: the writes of a printed pre-paid check, their order, and what a failure
 // half-way leaves.
-#include "main/prepay.h"
+#include "payroll/prepay.h"
 
 #include <gtest/gtest.h>
 
@@ -71,13 +71,13 @@ struct Fixture {
 
     data_drive::DataDrive d;
     std::string master_bytes;
-    taly::PrepaidCheck check;
+    payroll::PrepaidCheck check;
 };
 
 TEST(RecordPrepaidCheck, WritesInTheOrderOfTheCheckAndTheWholeMasterOverTheWorkingCopy) {
     Fixture f;
     platform::WriteLogDisk log(f.d.disk, true);
-    ASSERT_TRUE(taly::record_prepaid_check(log, f.d.block, f.check));
+    ASSERT_TRUE(payroll::record_prepaid_check(log, f.d.block, f.check));
     // One group: the journal whole on the disk first (its body flushed before its trailer, then
     // its name), then the pending mark and the writes of the check, each file flushed, then the
     // journal removed for good.
@@ -161,7 +161,7 @@ TEST(RecordPrepaidCheck, AJournalThatCannotBeWrittenLeavesNothingAndSaysSo) {
         Fixture f;
         const std::string key = f.d.file("KEY");
         platform::FaultyDisk faulty(f.d.disk, c.op, c.file, c.nth);
-        platform::Status status = taly::record_prepaid_check(faulty, f.d.block, f.check);
+        platform::Status status = payroll::record_prepaid_check(faulty, f.d.block, f.check);
         EXPECT_EQ(status.error(), platform::dos_error::kDiskFull);
         EXPECT_EQ(status.context().rfind(
                       "PRE-PAID CHECK 00412 EMPLOYEE 0007 NOT DONE - NO FILE CHANGED", 0),
@@ -194,7 +194,7 @@ TEST(RecordPrepaidCheck, AFailedWriteAfterTheMarkNamesTheCheckAndTheNextStartRec
         Fixture f;
         const std::string key = f.d.file("KEY");
         platform::FaultyDisk faulty(f.d.disk, c.op, c.file, c.nth);
-        platform::Status status = taly::record_prepaid_check(faulty, f.d.block, f.check);
+        platform::Status status = payroll::record_prepaid_check(faulty, f.d.block, f.check);
         EXPECT_EQ(status.error(), platform::dos_error::kDiskFull);
         EXPECT_EQ(status.context().rfind(
                       "CHECK 00412 PRINTED BUT NOT RECORDED: DESTROY IT AND PAY AGAIN", 0),

@@ -1,6 +1,6 @@
 // PR_CHECK: stub, check and alignment form as pages, and the one place that sends a page to the
 // check printer.
-#include "main/pr_check.h"
+#include "payroll/pr_check.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 #include "common/report_writer.h"
 #include "platform/keys.h"
 
-namespace taly {
+namespace payroll {
 
 namespace {
 
@@ -366,4 +366,4 @@ std::string amount_in_words(double amount) {
     return words;
 }
 
-}  // namespace taly
+}  // namespace payroll

@@ -7,15 +7,15 @@
 //   5 deductions and balances      11 annual limits, FUTA and SUI wages (limits89)
 //   6 taxable gross (401(k))       12 rounding to cents and net pay
 // All arithmetic is double; hours and rates are read from their texts where they are used.
-#include "main/calculate_pay.h"
+#include "payroll/calculate_pay.h"
 
 #include "common/emp_layout.h"
 #include "common/money.h"
-#include "main/f_tax89.h"
-#include "main/s_tax89.h"
+#include "payroll/f_tax89.h"
+#include "payroll/s_tax89.h"
 #include "platform/calendar.h"
 
-namespace taly {
+namespace payroll {
 
 namespace {
 
@@ -301,4 +301,4 @@ PayResult calculate_pay(const common::entry::Texts& payroll_entry, common::Recor
     return result;
 }
 
-}  // namespace taly
+}  // namespace payroll

@@ -1,4 +1,4 @@
-#include "main/prepay.h"
+#include "payroll/prepay.h"
 
 #include "common/companion.h"
 #include "common/counters.h"
@@ -9,9 +9,9 @@
 #include "common/pending_payroll.h"
 #include "common/record_io.h"
 #include "common/write_group.h"
-#include "main/posting.h"
+#include "payroll/posting.h"
 
-namespace taly {
+namespace payroll {
 
 std::string prepaid_group_name(const PrepaidCheck& check) {
     return "PRE-PAID CHECK " + check.check_number + " EMPLOYEE " +
@@ -101,4 +101,4 @@ platform::Status record_prepaid_check(const platform::Disk& disk, const common::
     return status;
 }
 
-}  // namespace taly
+}  // namespace payroll

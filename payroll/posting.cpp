@@ -1,4 +1,4 @@
-#include "main/posting.h"
+#include "payroll/posting.h"
 
 #include "common/emp.h"
 #include "common/emp_layout.h"
@@ -9,7 +9,7 @@
 #include "common/record_io.h"
 #include "common/write_group.h"
 
-namespace taly {
+namespace payroll {
 
 namespace {
 
@@ -54,6 +54,16 @@ constexpr std::array<emp::Field, 2> kBalance = {emp::balance_3, emp::balance_4};
 constexpr std::array<pay::Field, 2> kStoredDeduction = {pay::deduction_3, pay::deduction_4};
 
 }  // namespace
+
+int quarter_of_date(const std::string& date_text) {
+    std::string month = date_text.substr(0, 2);
+    int quarter = 1;
+    if (month <= "12") quarter = 4;
+    if (month <= "09") quarter = 3;
+    if (month <= "06") quarter = 2;
+    if (month <= "03") quarter = 1;
+    return quarter;
+}
 
 int weeks_of_check(char pay_frequency) {
     switch (pay_frequency) {
@@ -378,4 +388,4 @@ platform::Result<std::int64_t> write_entry(
     return stored;
 }
 
-}  // namespace taly
+}  // namespace payroll

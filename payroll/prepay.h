@@ -13,10 +13,10 @@
 #include "common/layout.h"
 #include "common/payroll_records.h"
 #include "common/write_group.h"
-#include "main/calculate_pay.h"
+#include "payroll/calculate_pay.h"
 #include "platform/files.h"
 
-namespace taly {
+namespace payroll {
 
 // A printed pre-paid check, as the writes need it.
 struct PrepaidCheck {
@@ -53,4 +53,4 @@ platform::Status record_prepaid_check(const platform::Disk& disk, const common::
 // group is taken back, since the check printed but is not recorded.
 std::string prepaid_group_name(const PrepaidCheck& check);
 
-}  // namespace taly
+}  // namespace payroll
