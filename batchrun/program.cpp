@@ -10,6 +10,7 @@
 #include "common/print_mask.h"
 #include "common/read_drv.h"
 #include "common/record_io.h"
+#include "common/recovery.h"
 #include "common/report_writer.h"
 #include "common/write_group.h"
 #include "payroll/posting.h"

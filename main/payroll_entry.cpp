@@ -233,8 +233,9 @@ void delete_entry(common::Kit& kit, MainState& state, std::int64_t reference,
     auto not_deleted = [&](int error) {
         kit.show_message("ENTRY NOT DELETED - FILE ERROR" + common::basic_str(error));
     };
-    common::GroupScope group(kit, "DELETE PAYROLL ENTRY #" + std::to_string(reference));
-    const platform::Disk& disk = kit.disk();
+    common::WriteGroup group(kit.disk(), block,
+                             "DELETE PAYROLL ENTRY #" + std::to_string(reference));
+    const platform::Disk& disk = group;
     if (employee_record > 0) {
         platform::Result<common::Record> ytd_read = common::read_data_record(
             disk, block, common::ext::kWorkingYearToDate, ytd::layout(), employee_record);
@@ -390,10 +391,11 @@ void add_automatic_checks(common::Kit& kit) {
     }
     // Every entry and the count: one write group, so that the count never counts an entry
     // the file does not hold, nor the file holds entries the count leaves out.
-    common::GroupScope group(kit, "AUTOMATIC-CHECK ENTRIES");
-    platform::RecordFile payroll =
-        kit.open_random(common::data_file(block, common::ext::kPayroll), pay::layout().length());
-    if (!payroll.is_open()) return;
+    common::WriteGroup group(kit.disk(), block, "AUTOMATIC-CHECK ENTRIES");
+    platform::Result<platform::RecordFile> opened =
+        group.open_random(common::data_file(block, common::ext::kPayroll), pay::layout().length());
+    if (!kit.trap(opened.status())) return;
+    platform::RecordFile payroll = std::move(*opened);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         // The employee number and 213 spaces: no values, the nine amounts blank.
         common::Record entry(pay::layout());
@@ -402,8 +404,7 @@ void add_automatic_checks(common::Kit& kit) {
             return;
     }
     payroll.close();
-    if (!kit.trap(common::write_count(kit.disk(), block, common::counters::kPayroll, new_count)))
-        return;
+    if (!kit.trap(common::write_count(group, block, common::counters::kPayroll, new_count))) return;
     if (!kit.trap(group.commit())) {
         kit.show_message("AUTOMATIC-CHECK ENTRIES NOT SAVED - FILE ERROR" +
                          common::basic_str(kit.error_code));

@@ -10,6 +10,7 @@
 #include "common/password_digest.h"
 #include "common/pending_payroll.h"
 #include "common/read_drv.h"
+#include "common/recovery.h"
 #include "common/write_group.h"
 #include "main/main_program.h"
 #include "payroll/posting.h"

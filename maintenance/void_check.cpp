@@ -174,8 +174,8 @@ std::string void_the_check(common::Kit& kit, std::int64_t voucher, common::Recor
     companion.voided_on = today.date_text();
 
     // One write group: a check is never void without its reversal, nor reversed twice.
-    common::GroupScope group(kit, "VOID CHECK " + number);
-    const platform::Disk& disk = kit.disk();
+    common::WriteGroup group(kit.disk(), block, "VOID CHECK " + number);
+    const platform::Disk& disk = group;
     chk::mark_void(check);
     platform::Status status =
         common::write_data_record(disk, block, common::ext::kChecks, voucher, check);

@@ -1,5 +1,6 @@
 // QTRBOOKS: the quarter-end and year-end reports and the year-to-date earnings register.
 #include "common/program_frame.h"
+#include "common/recovery.h"
 #include "common/write_group.h"
 #include "qtrbooks/quarter_books.h"
 

@@ -14,6 +14,7 @@
 #include "common/pending_payroll.h"
 #include "common/quarter_reports.h"
 #include "common/read_drv.h"
+#include "common/recovery.h"
 #include "common/write_group.h"
 #include "platform/console.h"
 #include "setup/set.h"
