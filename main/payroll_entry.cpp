@@ -147,7 +147,7 @@ void press_any_key(common::Kit& kit) {
     kit.title();
     kit.print_centred(25, kPressAnyKey);
     kit.locate(25, 56);
-    kit.blinking_block(kit.roles.title_fg + 16, kit.roles.title_bg);
+    kit.blinking_block(kit.roles.title_fg + platform::kBlink, kit.roles.title_bg);
     kit.normal();
     kit.wait_key();
 }
@@ -200,7 +200,7 @@ void ask_for_automatic_checks(common::Kit& kit) {
     kit.show_cursor(false);
     kit.normal();
     kit.print_centred(16, kAutomaticQuestion);
-    kit.blinking_block(kit.roles.normal_bg + 16, kit.roles.normal_fg);
+    kit.blinking_block(kit.roles.normal_bg + platform::kBlink, kit.roles.normal_fg);
     kit.normal();
     kit.wait_key();
     if (kit.last_key == "Y" || kit.last_key == "y") add_automatic_checks(kit);

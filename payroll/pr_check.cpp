@@ -305,7 +305,7 @@ CheckPrintOutcome align_and_print(common::Kit& kit, CheckPrinter& printer,
     for (;;) {
         kit.title();
         kit.print_centred(25, kAlignPrompt);
-        kit.blinking_block(kit.roles.title_fg + 16, kit.roles.title_bg);
+        kit.blinking_block(kit.roles.title_fg + platform::kBlink, kit.roles.title_bg);
         kit.wait_key();
         if (kit.last_key == "P" || kit.last_key == "p") break;
         // The test print uses up a form and its check number.
