@@ -49,7 +49,10 @@ bool read_configuration(common::Kit& kit, MainState& state) {
         kit.print_centred(12, fault);
         kit.print_centred(14, "Press any key to end...");
         kit.wait_key();
+        // What stays on the terminal is the reason, as after a fatal error.
         kit.cls();
+        kit.print_centred(12, fault);
+        kit.locate(14, 1);
         return false;
     }
     common::apply_configuration(*config, kit.block());
