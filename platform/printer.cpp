@@ -271,6 +271,44 @@ std::string printer_device_name(std::string_view device_text) {
     return {};
 }
 
+namespace {
+
+std::string real_or_given(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return path;
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+// Where a device text's printout goes, as open() sends it, in one comparable text.
+std::string printer_target(const Disk& disk, std::string_view device_text) {
+    const std::string device = printer_device_name(device_text);
+    if (device.empty()) {
+        Result<std::string> host = disk.host_path(device_text);
+        return host ? "file:" + real_or_given(*host) : "name:" + to_upper_ascii(device_text);
+    }
+    const char* value = std::getenv(("KORVALDEN_" + device).c_str());
+    std::string setting = value != nullptr ? value : "";
+    if (to_upper_ascii(setting.substr(0, 4)) == "PDF:") {
+        setting = setting.substr(4);
+        if (setting.empty() || setting.front() != '|') return "pdf:" + device;
+    }
+    if (!setting.empty() && setting.front() == '|') return "command:" + setting.substr(1);
+    if (!setting.empty()) return "file:" + real_or_given(setting);
+    const std::string machine = disk.drives().machine();
+    if (machine.empty()) return "device:" + device;
+    return "file:" + real_or_given(machine + "/PRINTER/" + device);
+}
+
+}  // namespace
+
+bool same_printer(const Disk& disk, std::string_view a, std::string_view b) {
+    const std::string device_a = printer_device_name(a);
+    if (!device_a.empty() && device_a == printer_device_name(b)) return true;
+    return printer_target(disk, a) == printer_target(disk, b);
+}
+
 Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view device_text,
                                             int width, const PrintJob& job) {
     std::string machine = disk.drives().machine();
