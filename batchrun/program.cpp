@@ -274,24 +274,31 @@ std::vector<common::Record> run_register_records(common::Kit& kit, const RunLog&
     return records;
 }
 
+// The run summary on the register printer, a page of its own: a form feed first, so that it
+// never follows the last check onto the next check form, and the condensed print code around it
+// when a line is wider than the 80 columns of normal print. With one printer for checks and
+// registers, the operator first puts plain paper in.
 void print_summary(common::Kit& kit, const std::vector<std::string>& lines) {
-    std::string device = kit.block().register_printer;
-    const std::string name = platform::printer_device_name(device);
-    int width = 0;
-    if (name.starts_with("COM")) {
-        device += "CS,LF";
-        width = 140;
-    } else if (name.starts_with("LPT")) {
-        width = 140;
+    const common::CommonBlock& block = kit.block();
+    if (platform::same_printer(kit.disk(), block.check_printer, block.register_printer)) {
+        wait_any_key(kit,
+                     "Put plain paper in the printer for the run summary, then press any key...");
+        kit.print_centred(25, std::string(78, ' '));
     }
-    platform::PrinterChannel printer;
-    auto opened = platform::PrinterChannel::open(kit.disk(), device, width);
-    if (!kit.trap(opened.status())) return;
-    printer = std::move(*opened);
+    kit.refresh(true);
+    platform::PrinterChannel printer =
+        common::open_printer(kit, block.register_printer, "RUN-SUMMARY", 140, 140);
+    if (!printer.is_open()) return;
     common::PrinterReportSink sink(kit, printer);
-    common::ReportWriter out(common::ReportFormat::register_printer(kit.block()));
+    common::ReportWriter out(common::ReportFormat::register_printer(block));
     out.add_sink(sink);
+    constexpr std::size_t kNormalColumns = 80;
+    const bool condensed = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.size() > kNormalColumns;
+    });
     constexpr std::size_t kHeading = 4;  // title, dates, a blank line, the column heads
+    out.form_feed(false);
+    if (condensed) out.condensed();
     int on_page = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (on_page == kSummaryLinesPerPage) {
@@ -302,6 +309,7 @@ void print_summary(common::Kit& kit, const std::vector<std::string>& lines) {
         out.line(lines[i]);
         ++on_page;
     }
+    if (condensed) out.normal();
     out.form_feed(false);
     out.finish();
     kit.trap(printer.close());

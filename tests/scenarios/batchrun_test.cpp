@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "common/emp_layout.h"
 #include "common/layout.h"
 #include "common/mbf.h"
+#include "common/payroll_records.h"
 #include "tests/scenarios/crash_points.h"
 #include "tests/scenarios/harness.h"
 
@@ -658,5 +662,117 @@ TEST_F(BatchRun, WorkThatWouldChangeAnUnfinishedRunIsRefused) {
         << finished.last().text_block();
     EXPECT_FALSE(machine.exists(kRun));
 }
+
+}  // namespace
+
+namespace {
+
+std::string host_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every PDF of a shell pattern as pdftotext -layout reads it, "" when there is none.
+std::string pdf_text(const std::string& pattern) {
+    std::string text;
+    FILE* pipe = ::popen(
+        ("for f in " + pattern + "; do [ -f \"$f\" ] && pdftotext -layout \"$f\" -; done").c_str(),
+        "r");
+    if (pipe == nullptr) return text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    ::pclose(pipe);
+    return text;
+}
+
+// The run summary after the last check: a page of its own (a form feed first), condensed print
+// around its lines wider than 80 columns, every column on its PDF; and, when the checks and the
+// summary go to one printer, a prompt to put plain paper in before it prints.
+struct SummaryCase {
+    const char* name;
+    const char* check_printer;
+    bool shared_file;  // LPT1 and LPT2 both set to one file
+    bool one_printer;
+};
+
+class BatchRunSummary : public BatchRun, public ::testing::WithParamInterface<SummaryCase> {};
+
+TEST_P(BatchRunSummary, TheSummaryStartsAPageOfItsOwnCondensedAndWhole) {
+    const SummaryCase& c = GetParam();
+    block.check_printer = c.check_printer;
+    block.condensed_print = "\x0f";
+    block.normal_print = "\x12";
+    const std::string shared = machine.root() + "/printer.txt";
+    if (c.shared_file) {
+        machine.env["KORVALDEN_LPT1"] = shared;
+        machine.env["KORVALDEN_LPT2"] = shared;
+    }
+    prepare();
+    // The dump comes at the first key wait after the checks: the prompt, or the closing screen.
+    RunResult result = run(kToRun + "<F7><F7>P<dump>" + (c.one_printer ? " " : "") + " x<Ctrl-S>");
+    const std::vector<scenario::ScreenDump> dumps = result.script_dumps();
+    ASSERT_FALSE(dumps.empty());
+    const scenario::ScreenDump& after_checks = dumps.back();
+    EXPECT_EQ(after_checks.contains("Put plain paper in the printer for the run summary, then "
+                                    "press any key..."),
+              c.one_printer)
+        << after_checks.text_block();
+    if (c.one_printer) {
+        EXPECT_NE(after_checks.text(25, 1, 80).find("Put plain paper"), std::string::npos);
+        EXPECT_TRUE(crash_points::shows(result, "The payroll run is complete."));
+    }
+
+    const std::string register_text = c.shared_file ? host_file(shared) : machine.printer();
+    const std::size_t title = register_text.find("PAYROLL RUN SUMMARY");
+    ASSERT_NE(title, std::string::npos) << register_text;
+    ASSERT_GE(title, 2u);
+    EXPECT_EQ(register_text.substr(title - 2, 2), "\f\x0f");
+    if (c.one_printer) {
+        // Straight after the last check's 42 lines.
+        const std::string checks = register_text.substr(0, title - 2);
+        EXPECT_EQ(checks.substr(0, joined(kFirstStub).size()), joined(kFirstStub));
+        std::size_t lines = 0;
+        for (std::size_t p = checks.find("\r\n"); p != std::string::npos;
+             p = checks.find("\r\n", p + 2))
+            ++lines;
+        EXPECT_EQ(lines, 7u * 42);
+    } else {
+        EXPECT_EQ(title, 2u);
+    }
+    const std::string summary = register_text.substr(title);
+    ASSERT_GE(summary.size(), 2u);
+    EXPECT_EQ(summary.substr(summary.size() - 2), "\x12\f");
+    const std::size_t heads = summary.find("CHECK  EMP#");
+    ASSERT_NE(heads, std::string::npos);
+    EXPECT_GT(summary.find("\r\n", heads) - heads, 80u);  // the reason for condensed print
+    EXPECT_EQ(summary.find('\x0f'), std::string::npos);   // once, before the title
+    EXPECT_EQ(summary.find('\x12'), summary.size() - 2);
+
+    // Its PDF holds every column of every line: the heads and the last amount of each check.
+    const std::string pdf = pdf_text(machine.root() + "/PDF/BATCHRUN-RUN-SUMMARY-*.pdf");
+    ASSERT_NE(pdf.find("PAYROLL RUN SUMMARY"), std::string::npos) << pdf;
+    for (const char* head :
+         {"GROSS", "FED TAX", "FICA", "STATE TAX", "SDI", "TIPS/MEALS", "DEDUCTIONS", "NET PAY"})
+        EXPECT_NE(pdf.find(head), std::string::npos) << head << "\n" << pdf;
+    for (std::size_t at = summary.find("\r\n00124"); at != std::string::npos;
+         at = summary.find("\r\n001", at + 2)) {
+        const std::size_t end = summary.find("\r\n", at + 2);
+        const std::string line = summary.substr(at + 2, end - at - 2);
+        const std::string net = line.substr(line.find_last_of(' ') + 1);
+        const std::size_t in_pdf = pdf.find(line.substr(0, 5));
+        ASSERT_NE(in_pdf, std::string::npos) << line;
+        EXPECT_NE(pdf.substr(in_pdf, pdf.find('\n', in_pdf) - in_pdf).find(net), std::string::npos)
+            << line << "\n"
+            << pdf;
+    }
+    EXPECT_EQ(pdf.find("TOTALS"), pdf.rfind("TOTALS"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Printers, BatchRunSummary,
+                         ::testing::Values(SummaryCase{"TwoPrinters", "LPT2:", false, false},
+                                           SummaryCase{"OneDevice", "LPT1:", false, true},
+                                           SummaryCase{"TwoDevicesToOneFile", "LPT2:", true, true}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
