@@ -91,6 +91,10 @@ struct RunLog {
     bool masters_written = false;
     bool closed = false;
     bool summary_printed = false;
+    // The forms (a count of `forms` from the start) that went out in a check printout closed
+    // whole ("F" lines), so that its PDF is readable; the checks printed after them, in a
+    // printout a stop cut short, are made again on a PDF when the run goes on.
+    std::size_t forms_in_closed_printouts = 0;
 
     long long forms_used() const;  // alignment forms and started checks: numbers used
     long long vouchers_used() const;

@@ -64,6 +64,8 @@ std::string count_text(long long n) {
     return common::print_using("#####", {static_cast<double>(n)});
 }
 
+std::vector<FormLine> checks_off_the_pdf(const RunLog& log);
+
 // The opening screen: what the run will do (or, resumed, what is left). True on F7.
 bool confirm(common::Kit& kit, const RunLog& log, const Plan* plan, bool resumed) {
     const RunHeader& h = log.header;
@@ -93,6 +95,15 @@ bool confirm(common::Kit& kit, const RunLog& log, const Plan* plan, bool resumed
                          std::to_string(to_print) + " CHECKS PRINTED, NEXT CHECK NUMBER " +
                          common::zero_pad(log.next_number(), 5));
         kit.normal();
+        // Where the PDF of the checks is, and whether pages are made again there.
+        const std::string folder = platform::pdf_folder_for(kit.disk(), kit.block().check_printer);
+        const std::size_t lost = checks_off_the_pdf(log).size();
+        if (!folder.empty()) {
+            std::string line = "CHECKS' PDF IN " + folder;
+            if (lost > 0) line += " (" + std::to_string(lost) + " MADE AGAIN)";
+            if (line.size() > 75) line = line.substr(0, 72) + "...";
+            kit.print_at(14, 5, line);
+        }
     }
     int row = 15;
     for (std::size_t i = 0; i < log.not_paid.size() && row < 15 + kNotPaidRows; ++i, ++row) {
@@ -178,6 +189,51 @@ platform::Status record_unpaid_form(common::Kit& kit, RunLog& log, FormLine line
     return status;
 }
 
+// The checks printed before a stop that cut their printout short (no "F" line after them): the
+// PDF of that printout was never finished, so their pages are made again from the plan, the same
+// figures on the same numbers. On a `pdf:` device they are the checks themselves and go first on
+// the printout that goes on now; otherwise they go on a PDF of their own, each page marked as a
+// copy of the paper form that exists.
+std::vector<FormLine> checks_off_the_pdf(const RunLog& log) {
+    std::vector<FormLine> lost;
+    for (std::size_t i = log.forms_in_closed_printouts; i < log.forms.size(); ++i)
+        if (log.forms[i].event == FormEvent::kPrinted) lost.push_back(log.forms[i]);
+    return lost;
+}
+
+void remake_lost_pages(common::Kit& kit, RunLog& log, const Plan& plan,
+                       payroll::CheckPrinter& printer) {
+    const std::vector<FormLine> lost = checks_off_the_pdf(log);
+    if (lost.empty()) return;
+    common::CommonBlock& block = kit.block();
+    const std::string number_before = block.check_number;
+    const bool with_check = block.stub_mode == "C";
+    const bool as_checks = printer.pdf_is_device();
+    payroll::CheckPrinter copies;
+    if (!as_checks) copies = payroll::open_check_pdf(kit, "CHECKS-COPY");
+    payroll::CheckPrinter& out = as_checks ? printer : copies;
+    if (!out.is_open()) return;  // no PDF is made: nothing was lost
+    for (const FormLine& form : lost) {
+        const PlannedCheck& check = plan.checks.at(static_cast<std::size_t>(form.check));
+        block.check_number = common::zero_pad(form.number, 5);
+        const payroll::CheckFigures figures{check.pay, check.entry, check.employee, check.ytd,
+                                            payroll::rates_as_paid(check.entry, check.employee)};
+        payroll::PrintedPage stub = payroll::stub_page(block, figures);
+        payroll::PrintedPage paper = payroll::check_page(block, figures);
+        if (!as_checks) {
+            stub = payroll::copy_of(stub, block.check_number, false);
+            paper = payroll::copy_of(paper, block.check_number, true);
+        }
+        out.send(kit, stub);
+        if (with_check) out.send(kit, paper);
+    }
+    block.check_number = number_before;
+    if (!as_checks && copies.close(kit) == payroll::CheckPrintOutcome::kPrinted) {
+        (void)append_log_line(kit.disk(), block, "F");
+        log.forms_in_closed_printouts = log.forms.size();
+    }
+}
+
 enum class Printing { kDone, kStopped, kFailed };
 
 // A run of more checks than this shows a progress bar while it prints.
@@ -212,11 +268,20 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan, platform:
     payroll::CheckPrinter printer = payroll::open_check_printer(kit);
     if (!printer.is_open()) return Printing::kStopped;
     const bool with_check = block.stub_mode == "C";
+    // A printout closed whole has a readable PDF: the log says so, for a restart.
+    auto close_printout = [&] {
+        if (printer.close(kit) == payroll::CheckPrintOutcome::kPrinted &&
+            log.unfinished_start() == nullptr && append_log_line(kit.disk(), block, "F"))
+            log.forms_in_closed_printouts = log.forms.size();
+    };
+    // After a write that failed the log may end in a line the run does not know of: it gets no
+    // "F" (a restart makes the PDF pages again).
     auto failed = [&](platform::Status status) {
         failure = std::move(status);
         printer.close(kit);
         return Printing::kFailed;
     };
+    remake_lost_pages(kit, log, plan, printer);
     for (;;) {
         kit.title();
         kit.print_centred(25, std::string(78, ' '));
@@ -231,7 +296,7 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan, platform:
         if (platform::Status recorded = record_unpaid_form(kit, log, line, ""); !recorded)
             return failed(recorded);
         if (!sent) {
-            printer.close(kit);
+            close_printout();
             return Printing::kStopped;
         }
     }
@@ -283,7 +348,7 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan, platform:
                     kit, log, spoiled, check.employee.text(common::emp::employee_number));
                 !recorded)
                 return failed(recorded);
-            printer.close(kit);
+            close_printout();
             return Printing::kStopped;
         }
         ++session_checks;
@@ -303,7 +368,7 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan, platform:
         kit.refresh();
     }
     kit.refresh(true);
-    printer.close(kit);
+    close_printout();
     return Printing::kDone;
 }
 

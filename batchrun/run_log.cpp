@@ -5,6 +5,7 @@
 //   N|reference|employee|stays 1/0|reason                          an entry not paid
 //   A|0|voucher|number   S|check|voucher|number   P|...   V|...     the check forms
 //   M  masters written   C  payroll closed   R  summary printed
+//   F  the check printout closed whole: every form before it went out on a readable PDF
 #include <charconv>
 
 #include "batchrun/batchrun.h"
@@ -161,7 +162,10 @@ std::optional<RunLog> parse_run_log(std::string_view bytes, std::string* why) {
         }
         // The steps in their order, and the forms before them, each taking the next voucher and
         // the next check number: a log whose numbers go back or skip is not this run's.
-        if (line == "M") {
+        if (line == "F") {
+            if (pending || log.masters_written) return refuse(damaged);
+            log.forms_in_closed_printouts = log.forms.size();
+        } else if (line == "M") {
             if (pending || log.masters_written) return refuse(damaged);
             log.masters_written = true;
         } else if (line == "C") {

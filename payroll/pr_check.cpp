@@ -277,6 +277,26 @@ CheckPrinter open_check_printer(common::Kit& kit) {
     return CheckPrinter(std::move(channel));
 }
 
+CheckPrinter open_check_pdf(common::Kit& kit, std::string_view report) {
+    platform::PrintJob job{std::string(report), kit.block().condensed_print,
+                           kit.block().normal_print, 2 * kPageLines, &kit.clock()};
+    job.pdf_only = true;
+    platform::Result<platform::PrinterChannel> opened =
+        platform::PrinterChannel::open(kit.disk(), kit.block().check_printer, 90, job);
+    if (!kit.trap(opened.status()) || opened->pdf_path().empty()) return CheckPrinter{};
+    return CheckPrinter(std::move(*opened));
+}
+
+PrintedPage copy_of(PrintedPage page, std::string_view check_number, bool is_check) {
+    constexpr std::size_t kWordsLine = 12;
+    if (!page.lines.empty())
+        page.lines[0] = "COPY OF CHECK " + std::string(check_number) +
+                        ", PRINTED ON PAPER BEFORE - NOT NEGOTIABLE";
+    if (is_check && page.lines.size() > kWordsLine)
+        page.lines[kWordsLine] = "    COPY - NOT NEGOTIABLE";
+    return page;
+}
+
 CheckPrintOutcome print_stub(common::Kit& kit, CheckPrinter& printer, const CheckFigures& figures,
                              std::int64_t& register_count) {
     ++register_count;

@@ -74,6 +74,10 @@ class CheckPrinter {
     explicit CheckPrinter(platform::PrinterChannel channel) : channel_(std::move(channel)) {}
 
     bool is_open() const { return channel_.is_open(); }
+    // The PDF is the printer's paper (a `pdf:` device).
+    bool pdf_is_device() const { return channel_.pdf_is_device(); }
+    // The PDF this printout makes ("" without one).
+    std::string pdf_path() const { return channel_.pdf_path(); }
     // Sends the page line by line, each line one print statement with CR LF. A printer failure
     // shows the off-line prompt (kit.trap) with F4 offered on row 25; any other key goes on with
     // the next line, the failed one lost, except a held first line, which is printed again
@@ -93,6 +97,14 @@ class CheckPrinter {
 // else as an output file made anew. A failure to open goes through the trap (fatal for all but
 // the errors the trap passes; the printer then comes back not open).
 CheckPrinter open_check_printer(common::Kit& kit);
+// The check printer's PDF alone (pages made again of forms whose paper exists), named by
+// `report`; nothing is sent to the paper. Not open when no PDF is made (PDFs off).
+CheckPrinter open_check_pdf(common::Kit& kit, std::string_view report);
+
+// A page made again of a form already on paper, marked so on its first line ("COPY OF CHECK
+// 01237, PRINTED ON PAPER BEFORE - NOT NEGOTIABLE"); on a check the amount in words gives way
+// to "COPY - NOT NEGOTIABLE", so that the copy can never be cashed.
+PrintedPage copy_of(PrintedPage page, std::string_view check_number, bool is_check);
 
 // One stub (register_count raised by one, as the stub counts the check in the register) and
 // one check.

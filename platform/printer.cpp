@@ -400,6 +400,13 @@ std::string real_or_given(const std::string& path) {
     return out;
 }
 
+// True when the device's setting makes it a `pdf:` device.
+bool pdf_device(const std::string& device) {
+    if (device.empty()) return false;
+    const char* value = std::getenv(("KORVALDEN_" + device).c_str());
+    return value != nullptr && to_upper_ascii(std::string_view(value).substr(0, 4)) == "PDF:";
+}
+
 // Where a device text's printout goes, as open() sends it, in one comparable text.
 std::string printer_target(const Disk& disk, std::string_view device_text) {
     const std::string device = printer_device_name(device_text);
@@ -421,6 +428,22 @@ std::string printer_target(const Disk& disk, std::string_view device_text) {
 }
 
 }  // namespace
+
+std::string pdf_folder_for(const Disk& disk, std::string_view device_text) {
+    const std::string machine = disk.drives().machine();
+    const char* pdf_value = std::getenv("KORVALDEN_PDF");
+    const std::string pdf_setting = pdf_value != nullptr ? pdf_value : "";
+    std::string folder = !pdf_setting.empty() ? pdf_setting
+                         : machine.empty()    ? std::string()
+                                              : machine + "/PDF";
+    if (to_upper_ascii(pdf_setting) == "OFF") folder.clear();
+    const std::string device = printer_device_name(device_text);
+    if (!pdf_device(device)) return folder;
+    const char* value = std::getenv(("KORVALDEN_" + device).c_str());
+    const std::string rest = std::string(value).substr(4);
+    if (!rest.empty() && rest.front() != '|') return rest;
+    return !folder.empty() ? folder : machine.empty() ? std::string() : machine + "/PDF";
+}
 
 bool same_printer(const Disk& disk, std::string_view a, std::string_view b) {
     const std::string device_a = printer_device_name(a);
@@ -453,6 +476,9 @@ Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view d
         return std::make_unique<PdfPrintout>(pdf_file_in(folder, report, opened), layout,
                                              folder == machine_pdf ? machine : std::string());
     };
+    if (job.pdf_only && !pdf_device(device)) {
+        return PrinterChannel(std::make_unique<NullSink>(), width, pdf_in(pdf_folder));
+    }
     if (device.empty()) {
         // Any other name is an output file on the DOS disk, made anew through the disk: a
         // private file of its drive, never a link out of it.

@@ -52,6 +52,10 @@ struct PrintJob {
     // A printer named as a file is made anew when it opens (as DOS opens a file for output);
     // true appends to it instead (a printout that follows another one on the same file).
     bool append_to_file = false;
+    // The PDF alone, whatever the device: nothing goes to its paper (pages made again of
+    // forms the paper has already). A `pdf:` device makes its PDF as ever; with PDFs off the
+    // channel writes nothing at all.
+    bool pdf_only = false;
 };
 
 class PrinterSink {
@@ -60,6 +64,9 @@ class PrinterSink {
     virtual Status write(std::string_view bytes) = 0;
     virtual Status close() { return Status::ok(); }
 };
+
+// The folder the PDF of a printout on this device goes to ("" when none is made).
+std::string pdf_folder_for(const Disk& disk, std::string_view device_text);
 
 // A sink that collects everything in a string (tests).
 std::unique_ptr<PrinterSink> make_string_sink(std::string* into);
@@ -81,6 +88,8 @@ class PrinterChannel {
                                        const PrintJob& job = {});
 
     bool is_open() const { return sink_ != nullptr; }
+    // The PDF is the device's paper (a `pdf:` device).
+    bool pdf_is_device() const { return pdf_is_device_; }
     // PRINT #n, text;   (no line end)
     Status print(std::string_view text);
     // PRINT #n, text    (with CR LF), the text as paper_text gives it

@@ -949,3 +949,57 @@ TEST(BatchRunProgress, AResumedRunCountsTheChecksPrintedBeforeTheStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run killed while its third check printed: the PDF of the checks printed before it never
+// closed. The run started again makes their pages again from what it recorded: on a `pdf:`
+// device as the checks themselves, on a paper printer as a PDF of copies marked so (never
+// negotiable); either way every check of the register is on a readable PDF, and the resume
+// screen says where.
+class BatchRunPdf : public BatchRun, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BatchRunPdf, AKilledRunsChecksAreAllOnAReadablePdfAfterTheRestart) {
+    {
+        const bool pdf_device = GetParam();
+        if (pdf_device) machine.env["KORVALDEN_LPT2"] = "pdf:";
+        prepare();
+        machine.env["KORVALDEN_BATCHRUN_STOP"] = "printed:3";
+        run(kToRun + "<F7><F7>P", 128 + 9);
+        machine.env.erase("KORVALDEN_BATCHRUN_STOP");
+        machine.env.erase("KORVALDEN_BLOCK");
+        RunResult restarted = machine.run(kMain, "x<dump><F7>P x<Ctrl-S>");
+        ASSERT_EQ(restarted.exit_status, 0) << restarted.last().text_block();
+        const scenario::ScreenDump resume = restarted.script_dumps().at(0);
+        EXPECT_TRUE(resume.contains("CHECKS' PDF IN ")) << resume.text_block();
+        EXPECT_TRUE(resume.contains("(2 MADE AGAIN)")) << resume.text_block();
+
+        const std::string folder = machine.root() + "/PDF/";
+        const std::string checks = pdf_text(folder + "BATCHRUN-CHECKS-*.pdf");
+        const std::string copies = pdf_text(folder + "BATCHRUN-CHECKS-COPY-*.pdf");
+        const std::string chk = machine.read(kChk);
+        for (std::size_t at = 0; at + 94 <= chk.size(); at += 94) {
+            if (chk[at + 56] == 'Y') continue;  // the spoiled form
+            const std::string number = chk.substr(at + 67, 5);
+            EXPECT_NE(checks.find("CHECK NUMBER: " + number), std::string::npos) << number;
+        }
+        // The two checks printed before the stop: made again.
+        for (const char* number : {"00124", "00125"}) {
+            if (pdf_device) {
+                EXPECT_EQ(copies.find(number), std::string::npos);
+            } else {
+                EXPECT_NE(copies.find(std::string("COPY OF CHECK ") + number), std::string::npos)
+                    << copies;
+            }
+        }
+        if (!pdf_device) {
+            EXPECT_NE(copies.find("COPY - NOT NEGOTIABLE"), std::string::npos);
+            EXPECT_EQ(copies.find("DOLLARS AND"), std::string::npos);  // no amount in words
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, BatchRunPdf, ::testing::Values(true, false),
+                         [](const auto& c) { return c.param ? "PdfDevice" : "PaperPrinter"; });
+
+}  // namespace

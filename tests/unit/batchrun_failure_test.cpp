@@ -56,6 +56,10 @@ TEST_P(BatchRunFailure, EveryWriteThatFailsStopsTheRunAndTheRestartFinishesIt) {
         for (const auto& write : log.writes()) {
             // The printers' files have the off-line prompt of their own.
             if (write.file == "CHECKS.TXT" || write.file == "SUMMARY.TXT") continue;
+            // The log's "F" line only spares a restart remaking PDF pages: when it cannot be
+            // written the run goes on, and a restart makes those pages again.
+            if (write.file == "000001.RUN" && write.op == DiskOp::kWrite && write.bytes == 3)
+                continue;
             failures.push_back({write.op, write.file, ++seen[{write.op, write.file}]});
         }
         whole = files_of(machine);
