@@ -4,9 +4,11 @@
 
 #include "common/money.h"
 #include "common/names.h"
+#include "common/quarter_reports.h"
 #include "platform/keys.h"
 #include "qtrbooks/books.h"
 #include "qtrbooks/print_pages.h"
+#include "qtrbooks/register.h"
 #include "qtrbooks/reports.h"
 
 namespace qtr {
@@ -29,6 +31,20 @@ std::string_view screen_title(int function_code) {
     }
 }
 
+// The printout's name, for its PDF twin.
+std::string_view printout_name(int function_code) {
+    switch (function_code) {
+        case code::kQuarterEnd:
+            return "QUARTER-END";
+        case code::kYearEnd:
+            return "YEAR-END";
+        case code::kYtdEarnings:
+            return "YTD-EARNINGS";
+        default:
+            return "REPORTS";
+    }
+}
+
 // F7 or F4 on a screen without fields; other keys beep.
 bool wait_f7_or_f4(common::Kit& kit) {
     for (;;) {
@@ -45,51 +61,70 @@ void status_line(common::Kit& kit, std::string_view text) {
     kit.print_centred(22, text);
 }
 
-// Prints and exports the reports; the last line says where the files went.
-void print_and_export(common::Kit& kit, const std::vector<Report>& reports) {
-    static constexpr const char* kPrintouts[] = {"QUARTER-END", "YEAR-END", "YTD-EARNINGS"};
-    const int code = kit.block().code();
-    platform::PrinterChannel channel =
-        open_register_printer(kit, code >= 1 && code <= 3 ? kPrintouts[code - 1] : "REPORTS");
-    const bool printer_opened = channel.is_open();
+// What became of the printout and the CSV files.
+struct Printed {
+    bool printer_opened = false;
     // A line the printer lost (the off-line prompt answered) is gone from the printout: the
     // closing line must not say the reports printed whole.
     bool lines_lost = false;
+    std::string folder;
+    std::string not_exported;  // " Q1REG.CSV ..." or " (FOLDER C:\EXPORT\)"; empty when all went
+
+    bool whole() const { return printer_opened && !lines_lost; }
+    std::string printer_text() const {
+        return !printer_opened ? "THE PRINTER COULD NOT BE OPENED"
+               : lines_lost    ? "PRINTER LOST LINES: PRINT AGAIN"
+                               : "REPORTS PRINTED";
+    }
+};
+
+// Prints the reports on the register printer, a status line on row 22 for each, and writes
+// their CSV files into the EXPORT folder.
+Printed print_reports(common::Kit& kit, const std::vector<Report>& reports,
+                      std::string_view printout) {
+    Printed printed;
+    platform::PrinterChannel channel = open_register_printer(kit, printout);
+    printed.printer_opened = channel.is_open();
     for (const Report& report : reports) {
         kit.error_code = 0;
         std::string status = "PRINTING " + report.title;
         if (status.size() + 15 <= 78) status += ", PLEASE WAIT...";
         status_line(kit, status.substr(0, 78));
         send_pages(kit, channel, report.pages);
-        lines_lost = lines_lost || platform::is_printer_error(kit.error_code);
+        printed.lines_lost = printed.lines_lost || platform::is_printer_error(kit.error_code);
     }
     kit.error_code = 0;
     if (channel.is_open()) kit.trap(channel.close());
-    lines_lost = lines_lost || platform::is_printer_error(kit.error_code);
+    printed.lines_lost = printed.lines_lost || platform::is_printer_error(kit.error_code);
 
-    const std::string folder = export_folder(kit.block().data_path);
+    printed.folder = export_folder(kit.block().data_path);
+    const std::string& folder = printed.folder;
     platform::Status made = kit.disk().make_dir(folder.substr(0, folder.size() - 1));
-    std::string failed;
     if (made || made.error() == 75) {
         for (const Report& report : reports) {
             platform::Status written =
                 kit.disk().write_bytes_atomic(folder + report.csv_name, report.csv);
-            if (!written) failed += " " + report.csv_name;
+            if (!written) printed.not_exported += " " + report.csv_name;
         }
     } else {
-        failed = " (FOLDER " + folder + ")";
+        printed.not_exported = " (FOLDER " + folder + ")";
     }
+    return printed;
+}
+
+// Prints and exports the reports; the last line says where the files went.
+Printed print_and_export(common::Kit& kit, const std::vector<Report>& reports,
+                         std::string_view printout) {
+    const Printed printed = print_reports(kit, reports, printout);
     kit.normal();
     kit.print_at(22, 1, std::string(80, ' '));
-    const std::string printed = !printer_opened ? "THE PRINTER COULD NOT BE OPENED"
-                                : lines_lost    ? "PRINTER LOST LINES: PRINT AGAIN"
-                                                : "REPORTS PRINTED";
-    if (failed.empty()) {
-        kit.print_centred(20, printed + ". CSV FILES WRITTEN TO " + folder);
+    if (printed.not_exported.empty()) {
+        kit.print_centred(20, printed.printer_text() + ". CSV FILES WRITTEN TO " + printed.folder);
     } else {
         kit.message_row = 20;
-        kit.show_message(printed + ", NOT EXPORTED:" + failed);
+        kit.show_message(printed.printer_text() + ", NOT EXPORTED:" + printed.not_exported);
     }
+    return printed;
 }
 
 }  // namespace
@@ -169,15 +204,33 @@ common::Outcome quarter_books(common::Kit& kit) {
         kit.wait_key();
         return back();
     }
-    const ReportContext context{block, kit.clock().now().date_text()};
+    const std::string today = kit.clock().now().date_text();
+    const ReportContext context{block, today};
     std::vector<Report> reports;
-    if (function_code == code::kQuarterEnd)
-        reports = quarter_end_reports(*books, quarter, context);
-    else if (function_code == code::kYearEnd)
+    if (function_code == code::kQuarterEnd) {
+        platform::Result<Register> checks = read_register(kit.disk(), block);
+        if (!kit.trap(checks.status())) {
+            kit.message_row = 20;
+            kit.show_message("The check register could not be read.");
+            kit.wait_key();
+            return back();
+        }
+        reports = quarter_end_reports(*books, *checks, quarter, context);
+    } else if (function_code == code::kYearEnd) {
         reports = year_end_reports(*books, context);
-    else
+    } else {
         reports = {ytd_register(*books, context)};
-    print_and_export(kit, reports);
+    }
+    const Printed printed = print_and_export(kit, reports, printout_name(function_code));
+    // A quarter is reported once its reports printed whole: later voids of its checks go to the
+    // quarter of the void, as adjustments.
+    if (function_code == code::kQuarterEnd && printed.whole()) {
+        kit.error_code = 0;
+        if (!kit.trap(common::record_quarter_reported(kit.disk(), block, quarter, today)))
+            kit.print_centred(18, "QUARTER " + std::to_string(quarter) +
+                                      " COULD NOT BE RECORDED AS REPORTED (ERROR" +
+                                      common::basic_str(kit.error_code) + "): PRINT IT AGAIN");
+    }
     kit.print_centred(22, "Press any key to return to the main program...");
     kit.wait_key();
     return back();

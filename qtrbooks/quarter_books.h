@@ -1,7 +1,8 @@
 // QTRBOOKS: the screen of the quarter-end reports (function code 1), the year-end reports (2)
 // and the year-to-date earnings register (3): F7 prints the reports on the register printer and
 // writes their CSV exports into the EXPORT folder of the data drive; F4 goes back. Either way
-// the program hands back to the main program with function code 0.
+// the program hands back to the main program with function code 0. A quarter-end report that
+// printed whole is recorded in the file of quarters reported (common/quarter_reports.h).
 #pragma once
 
 #include <string>

@@ -13,6 +13,7 @@
 
 #include "common/common_block.h"
 #include "qtrbooks/books.h"
+#include "qtrbooks/register.h"
 
 namespace qtr {
 
@@ -36,12 +37,22 @@ struct ReportContext {
 inline constexpr int kPageLines = 60;  // lines printed on a page before its form feed
 
 // Function code 1: the quarterly earnings register, the employer's federal quarterly figures
-// and the California quarterly figures with the wage list.
-std::vector<Report> quarter_end_reports(const Books& books, int quarter,
+// and the California quarterly figures with the wage list, and the reconciliation of the
+// quarter's checks with its year-to-date figures. The check register gives the counts of
+// employees (941 line 1, DE 3 item A) and the adjustments: the checks of reported quarters
+// voided in this one, whose reversals the quarter's year-to-date figures hold.
+std::vector<Report> quarter_end_reports(const Books& books, const Register& checks, int quarter,
                                         const ReportContext& context);
-Report quarterly_register(const Books& books, int quarter, const ReportContext& context);
-Report federal_quarterly(const Books& books, int quarter, const ReportContext& context);
-Report california_quarterly(const Books& books, int quarter, const ReportContext& context);
+Report quarterly_register(const Books& books, const Register& checks, int quarter,
+                          const ReportContext& context);
+Report federal_quarterly(const Books& books, const Register& checks, int quarter,
+                         const ReportContext& context);
+Report california_quarterly(const Books& books, const Register& checks, int quarter,
+                            const ReportContext& context);
+// Q1REC.CSV ...: per employee the register's figures of the quarter against the .YTD column,
+// every difference named with its checks; IN BALANCE when there is none.
+Report reconciliation(const Books& books, const Register& checks, int quarter,
+                      const ReportContext& context);
 
 // Function code 2: the wage and tax statements with the transmittal totals, the federal
 // unemployment figures and the form-1099 payees.

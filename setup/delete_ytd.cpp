@@ -1,7 +1,8 @@
 // DELETE YTD: the year's data of company 000001 goes while the employees and the company stay.
-// Six files are deleted and the payroll entry, pre-payroll and check register counters (records
-// 2 to 4 of the counters file) are set back to zero, all as one write group: the year's data
-// goes whole or stays whole. There is no confirmation question.
+// Six files are deleted, with the pending-payroll mark and the record of the quarters reported,
+// and the payroll entry, pre-payroll and check register counters (records 2 to 4 of the counters
+// file) are set back to zero, all as one write group: the year's data goes whole or stays whole.
+// There is no confirmation question.
 #include <array>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "common/money.h"
 #include "common/names.h"
 #include "common/pending_payroll.h"
+#include "common/quarter_reports.h"
 #include "common/read_drv.h"
 #include "common/write_group.h"
 #include "platform/console.h"
@@ -20,11 +22,12 @@ namespace setup {
 
 namespace {
 
-// In this order. The pending-payroll mark goes with the working files it speaks for.
-constexpr std::array<std::string_view, 7> kDeletedFiles = {
+// In this order. The pending-payroll mark goes with the working files it speaks for, the
+// quarters reported with the year they were reported of.
+constexpr std::array<std::string_view, 8> kDeletedFiles = {
     common::ext::kYearToDate,     common::ext::kDepartments,       common::ext::kTax,
     common::ext::kChecks,         common::ext::kWorkingYearToDate, common::ext::kWorkingEmployees,
-    common::ext::kPendingPayroll,
+    common::ext::kPendingPayroll, common::ext::kQuarterReports,
 };
 
 constexpr std::string_view kZeroCounter = "     0";  // five blanks and the digit 0
