@@ -9,7 +9,6 @@
 #include "common/print_mask.h"
 #include "main/limits89.h"
 #include "platform/clock.h"
-#include "qtrbooks/verify.h"
 
 namespace qtr {
 
@@ -1236,6 +1235,100 @@ Report ytd_register(const Books& books, const ReportContext& context) {
     sheet.totals("TOTAL", false);
     damaged_note(sheet, damaged);
     return sheet.finish("YTDREG.CSV");
+}
+
+// The verification of the books: what was read, every difference, what could not be verified,
+// and the conclusion. VERIFY.CSV has a row per difference (its figures in their columns), per
+// note, and the conclusion.
+Report verification_report(const Verification& v, const ReportContext& context) {
+    Sheet sheet(context, "VERIFICATION OF THE BOOKS (.YTD AND .BAK AGAINST THE CHECK REGISTER)",
+                year_subtitle(context),
+                {csv_only("FINDING"), csv_only("EMP"), csv_only("FILE"), csv_only("FIELD"),
+                 csv_only("PERIOD"), csv_only("REGISTER"), csv_only("IN FILE"),
+                 csv_only("DIFFERENCE"), csv_only("CHECKS"), csv_only("ENTRIES")});
+    auto lines = [&](const std::string& text) {
+        for (std::string& line : wrapped(text)) sheet.block({line});
+    };
+    if (!v.refused.empty()) {
+        lines("NOT VERIFIED: " + v.refused);
+        sheet.add_csv({"NOT VERIFIED: " + v.refused});
+        return sheet.finish("VERIFY.CSV");
+    }
+    lines("CHECKS IN THE REGISTER: " + std::to_string(v.checks) + " (" + std::to_string(v.voided) +
+          " VOID, " + std::to_string(v.without_companion) +
+          " WITHOUT COMPANION RECORDS)   ENTRIES WAITING IN .PAY: " + std::to_string(v.entries) +
+          "   EMPLOYEES: " + std::to_string(v.employees));
+    sheet.block({""});
+    if (!v.differences.empty()) sheet.block({"DIFFERENCES"});
+    for (const Finding& f : v.differences) {
+        lines(f.text);
+        std::vector<std::string> row = {f.text, common::rtrim(f.employee), f.file, f.field};
+        if (f.column != 0) {
+            const bool weeks = f.field == "WEEKS";
+            auto figure = [weeks](long long value) {
+                return weeks ? std::to_string(value) : decimal_text(value);
+            };
+            row.push_back(f.column == 5 ? "YEAR" : "Q" + std::to_string(f.column));
+            row.push_back(figure(f.derived));
+            row.push_back(figure(f.held));
+            row.push_back(figure(f.held - f.derived));
+        } else {
+            row.resize(8);
+        }
+        std::string checks, entries;
+        for (const std::string& c : f.checks) checks += (checks.empty() ? "" : " ") + c;
+        for (const std::string& e : f.entries) entries += (entries.empty() ? "" : " ") + e;
+        row.push_back(checks);
+        row.push_back(entries);
+        sheet.add_csv(row);
+    }
+    if (!v.notes.empty()) {
+        if (!v.differences.empty()) sheet.block({""});
+        sheet.block({"NOT VERIFIED"});
+    }
+    for (const std::string& note : v.notes) {
+        lines(note);
+        sheet.add_csv({"NOTE: " + note});
+    }
+    sheet.block({""});
+    const std::string conclusion = v.in_balance()
+                                       ? "IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER"
+                                       : "OUT OF BALANCE: " + std::to_string(v.differences.size()) +
+                                             " DIFFERENCE(S) NAMED ABOVE";
+    lines(conclusion);
+    sheet.add_csv({conclusion});
+    return sheet.finish("VERIFY.CSV");
+}
+
+std::vector<std::string> verification_summary(const Verification& v, std::size_t shown) {
+    constexpr std::size_t kScreenWidth = 78;
+    std::vector<std::string> lines;
+    if (!v.refused.empty()) {
+        std::string text = "NOT VERIFIED: " + v.refused;
+        while (text.size() > kScreenWidth) {
+            std::size_t cut = text.rfind(' ', kScreenWidth);
+            if (cut == std::string::npos) cut = kScreenWidth;
+            lines.push_back(text.substr(0, cut));
+            text = text.substr(std::min(text.size(), cut + 1));
+        }
+        lines.push_back(text);
+        return lines;
+    }
+    lines.push_back(v.in_balance() ? "IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER"
+                                   : "OUT OF BALANCE: " + std::to_string(v.differences.size()) +
+                                         " DIFFERENCE(S), ALL ON THE PRINTOUT");
+    lines.push_back("CHECKS READ: " + std::to_string(v.checks) + " (" + std::to_string(v.voided) +
+                    " VOID, " + std::to_string(v.without_companion) +
+                    " WITHOUT COMPANION RECORDS), ENTRIES IN .PAY: " + std::to_string(v.entries));
+    if (!v.differences.empty()) lines.emplace_back();
+    for (std::size_t i = 0; i < v.differences.size() && i < shown; ++i)
+        lines.push_back(v.differences[i].text.substr(0, kScreenWidth));
+    if (v.differences.size() > shown)
+        lines.push_back("... AND " + std::to_string(v.differences.size() - shown) + " MORE");
+    if (!v.notes.empty())
+        lines.push_back(std::to_string(v.notes.size()) +
+                        " NOTE(S) OF WHAT COULD NOT BE VERIFIED: SEE THE PRINTOUT");
+    return lines;
 }
 
 }  // namespace qtr

@@ -14,6 +14,7 @@
 #include "common/common_block.h"
 #include "qtrbooks/books.h"
 #include "qtrbooks/register.h"
+#include "qtrbooks/verify.h"
 
 namespace qtr {
 
@@ -63,6 +64,13 @@ Report payees_1099(const Books& books, const ReportContext& context);
 
 // Function code 3: every employee's four quarters and year.
 Report ytd_register(const Books& books, const ReportContext& context);
+
+// Function code 4 and QTRBOOKS VERIFY: the verification of the books (VERIFY.CSV).
+Report verification_report(const Verification& verification, const ReportContext& context);
+// Its summary for the screen, lines of at most 78 characters: the conclusion, what was read,
+// the first `shown` differences (cut to the width), how many more the printout names, and how
+// many things could not be verified.
+std::vector<std::string> verification_summary(const Verification& verification, std::size_t shown);
 
 // One CSV field: quoted (inner quotes doubled) when it holds a comma, a quote or a line end.
 std::string csv_field(std::string_view text);

@@ -1,7 +1,8 @@
 // QTRBOOKS and the check register: the reconciliation of a quarter, the adjustments of a prior
 // quarter, the counts of employees of Form 941 line 1 and DE 3 item A, the record of the quarters
-// reported and the verification of the books, all from hand-made files: register records, their
-// companions and .YTD records whose figures were worked out by hand from the checks.
+// reported and "Verify the books" (through the misc reports menu and as QTRBOOKS VERIFY), all
+// from hand-made files: register records, their companions, .PAY entries and .YTD records whose
+// figures were worked out by hand from the checks.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,8 +13,10 @@
 #include "common/company_file.h"
 #include "common/emp_layout.h"
 #include "common/payroll_records.h"
+#include "main/posting.h"
 #include "platform/clock.h"
 #include "qtrbooks/books.h"
+#include "qtrbooks/quarter_books.h"
 #include "qtrbooks/register.h"
 #include "qtrbooks/reports.h"
 #include "qtrbooks/verify.h"
@@ -491,6 +494,7 @@ TEST_F(QuarterBooks, VerifyDerivesEachFileAndNamesEveryDifference) {
 // --- the programs ---------------------------------------------------------------------------
 
 constexpr const char* kMain = "C:\\PAY89\\1989TALY";
+constexpr const char* kQtrBooks = "C:\\PAY89\\QTRBOOKS";
 constexpr const char* kData = "C:\\PAY89\\000001.";
 
 std::string down_to(int item) {
@@ -528,6 +532,27 @@ std::string printed(const std::vector<qtr::Report>& reports, std::string_view co
     return out;
 }
 
+// The wait-entry of ADAMS in .PAY: one more check of his, posted to the third quarter.
+common::Record waiting_entry() {
+    namespace pay = common::pay;
+    common::Record r(pay::layout());
+    r.set_text(pay::employee_number, kAdams.number);
+    taly::PostingTrace trace;
+    trace.futa_cents = 40000;
+    trace.sui_cents = 40000;
+    trace.weeks = 1;
+    trace.quarter = 3;
+    r.set_text(pay::filler, *taly::encode_trace(trace));
+    r.set_single(pay::gross, kAdams.gross);
+    r.set_single(pay::federal_tax, kAdams.fwt);
+    r.set_single(pay::state_tax, kAdams.swt);
+    r.set_single(pay::fica, kAdams.fica);
+    r.set_single(pay::sdi, kAdams.sdi);
+    r.set_single(pay::deduction_1, kAdams.deduction_1);
+    for (auto d : {pay::deduction_2, pay::deduction_3, pay::deduction_4}) r.set_single(d, 0);
+    return r;
+}
+
 class QuarterBooksProgram : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -553,6 +578,15 @@ class QuarterBooksProgram : public ::testing::Test {
         machine.write(data("BAK"), bytes_of(bak));
         machine.write(data("KEY"), counter(4, "4") + counter(entries) + counter(0) +
                                        counter(static_cast<long long>(kChecks.size()), "00010"));
+    }
+
+    qtr::Verification expected(const std::vector<common::Record>& ytd,
+                               const std::vector<common::Record>& bak) const {
+        return qtr::verify(books_of(ytd), books_of(bak), register_of(kChecks));
+    }
+
+    static bool is_master_menu(const scenario::ScreenDump& dump) {
+        return dump.program == "1989TALY" && dump.contains("MASTER MENU");
     }
 
     scenario::Machine machine;
@@ -583,6 +617,113 @@ TEST_F(QuarterBooksProgram, AQuarterIsRecordedAsReportedOnceItsReportsPrintedWho
     run = machine.run(kMain, keys + "<Ctrl-S>");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
     EXPECT_EQ(machine.read(data("QTR")), "REPORTED|1|06-15-1989\r\n");
+}
+
+TEST_F(QuarterBooksProgram, VerifyTheBooksFromTheMiscReportsMenu) {
+    const std::string to_verify = down_to(17) + "<Enter>" + down_to(5) + "<Enter>";
+    machine.give_block(block);
+    auto run = machine.run(kMain, to_verify + "<dump><F7><dump><Enter><dump><Ctrl-S>");
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    auto dumps = run.script_dumps();
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[0].program, "QTRBOOKS");
+    EXPECT_TRUE(dumps[0].contains("VERIFY THE BOOKS")) << dumps[0].text_block();
+    EXPECT_EQ(dumps[1].trimmed(9), " IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER")
+        << dumps[1].text_block();
+    EXPECT_EQ(dumps[1].trimmed(10),
+              " CHECKS READ: 10 (2 VOID, 2 WITHOUT COMPANION RECORDS), ENTRIES IN .PAY: 0");
+    EXPECT_TRUE(dumps[1].contains("3 NOTE(S) OF WHAT COULD NOT BE VERIFIED: SEE THE PRINTOUT"))
+        << dumps[1].text_block();
+    EXPECT_TRUE(is_master_menu(dumps[2])) << dumps[2].text_block();
+    const qtr::Report report =
+        qtr::verification_report(expected(ytd_records(), ytd_records()), context);
+    EXPECT_EQ(machine.printer("LPT1"), printed({report}));
+    EXPECT_EQ(machine.read("C:\\EXPORT\\VERIFY.CSV"), report.csv);
+    EXPECT_NE(report.csv.find("IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER"),
+              std::string::npos);
+
+    // A hand-edited .YTD: named on the screen and on the printout.
+    std::vector<common::Record> edited = ytd_records();
+    ASSERT_TRUE(edited[1].set_money(common::ytd::money_field(Money::federal_tax, 1), 245.00));
+    write_books(edited, ytd_records(), 0);
+    const std::string before = machine.printer("LPT1");
+    machine.give_block(block);
+    run = machine.run(kMain, to_verify + "<F7><dump><Enter><Ctrl-S>");
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    dumps = run.script_dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0].trimmed(9), " OUT OF BALANCE: 1 DIFFERENCE(S), ALL ON THE PRINTOUT")
+        << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].trimmed(12),
+              " EMP 0002 .YTD Q1 FEDERAL TAX: REGISTER 240.00, .YTD 245.00, DIFFERENCE 5.00 (C")
+        << dumps[0].text_block();
+    const qtr::Report out_of_balance =
+        qtr::verification_report(expected(edited, ytd_records()), context);
+    EXPECT_EQ(machine.printer("LPT1"), before + printed({out_of_balance}));
+    EXPECT_NE(out_of_balance.csv.find("\r\n\"EMP 0002 .YTD Q1 FEDERAL TAX: REGISTER 240.00, .YTD "
+                                      "245.00, DIFFERENCE 5.00 (CHECKS 00002 00004 00006)\",0002,"
+                                      ".YTD,FEDERAL TAX,Q1,240.00,245.00,5.00,00002 00004 00006,"
+                                      "\r\n"),
+              std::string::npos)
+        << out_of_balance.csv;
+}
+
+TEST_F(QuarterBooksProgram, QtrbooksVerifyFromTheCommandLine) {
+    // No block: the paths and printer from DRIVE.FL, the headings from the company file.
+    common::Record company(common::company::layout());
+    company.set_text(common::company::owners, "ANNA KORV");
+    company.set_text(common::company::company_name, "KORV BAKERY");
+    machine.write(data("SET"), company.bytes());
+    // ADAMS has an entry waiting in .PAY, posted to the third quarter of .BAK.
+    machine.write(data("PAY"), waiting_entry().bytes());
+    std::vector<common::Record> bak = ytd_records();
+    bak[0] = ytd_record(kAdams, {2, 0, 2, 0});
+    write_books(ytd_records(), bak, 1);
+
+    auto run = machine.run(kQtrBooks, "", "C:\\PAY89", {"verify"});
+    EXPECT_EQ(run.exit_status, 0) << run.error_output << run.last().text_block();
+    EXPECT_EQ(run.last().trimmed(1), "IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER")
+        << run.last().text_block();
+    EXPECT_EQ(run.last().trimmed(2),
+              "CHECKS READ: 10 (2 VOID, 2 WITHOUT COMPANION RECORDS), ENTRIES IN .PAY: 1");
+    std::string printout = machine.printer("LPT1");
+    EXPECT_NE(printout.find("KORV BAKERY"), std::string::npos) << printout;
+    EXPECT_NE(printout.find("IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER"),
+              std::string::npos);
+    EXPECT_TRUE(machine.exists("C:\\EXPORT\\VERIFY.CSV"));
+
+    // .BAK without the waiting entry: named with the check and the entry behind it, every
+    // group of the third quarter that holds an amount, its weeks, and the year's groups but the
+    // FUTA and SUI wages, which hold the first quarter's check without a companion record.
+    write_books(ytd_records(), ytd_records(), 1);
+    run = machine.run(kQtrBooks, "", "C:\\PAY89", {"VERIFY"});
+    EXPECT_EQ(run.exit_status, qtr::kExitOutOfBalance) << run.error_output;
+    EXPECT_EQ(run.last().trimmed(1), "OUT OF BALANCE: 15 DIFFERENCE(S), ALL ON THE PRINTOUT")
+        << run.last().text_block();
+    printout = machine.printer("LPT1").substr(printout.size());
+    for (std::string_view line :
+         {"EMP 0001 .BAK Q3 GROSS: REGISTER AND .PAY 800.00, .BAK 400.00, DIFFERENCE -400.00 "
+          "(CHECK 00010, ENTRY 1)",
+          "EMP 0001 .BAK Q3 WEEKS: REGISTER AND .PAY 2, .BAK 1, DIFFERENCE -1 (CHECK 00010, ENTRY "
+          "1)",
+          "EMP 0001 .BAK YEAR GROSS: REGISTER AND .PAY 1600.00, .BAK 1200.00, DIFFERENCE -400.00 "
+          "(CHECKS 00001 00005 00010, ENTRY 1)"})
+        EXPECT_NE(printout.find(std::string(line) + "\r\n"), std::string::npos) << line << "\n"
+                                                                                << printout;
+
+    // A payroll run under way: its checks are not in .YTD yet; nothing is verified.
+    machine.write(data("RUN"), "RUN LOG\r\n");
+    run = machine.run(kQtrBooks, "", "C:\\PAY89", {"VERIFY"});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.last().trimmed(1),
+              "NOT VERIFIED: A PAYROLL RUN IS UNFINISHED: ITS CHECKS ARE IN THE REGISTER, NOT")
+        << run.last().text_block();
+
+    // Any other command word is refused.
+    run = machine.run(kQtrBooks, "", "C:\\PAY89", {"VERIFY", "ALL"});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.last().trimmed(1),
+              "QTRBOOKS KNOWS ONE COMMAND WORD: QTRBOOKS VERIFY VERIFIES THE BOOKS");
 }
 
 }  // namespace
