@@ -28,7 +28,6 @@ constexpr std::size_t kLongestText = 1 << 20;
 
 // The mark that a check form is about to print: it names a check that exists on paper, so a
 // restore never deletes it, and the next start records that check VOID.
-constexpr std::string_view kPrintingMarkExtension = "MRK";
 
 bool is_hex_digest(std::string_view text) {
     return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
@@ -495,8 +494,17 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
             return kExitFailed;
         }
     }
-    const std::string mark =
-        std::string(common::kCompanyPrefix) + "." + std::string(kPrintingMarkExtension);
+    // A journal beside the data is an operation not taken back yet, and may name a check that
+    // printed and is not recorded: restoring over it would forget that check.
+    const std::string journal = data_path + std::string(common::kCompanyPrefix) + "." +
+                                std::string(common::kJournalExtension);
+    if (platform::Status present = disk.probe(journal);
+        present || present.error() != platform::dos_error::kFileNotFound) {
+        out << journal << " IS AN INTERRUPTED OPERATION NOT TAKEN BACK YET - " << kNothing << "\n"
+            << "Start 1989TALY once, so that it takes it back (and records VOID any check it "
+               "names), then restore.\n";
+        return kExitFailed;
+    }
     std::vector<std::string> targets;  // the host file each entry replaces
     for (const ManifestEntry& entry : manifest->files) {
         const std::string target_dos =
@@ -511,20 +519,6 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
             out << "CANNOT RESTORE " << entry.name << " TO " << target_dos
                 << " (IT LEADS OUT OF ITS DRIVE) - " << kNothing << "\n";
             return kExitFailed;
-        }
-        // A mark beside the data names a check that may be on paper; the backup's own mark
-        // names another. Replacing one by the other would forget a check.
-        if (entry.name == mark) {
-            platform::Result<platform::CopiedFile> here = platform::digest_host_file(*target);
-            const bool none_here =
-                !here && here.status().error() == platform::dos_error::kFileNotFound;
-            if (!none_here && (!here || here->sha256 != entry.sha256)) {
-                out << mark << " IN " << data_path
-                    << " MARKS A CHECK FORM BEGUN SINCE THE BACKUP, THE BACKUP HOLDS ANOTHER - "
-                    << kNothing << "\n"
-                    << "Start 1989TALY once, so that it records that check VOID, then restore.\n";
-                return kExitFailed;
-            }
         }
         targets.push_back(*target);
     }
@@ -556,12 +550,12 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
         out << "  " << pad_right(entry.name, 12) << pad_left(grouped(copied->size), 12)
             << " bytes  restored to " << target_dos << "\n";
     }
-    // The files that say what is under way (a prepared payroll, a payroll run, an interrupted
-    // group of writes) describe the data after the backup: left beside the restored files they
-    // would send the programs to finish work on data that no longer holds it. The mark of a
-    // check form printing is not among them: its check is on paper whatever the data says.
-    for (std::string_view extension : {common::ext::kPendingPayroll, common::ext::kPayrollRun,
-                                       common::ext::kKeptEntries, common::kJournalExtension}) {
+    // The files that say what is under way (a prepared payroll, a payroll run) describe the
+    // data after the backup: left beside the restored files they would send the programs to
+    // finish work on data that no longer holds it.
+    for (std::string_view extension :
+         {common::ext::kPendingPayroll, common::ext::kPayrollRun, common::ext::kKeptEntries,
+          common::ext::kKeptWorkingYearToDate}) {
         const std::string name = "000001." + std::string(extension);
         if (std::any_of(manifest->files.begin(), manifest->files.end(),
                         [&](const ManifestEntry& e) { return e.name == name; }))

@@ -17,9 +17,10 @@
 //   plan           nothing written; an entry that cannot be paid gets a report line
 //   begin_run      the run log (header, plan's report lines), the pending mark
 //   record_form    one check form: its register record and counters record 4
-//   write_masters  .NET, .YTD, .EMP and the entries that stay (.RPY, a file of our own)
-//   close_payroll  .PAY := the entries that stay, counters record 2, .BAK and .WRK from the
-//                  masters, the pending mark cleared
+//   write_masters  .NET, .YTD, .EMP, and files of our own: the entries that stay (.RPY) and
+//                  .BAK as the close leaves it (.RBK)
+//   close_payroll  .PAY := the entries that stay, counters record 2, .BAK from .RBK, .WRK from
+//                  .EMP, the pending mark cleared
 //   finish_run     the run's own files removed
 #pragma once
 
@@ -36,14 +37,15 @@
 #include "common/outcome.h"
 #include "common/payroll_records.h"
 #include "common/pending_payroll.h"
-#include "main/calculate_pay.h"
+#include "payroll/calculate_pay.h"
 #include "platform/files.h"
 
 namespace batchrun {
 
 namespace ext {
-using common::ext::kKeptEntries;  // the entries that stay, until closed
-}
+using common::ext::kKeptEntries;            // the entries that stay, until closed
+using common::ext::kKeptWorkingYearToDate;  // .BAK as the close leaves it, until closed
+}  // namespace ext
 
 // What a run starts with, kept in the first line of the run log.
 struct RunHeader {
@@ -127,7 +129,7 @@ struct PlannedCheck {
     common::entry::Texts entry;
     common::Record employee;  // the working record as the check leaves it
     common::Record ytd;       // the working year-to-date record with this check posted
-    taly::PayResult pay;
+    payroll::PayResult pay;
     // What its posting put in the year-to-date record, for its companion record: the quarter
     // (0 when an entry's trace does not say), the FUTA and SUI wages and the weeks.
     int quarter = 0;
@@ -141,8 +143,10 @@ struct Plan {
     std::vector<NotPaid> not_paid;
     std::vector<std::int64_t> staying;  // references of the entries that stay in .PAY
     std::string pay_bytes;              // .PAY as found
-    std::string new_ytd;                // .BAK with the automatic checks posted
-    std::string new_emp;                // .WRK with the automatic checks' employee changes
+    std::string new_ytd;  // .YTD: .BAK with the automatic checks posted, every check in the
+                          // quarter of its check date, the entries that stay taken out
+    std::string new_bak;  // .BAK after the close: new_ytd with the staying entries' postings
+    std::string new_emp;  // .WRK with the automatic checks' employee changes
     std::string fingerprint;
 };
 

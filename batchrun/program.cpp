@@ -8,11 +8,13 @@
 #include "common/names.h"
 #include "common/pending_payroll.h"
 #include "common/print_mask.h"
+#include "common/read_drv.h"
 #include "common/record_io.h"
+#include "common/recovery.h"
 #include "common/report_writer.h"
 #include "common/write_group.h"
-#include "main/main_program.h"
-#include "main/pr_check.h"
+#include "payroll/posting.h"
+#include "payroll/pr_check.h"
 #include "platform/keys.h"
 #include "platform/test_hooks.h"
 
@@ -182,7 +184,7 @@ enum class Printing { kDone, kStopped, kFailed };
 // a write did not land (`failure` says which); the run stops there.
 Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan, platform::Status& failure) {
     common::CommonBlock& block = kit.block();
-    taly::CheckPrinter printer = taly::open_check_printer(kit);
+    payroll::CheckPrinter printer = payroll::open_check_printer(kit);
     if (!printer.is_open()) return Printing::kStopped;
     const bool with_check = block.stub_mode == "C";
     auto failed = [&](platform::Status status) {
@@ -198,8 +200,8 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan, platform:
         kit.wait_key();
         if (kit.last_key == "P" || kit.last_key == "p") break;
         const FormLine line{FormEvent::kAlignment, 0, log.next_voucher(), log.next_number()};
-        const bool sent = printer.send(kit, taly::alignment_page(block.stub_mode)) ==
-                          taly::CheckPrintOutcome::kPrinted;
+        const bool sent = printer.send(kit, payroll::alignment_page(block.stub_mode)) ==
+                          payroll::CheckPrintOutcome::kPrinted;
         if (platform::Status recorded = record_unpaid_form(kit, log, line, ""); !recorded)
             return failed(recorded);
         if (!sent) {
@@ -227,13 +229,13 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan, platform:
                          std::string(check.employee.text(common::emp::employee_number)) + "  (" +
                          std::to_string(i + 1) + " of " + std::to_string(plan.checks.size()) +
                          ")   ");
-        const taly::CheckFigures figures{check.pay, check.entry, check.employee, check.ytd,
-                                         taly::rates_as_paid(check.entry, check.employee)};
-        bool sent =
-            printer.send(kit, taly::stub_page(block, figures)) == taly::CheckPrintOutcome::kPrinted;
+        const payroll::CheckFigures figures{check.pay, check.entry, check.employee, check.ytd,
+                                            payroll::rates_as_paid(check.entry, check.employee)};
+        bool sent = printer.send(kit, payroll::stub_page(block, figures)) ==
+                    payroll::CheckPrintOutcome::kPrinted;
         if (sent && with_check)
-            sent = printer.send(kit, taly::check_page(block, figures)) ==
-                   taly::CheckPrintOutcome::kPrinted;
+            sent = printer.send(kit, payroll::check_page(block, figures)) ==
+                   payroll::CheckPrintOutcome::kPrinted;
         if (!sent) {
             // The form is spoiled: void in the register; the check is printed again later.
             FormLine spoiled = start;
@@ -285,6 +287,7 @@ void print_summary(common::Kit& kit, const std::vector<std::string>& lines) {
         width = 140;
     }
     platform::PrinterChannel printer;
+    if (!kit.trap(common::printer_file_status(kit.disk(), kit.block(), device))) return;
     auto opened = platform::PrinterChannel::open(kit.disk(), device, width);
     if (!kit.trap(opened.status())) return;
     printer = std::move(*opened);
@@ -398,7 +401,7 @@ common::Outcome run(common::Kit& kit) {
         h.period_ending = block.period_to;
         h.first_check = common::whole_number(common::basic_val(block.check_number));
         h.run_date = kit.clock().now().date_text();
-        h.quarter = taly::quarter_of_date(h.run_date);
+        h.quarter = payroll::quarter_of_date(h.run_date);
         platform::Result<common::CounterRecord> register_counters =
             common::read_counters(disk, block, common::counters::kRegister);
         kit.trap(register_counters.status());

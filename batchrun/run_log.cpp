@@ -205,8 +205,9 @@ std::optional<RunLog> parse_run_log(std::string_view bytes, std::string* why) {
                     break;
                 case FormEvent::kPrinted:
                 case FormEvent::kSpoiled: {
+                    if (!pending) return refuse(damaged);
                     const FormLine& begun = log.forms.back();
-                    if (!pending || begun.check != form.check || begun.voucher != form.voucher ||
+                    if (begun.check != form.check || begun.voucher != form.voucher ||
                         begun.number != form.number)
                         return refuse(damaged);
                     pending = false;

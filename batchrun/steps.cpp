@@ -1,6 +1,7 @@
 // The run's plan and its steps: each step's writes in one function.
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "batchrun/batchrun.h"
 #include "common/check_register.h"
@@ -12,9 +13,9 @@
 #include "common/pending_payroll.h"
 #include "common/print_mask.h"
 #include "common/record_io.h"
-#include "main/limits89.h"
-#include "main/posting.h"
-#include "main/pr_check.h"
+#include "payroll/limits89.h"
+#include "payroll/posting.h"
+#include "payroll/pr_check.h"
 
 namespace batchrun {
 
@@ -84,6 +85,7 @@ platform::Status remove_if_there(const platform::Disk& disk, const std::string& 
 struct PaidBefore {
     std::int64_t voucher = 0;
     long long number = 0;
+    int quarter = 0;  // the quarter its companion record names
 };
 
 // The entries of this prepared payroll (by reference) whose checks the register holds from
@@ -110,214 +112,326 @@ platform::Result<std::map<std::int64_t, PaidBefore>> checks_paid_before(
             common::read_data_record(disk, block, common::ext::kChecks, chk::layout(), voucher);
         if (!check) return check.status();
         if (chk::is_void(*check)) continue;
-        paid[c.entry] = {voucher, common::whole_number(check->number(chk::check_number))};
+        paid[c.entry] = {voucher, common::whole_number(check->number(chk::check_number)),
+                         c.quarter};
     }
     return paid;
 }
 
 }  // namespace
 
-platform::Result<Plan> make_plan(const platform::Disk& disk, const common::CommonBlock& block,
-                                 const RunHeader& header) {
+namespace {
+
+// The prepared payroll as the run reads it: the counters, .PAY, and the working files the close
+// makes the masters from, each checked to hold a whole record for every employee counted.
+struct Prepared {
+    common::CounterRecord employees, entries;
+    std::int64_t employee_records = 0;
+    long long entry_count = 0;
+    std::string pay, wrk, bak;
+};
+
+platform::Result<Prepared> read_prepared(const platform::Disk& disk,
+                                         const common::CommonBlock& block) {
+    Prepared p;
     platform::Result<common::CounterRecord> employees =
         common::read_counters(disk, block, common::counters::kEmployees);
     if (!employees) return employees.status();
     platform::Result<common::CounterRecord> entries =
         common::read_counters(disk, block, common::counters::kPayroll);
     if (!entries) return entries.status();
-    Plan plan;
-    auto read = [&](std::string_view extension, std::string& into) {
+    p.employees = *employees;
+    p.entries = *entries;
+    const std::pair<std::string_view, std::string*> files[] = {
+        {common::ext::kPayroll, &p.pay},
+        {common::ext::kWorkingEmployees, &p.wrk},
+        {common::ext::kWorkingYearToDate, &p.bak}};
+    for (const auto& [extension, into] : files) {
         platform::Result<std::string> bytes =
             read_file_bytes(disk, common::data_file(block, extension));
-        if (bytes) into = std::move(*bytes);
-        return bytes.status();
-    };
-    std::string wrk, bak;
-    if (platform::Status s = read(common::ext::kPayroll, plan.pay_bytes); !s) return s;
-    if (platform::Status s = read(common::ext::kWorkingEmployees, wrk); !s) return s;
-    if (platform::Status s = read(common::ext::kWorkingYearToDate, bak); !s) return s;
-
-    const std::size_t emp_length = length_of(emp::layout());
-    const std::size_t ytd_length = length_of(ytd::layout());
-    const std::size_t pay_length = length_of(pay::layout());
-    const long long entry_count = std::max(0LL, entries->count());
-    const std::int64_t employee_records = std::max(0LL, employees->count());
+        if (!bytes) return bytes.status();
+        *into = std::move(*bytes);
+    }
+    p.entry_count = std::max(0LL, entries->count());
+    p.employee_records = std::max(0LL, employees->count());
     // The close makes .EMP and .YTD from these: a file short of a record, or with a record cut
     // short, would lose employees for good.
-    const std::pair<const std::string*, std::pair<std::string_view, std::size_t>> masters_from[] = {
-        {&wrk, {common::ext::kWorkingEmployees, emp_length}},
-        {&bak, {common::ext::kWorkingYearToDate, ytd_length}}};
-    for (const auto& [bytes, file] : masters_from) {
-        const auto [extension, length] = file;
-        const std::size_t need = static_cast<std::size_t>(employee_records) * length;
+    const std::tuple<const std::string*, std::string_view, std::size_t> working[] = {
+        {&p.wrk, common::ext::kWorkingEmployees, length_of(emp::layout())},
+        {&p.bak, common::ext::kWorkingYearToDate, length_of(ytd::layout())}};
+    for (const auto& [bytes, extension, length] : working) {
+        const std::size_t need = static_cast<std::size_t>(p.employee_records) * length;
         if (bytes->size() < need || bytes->size() % length != 0)
             return platform::Status(platform::dos_error::kBadRecordNumber,
                                     common::data_file(block, extension) + " HOLDS " +
                                         std::to_string(bytes->size() / length) +
                                         (bytes->size() % length != 0 ? " WHOLE" : "") + " OF THE " +
-                                        std::to_string(employee_records) +
+                                        std::to_string(p.employee_records) +
                                         " EMPLOYEE RECORDS: THE RUN CANNOT CLOSE");
     }
-    wrk.resize(static_cast<std::size_t>(employee_records) * emp_length);
+    p.wrk.resize(static_cast<std::size_t>(p.employee_records) * length_of(emp::layout()));
+    return p;
+}
 
+// What the plan's inputs were, so that a restart finds them as the run found them.
+std::string fingerprint_of(const Prepared& p) {
     Fingerprint fingerprint;
-    fingerprint.add(employees->first + employees->second + entries->first + entries->second);
-    fingerprint.add(std::string_view(plan.pay_bytes)
-                        .substr(0, std::min(plan.pay_bytes.size(),
-                                            static_cast<std::size_t>(entry_count) * pay_length)));
-    fingerprint.add(wrk);
-    fingerprint.add(bak);
-    plan.fingerprint = fingerprint.text();
+    fingerprint.add(p.employees.first + p.employees.second + p.entries.first + p.entries.second);
+    fingerprint.add(std::string_view(p.pay).substr(
+        0, std::min(p.pay.size(),
+                    static_cast<std::size_t>(p.entry_count) * length_of(pay::layout()))));
+    fingerprint.add(p.wrk);
+    fingerprint.add(p.bak);
+    return fingerprint.text();
+}
 
-    // The first working record of each employee number, as find_emp_record finds it.
-    std::map<long long, std::int64_t> record_of;
-    for (std::int64_t n = employee_records; n >= 1; --n) {
-        const std::string number = slice(wrk, n, emp_length).substr(0, 4);
-        if (all_digits(number)) record_of[std::stoll(number)] = n;
+// Works the plan out entry by entry; the working files in the plan take each check's changes
+// as it goes, so that a later check of the same employee sees the earlier one.
+class PlanMaker {
+  public:
+    PlanMaker(const common::CommonBlock& block, const RunHeader& header, Prepared prepared,
+              std::map<std::int64_t, PaidBefore> paid_before)
+        : header_(header),
+          prepared_(std::move(prepared)),
+          paid_before_(std::move(paid_before)),
+          check_quarter_(payroll::quarter_of_date(header.check_date)) {
+        common::CommonBlock run_block = block;
+        run_block.period_to = header.period_ending;
+        settings_ = payroll::company_pay_settings(run_block, header.run_date);
+        plan_.pay_bytes = prepared_.pay;
+        plan_.fingerprint = fingerprint_of(prepared_);
+        plan_.new_ytd = prepared_.bak;
+        plan_.new_emp = prepared_.wrk;
+        // The first working record of each employee number, as find_emp_record finds it.
+        for (std::int64_t n = prepared_.employee_records; n >= 1; --n) {
+            const std::string number = slice(prepared_.wrk, n, emp_length_).substr(0, 4);
+            if (all_digits(number)) record_of_[std::stoll(number)] = n;
+        }
     }
 
-    plan.new_ytd = bak;
-    plan.new_emp = wrk;
-    platform::Result<std::map<std::int64_t, PaidBefore>> paid_before =
-        checks_paid_before(disk, block, plan.fingerprint, header.register_start);
-    if (!paid_before) return paid_before.status();
-    common::CommonBlock run_block = block;
-    run_block.period_to = header.period_ending;
-    const taly::CompanyPaySettings settings =
-        taly::company_pay_settings(run_block, header.run_date);
+    Plan make() {
+        for (std::int64_t r = 1; r <= prepared_.entry_count; ++r) entry(r);
+        keep_staying_out_of_ytd();
+        return std::move(plan_);
+    }
 
-    for (std::int64_t r = 1; r <= entry_count; ++r) {
-        const std::string bytes = slice(plan.pay_bytes, r, pay_length);
-        auto not_paid = [&](std::string number, std::string reason, bool stays) {
-            plan.not_paid.push_back({r, std::move(number), std::move(reason), stays});
-            if (stays) plan.staying.push_back(r);
-        };
-        if (bytes.size() < pay_length) {
-            not_paid("", "ENTRY MISSING FROM THE PAYROLL FILE", false);
-            continue;
-        }
+  private:
+    const std::size_t emp_length_ = length_of(emp::layout());
+    const std::size_t ytd_length_ = length_of(ytd::layout());
+    const std::size_t pay_length_ = length_of(pay::layout());
+
+    // An entered entry that stays in .PAY: its posting stays in .BAK for when it is paid, and
+    // is kept out of .YTD.
+    struct StayingPosting {
+        std::int64_t employee_record;
+        int quarter;  // 0: not known
+        ytd::Amounts amounts;
+        int weeks;
+        bool traced;
+    };
+
+    void not_paid(std::int64_t r, std::string number, std::string reason, bool stays) {
+        plan_.not_paid.push_back({r, std::move(number), std::move(reason), stays});
+        if (stays) plan_.staying.push_back(r);
+    }
+
+    void entry(std::int64_t r) {
+        const std::string bytes = slice(plan_.pay_bytes, r, pay_length_);
+        if (bytes.size() < pay_length_)
+            return not_paid(r, "", "ENTRY MISSING FROM THE PAYROLL FILE", false);
         const common::Record record(pay::layout(), bytes);
         const std::string number(record.text(pay::employee_number));
-        if (!all_digits(number)) {
-            not_paid(number, "DAMAGED ENTRY - EMPLOYEE NUMBER NOT READABLE", true);
-            continue;
-        }
-        const auto found = record_of.find(std::stoll(number));
-        if (found == record_of.end()) {
-            not_paid(number, "EMPLOYEE NOT ON FILE", true);
-            continue;
-        }
-        const std::int64_t n = found->second;
-        const auto paid = paid_before->find(r);
-        const bool automatic = blank(std::string_view(bytes).substr(4));
-        const common::entry::Texts entry = common::entry_texts(record);
-        const common::Record working(emp::layout(), slice(plan.new_emp, n, emp_length));
-        const common::Record ytd_record(ytd::layout(), slice(plan.new_ytd, n, ytd_length));
-        common::Record calculated = working;
-        taly::PayResult result =
-            taly::calculate_pay(entry, calculated, taly::ytd_totals(ytd_record), settings);
+        if (!all_digits(number))
+            return not_paid(r, number, "DAMAGED ENTRY - EMPLOYEE NUMBER NOT READABLE", true);
+        const auto found = record_of_.find(std::stoll(number));
+        if (found == record_of_.end()) return not_paid(r, number, "EMPLOYEE NOT ON FILE", true);
 
         PlannedCheck check;
         check.reference = r;
-        check.employee_record = n;
-        check.automatic = automatic;
-        check.entry = entry;
-        if (automatic) {
-            if (result.pay_frequency == ' ') {
-                not_paid(number, "AUTOMATIC CHECK NOT PAID - NO PAY FREQUENCY", false);
-                continue;
-            }
-            if (result.net_pay < 0) {
-                not_paid(number, "AUTOMATIC CHECK NOT PAID - NET PAY WOULD BE NEGATIVE", false);
-                continue;
-            }
-            if (!taly::amount_fits_check(result.net_pay)) {
-                not_paid(number, "AUTOMATIC CHECK NOT PAID - NET PAY TOO LARGE", false);
-                continue;
-            }
-            common::Record posted = ytd_record;
-            if (ytd::PostingResult added = taly::post_ytd(posted, header.quarter, result, entry);
-                !added) {
-                not_paid(number,
-                         "AUTOMATIC CHECK NOT PAID - YEAR-TO-DATE TOO LARGE (" +
-                             std::string(added.overflowing_field) + ")",
-                         false);
-                continue;
-            }
-            const common::Record updated =
-                taly::store_employee_changes(working, entry, result, settings.period_to);
-            put(plan.new_ytd, n, posted.bytes());
-            put(plan.new_emp, n, updated.bytes());
-            check.employee = updated;
-            check.ytd = posted;
-            check.quarter = header.quarter;
-            check.futa_cents = common::whole_cents(result.futa_wages);
-            check.sui_cents = common::whole_cents(result.sui_wages);
-            check.weeks = taly::weeks_of_check(result.pay_frequency);
-        } else {
-            // The stored amounts are the figures the operator accepted; the earnings come from
-            // the same calculation and must add up to the same gross.
-            const std::string_view amounts = std::string_view(bytes).substr(181);
-            const common::ytd::Amounts stored = taly::stored_amounts(record);
-            const double singles[] = {
-                stored.gross,         stored.federal_tax,   stored.fica,
-                stored.state_tax,     stored.sdi,           stored.deductions[0],
-                stored.deductions[1], stored.deductions[2], stored.deductions[3]};
-            bool readable = !blank(amounts);
-            for (double a : singles) readable = readable && std::isfinite(a);
-            if (!readable) {
-                not_paid(number, "DAMAGED ENTRY - AMOUNTS NOT READABLE", true);
-                continue;
-            }
-            if (blank(entry[common::entry::gross_override]) &&
-                common::whole_cents(result.gross) != common::whole_cents(stored.gross)) {
-                not_paid(number, "PAY RATES CHANGED SINCE THE ENTRY - MODIFY THE ENTRY", true);
-                continue;
-            }
-            using common::round_cents;
-            result.gross = round_cents(stored.gross);
-            result.federal_tax = round_cents(stored.federal_tax);
-            result.fica = round_cents(stored.fica);
-            result.state_tax = round_cents(stored.state_tax);
-            result.sdi = round_cents(stored.sdi);
-            for (std::size_t k = 0; k < 4; ++k)
-                result.pay_deduction[k] = round_cents(stored.deductions[k]);
-            result.net_pay = round_cents(
-                result.gross - stored.tips - stored.meals - result.federal_tax - result.fica -
-                result.state_tax - result.sdi - result.pay_deduction[0] - result.pay_deduction[1] -
-                result.pay_deduction[2] - result.pay_deduction[3]);
-            if (result.net_pay < 0 || !taly::amount_fits_check(result.net_pay)) {
-                not_paid(number, "NET PAY CANNOT BE PRINTED ON A CHECK", true);
-                continue;
-            }
-            check.employee = working;
-            check.ytd = ytd_record;
-            if (const std::optional<taly::PostingTrace> trace =
-                    taly::decode_trace(record.text(pay::filler))) {
-                check.quarter = trace->quarter;
-                check.futa_cents = trace->futa_cents;
-                check.sui_cents = trace->sui_cents;
-                check.weeks = trace->weeks;
-            }
+        check.employee_record = found->second;
+        check.automatic = blank(std::string_view(bytes).substr(4));
+        check.entry = common::entry_texts(record);
+        const bool planned =
+            check.automatic ? automatic(check, number) : entered(check, record, number);
+        if (!planned) return;
+        if (const auto paid = paid_before_.find(r); paid != paid_before_.end()) {
+            // Its posting stands (an automatic one is made above); its check is not printed
+            // again.
+            return not_paid(r, number,
+                            "ALREADY PAID BY CHECK " + common::zero_pad(paid->second.number, 5) +
+                                " (VOUCHER " + std::to_string(paid->second.voucher) + ")",
+                            false);
         }
-        if (paid != paid_before->end()) {
-            // Its posting stands (an automatic one is made above); its check is not printed again.
-            not_paid(number,
-                     "ALREADY PAID BY CHECK " + common::zero_pad(paid->second.number, 5) +
-                         " (VOUCHER " + std::to_string(paid->second.voucher) + ")",
-                     false);
-            continue;
-        }
-        check.pay = result;
-        plan.checks.push_back(std::move(check));
+        plan_.checks.push_back(std::move(check));
     }
-    return plan;
+
+    payroll::PayResult calculated(const PlannedCheck& check) const {
+        common::Record working = working_record(check.employee_record);
+        return payroll::calculate_pay(check.entry, working,
+                                      payroll::ytd_totals(ytd_record(check.employee_record)),
+                                      settings_);
+    }
+    common::Record working_record(std::int64_t n) const {
+        return common::Record(emp::layout(), slice(plan_.new_emp, n, emp_length_));
+    }
+    common::Record ytd_record(std::int64_t n) const {
+        return common::Record(ytd::layout(), slice(plan_.new_ytd, n, ytd_length_));
+    }
+
+    // An automatic check: worked out and posted here, in the quarter of the check date.
+    bool automatic(PlannedCheck& check, const std::string& number) {
+        const std::int64_t r = check.reference, n = check.employee_record;
+        const payroll::PayResult result = calculated(check);
+        if (result.pay_frequency == ' ')
+            return not_paid(r, number, "AUTOMATIC CHECK NOT PAID - NO PAY FREQUENCY", false), false;
+        if (result.net_pay < 0)
+            return not_paid(r, number, "AUTOMATIC CHECK NOT PAID - NET PAY WOULD BE NEGATIVE",
+                            false),
+                   false;
+        if (!payroll::amount_fits_check(result.net_pay))
+            return not_paid(r, number, "AUTOMATIC CHECK NOT PAID - NET PAY TOO LARGE", false),
+                   false;
+        common::Record posted = ytd_record(n);
+        if (ytd::PostingResult added =
+                payroll::post_ytd(posted, check_quarter_, result, check.entry);
+            !added)
+            return not_paid(r, number,
+                            "AUTOMATIC CHECK NOT PAID - YEAR-TO-DATE TOO LARGE (" +
+                                std::string(added.overflowing_field) + ")",
+                            false),
+                   false;
+        const common::Record updated = payroll::store_employee_changes(
+            working_record(n), check.entry, result, settings_.period_to);
+        put(plan_.new_ytd, n, posted.bytes());
+        put(plan_.new_emp, n, updated.bytes());
+        check.employee = updated;
+        check.ytd = posted;
+        check.pay = result;
+        check.quarter = check_quarter_;
+        check.futa_cents = common::whole_cents(result.futa_wages);
+        check.sui_cents = common::whole_cents(result.sui_wages);
+        check.weeks = payroll::weeks_of_check(result.pay_frequency);
+        return true;
+    }
+
+    // An entered check: the stored amounts are the figures the operator accepted; the earnings
+    // come from the same calculation and must add up to the same gross. Its posting was made
+    // when it was accepted.
+    bool entered(PlannedCheck& check, const common::Record& record, const std::string& number) {
+        const std::int64_t r = check.reference, n = check.employee_record;
+        const std::string_view amounts = std::string_view(record.bytes()).substr(181);
+        const ytd::Amounts stored = payroll::stored_amounts(record);
+        const double singles[] = {stored.gross,         stored.federal_tax,   stored.fica,
+                                  stored.state_tax,     stored.sdi,           stored.deductions[0],
+                                  stored.deductions[1], stored.deductions[2], stored.deductions[3]};
+        bool readable = !blank(amounts);
+        for (double a : singles) readable = readable && std::isfinite(a);
+        if (!readable)
+            return not_paid(r, number, "DAMAGED ENTRY - AMOUNTS NOT READABLE", true), false;
+        const std::optional<payroll::PostingTrace> trace =
+            payroll::decode_trace(record.text(pay::filler));
+        // What the entry's posting put in the working year-to-date record, and where.
+        ytd::Amounts posting = stored;
+        for (double* a : {&posting.gross, &posting.federal_tax, &posting.fica, &posting.state_tax,
+                          &posting.sdi, &posting.tips, &posting.meals})
+            *a = common::round_cents(*a);
+        for (double& d : posting.deductions) d = common::round_cents(d);
+        if (trace) {
+            posting.futa_wages = static_cast<double>(trace->futa_cents) / 100;
+            posting.sui_wages = static_cast<double>(trace->sui_cents) / 100;
+        }
+        auto stays_unpaid = [&](std::string reason) {
+            staying_.push_back({n, trace ? trace->quarter : 0, posting, trace ? trace->weeks : 0,
+                                trace.has_value()});
+            not_paid(r, number, std::move(reason), true);
+            return false;
+        };
+        payroll::PayResult result = calculated(check);
+        if (blank(check.entry[common::entry::gross_override]) &&
+            common::whole_cents(result.gross) != common::whole_cents(stored.gross))
+            return stays_unpaid("PAY RATES CHANGED SINCE THE ENTRY - MODIFY THE ENTRY");
+        using common::round_cents;
+        result.gross = round_cents(stored.gross);
+        result.federal_tax = round_cents(stored.federal_tax);
+        result.fica = round_cents(stored.fica);
+        result.state_tax = round_cents(stored.state_tax);
+        result.sdi = round_cents(stored.sdi);
+        for (std::size_t k = 0; k < 4; ++k)
+            result.pay_deduction[k] = round_cents(stored.deductions[k]);
+        result.net_pay = round_cents(
+            result.gross - stored.tips - stored.meals - result.federal_tax - result.fica -
+            result.state_tax - result.sdi - result.pay_deduction[0] - result.pay_deduction[1] -
+            result.pay_deduction[2] - result.pay_deduction[3]);
+        if (result.net_pay < 0 || !payroll::amount_fits_check(result.net_pay))
+            return stays_unpaid("NET PAY CANNOT BE PRINTED ON A CHECK");
+        check.employee = working_record(n);
+        check.ytd = ytd_record(n);
+        check.pay = result;
+        if (trace) {
+            check.quarter = trace->quarter;
+            check.futa_cents = trace->futa_cents;
+            check.sui_cents = trace->sui_cents;
+            check.weeks = trace->weeks;
+        }
+        // A check belongs to the quarter of its check date: a posting made in another quarter
+        // moves there (the year stays as it is). The quarter of a check already paid is the one
+        // it was recorded with.
+        const auto paid = paid_before_.find(r);
+        const int belongs_to = paid != paid_before_.end() && paid->second.quarter != 0
+                                   ? paid->second.quarter
+                                   : check_quarter_;
+        if (check.quarter != 0 && check.quarter != belongs_to) {
+            common::Record moved = ytd_record(n);
+            if (ytd::PostingResult done =
+                    ytd::move_amounts(moved, check.quarter, belongs_to, posting, check.weeks);
+                !done)
+                return stays_unpaid("YEAR-TO-DATE TOO LARGE (" +
+                                    std::string(done.overflowing_field) + ")");
+            put(plan_.new_ytd, n, moved.bytes());
+            check.quarter = belongs_to;
+        }
+        return true;
+    }
+
+    // .BAK after the close keeps the postings of the entries that stay; .YTD does not.
+    void keep_staying_out_of_ytd() {
+        plan_.new_bak = plan_.new_ytd;
+        for (const StayingPosting& p : staying_) {
+            common::Record record = ytd_record(p.employee_record);
+            const int quarter = p.quarter != 0 ? p.quarter : header_.quarter;
+            const ytd::PostingResult taken =
+                p.traced ? ytd::remove_amounts(record, quarter, p.amounts, p.weeks)
+                         : ytd::take_back_amounts(record, quarter, p.amounts);
+            if (taken) put(plan_.new_ytd, p.employee_record, record.bytes());
+        }
+    }
+
+    const RunHeader& header_;
+    Prepared prepared_;
+    std::map<std::int64_t, PaidBefore> paid_before_;
+    int check_quarter_;
+    payroll::CompanyPaySettings settings_;
+    std::map<long long, std::int64_t> record_of_;
+    std::vector<StayingPosting> staying_;
+    Plan plan_;
+};
+
+}  // namespace
+
+platform::Result<Plan> make_plan(const platform::Disk& disk, const common::CommonBlock& block,
+                                 const RunHeader& header) {
+    platform::Result<Prepared> prepared = read_prepared(disk, block);
+    if (!prepared) return prepared.status();
+    platform::Result<std::map<std::int64_t, PaidBefore>> paid_before =
+        checks_paid_before(disk, block, fingerprint_of(*prepared), header.register_start);
+    if (!paid_before) return paid_before.status();
+    return PlanMaker(block, header, std::move(*prepared), std::move(*paid_before)).make();
 }
 
 common::Record register_record(const RunHeader& header, const PlannedCheck& check,
                                long long number) {
-    return taly::make_check_record(header.check_date, common::zero_pad(number, 5), check.pay,
-                                   check.entry, check.employee);
+    return payroll::make_check_record(header.check_date, common::zero_pad(number, 5), check.pay,
+                                      check.entry, check.employee);
 }
 
 common::Record void_record(const RunHeader& header, std::string_view employee_number,
@@ -385,6 +499,7 @@ platform::Status write_masters(const platform::Disk& disk, const common::CommonB
         {common::ext::kYearToDate, &plan.new_ytd},
         {common::ext::kEmployees, &plan.new_emp},
         {ext::kKeptEntries, &staying},
+        {ext::kKeptWorkingYearToDate, &plan.new_bak},
     };
     const std::string net_bytes = common::net::encode_last_nets(nets);
     for (const auto& [extension, bytes] : files) {
@@ -402,8 +517,13 @@ platform::Status close_payroll(const platform::Disk& disk, const common::CommonB
         if (n.stays) ++staying;
     platform::Status status = copy_file(disk, block, ext::kKeptEntries, common::ext::kPayroll);
     if (status) status = common::write_count(disk, block, common::counters::kPayroll, staying);
+    // .BAK from the run's copy (the kept year-to-date and the postings of the entries that
+    // stay); a run whose masters were written before that copy existed has only .YTD.
+    const bool kept = disk.probe(common::data_file(block, ext::kKeptWorkingYearToDate)).is_ok();
     if (status)
-        status = copy_file(disk, block, common::ext::kYearToDate, common::ext::kWorkingYearToDate);
+        status =
+            copy_file(disk, block, kept ? ext::kKeptWorkingYearToDate : common::ext::kYearToDate,
+                      common::ext::kWorkingYearToDate);
     if (status)
         status = copy_file(disk, block, common::ext::kEmployees, common::ext::kWorkingEmployees);
     if (status) status = common::clear_payroll_pending(disk, block);
@@ -412,6 +532,8 @@ platform::Status close_payroll(const platform::Disk& disk, const common::CommonB
 
 platform::Status finish_run(const platform::Disk& disk, const common::CommonBlock& block) {
     platform::Status status = remove_if_there(disk, common::data_file(block, ext::kKeptEntries));
+    if (status)
+        status = remove_if_there(disk, common::data_file(block, ext::kKeptWorkingYearToDate));
     if (status) status = remove_if_there(disk, run_log_path(block));
     return status;
 }

@@ -20,9 +20,9 @@
 #include "common/payroll_records.h"
 #include "common/pending_payroll.h"
 #include "common/record_io.h"
-#include "main/calculate_pay.h"
-#include "main/limits89.h"
-#include "main/posting.h"
+#include "payroll/calculate_pay.h"
+#include "payroll/limits89.h"
+#include "payroll/posting.h"
 #include "platform/drive_map.h"
 #include "platform/files.h"
 
@@ -83,21 +83,22 @@ class Company {
         common::Record ytd = *common::read_data_record(
             disk_, block_, common::ext::kWorkingYearToDate, common::ytd::layout(), n);
         common::Record calculated = working;
-        const taly::CompanyPaySettings settings = taly::company_pay_settings(block_, "06-15-1989");
-        taly::PayResult result =
-            taly::calculate_pay(entry_, calculated, taly::ytd_totals(ytd), settings);
+        const payroll::CompanyPaySettings settings =
+            payroll::company_pay_settings(block_, "06-15-1989");
+        payroll::PayResult result =
+            payroll::calculate_pay(entry_, calculated, payroll::ytd_totals(ytd), settings);
         // Year-to-date totals would outgrow their fields after some thousand checks: each
         // check starts from the record as the run left it the first time.
-        if (!taly::post_ytd(ytd, 2, result, entry_)) ytd = common::Record(common::ytd::layout());
-        taly::post_ytd(ytd, 2, result, entry_);
+        if (!payroll::post_ytd(ytd, 2, result, entry_)) ytd = common::Record(common::ytd::layout());
+        payroll::post_ytd(ytd, 2, result, entry_);
         common::Record pay =
-            *taly::make_pay_record(working.text(emp::employee_number), entry_, result,
-                                   taly::trace_of_check(result, working, 2));
+            *payroll::make_pay_record(working.text(emp::employee_number), entry_, result,
+                                      payroll::trace_of_check(result, working, 2));
         common::Record updated =
-            taly::store_employee_changes(working, entry_, result, settings.period_to);
+            payroll::store_employee_changes(working, entry_, result, settings.period_to);
         if (journal)
             benchmark::DoNotOptimize(
-                taly::write_entry(disk_, block_, n, updated, ytd, pay, 0).status().is_ok());
+                payroll::write_entry(disk_, block_, n, updated, ytd, pay, 0).status().is_ok());
         else
             benchmark::DoNotOptimize(write_straight(n, updated, ytd, pay));
         ++entries_;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/emp_layout.h"
-#include "main/calculate_pay.h"
-#include "main/gross_from_net.h"
+#include "payroll/calculate_pay.h"
+#include "payroll/gross_from_net.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ namespace emp = common::emp;
 struct Check {
     common::Record employee;
     common::entry::Texts entry;
-    taly::YtdTotals ytd;
+    payroll::YtdTotals ytd;
 };
 
 void set_right(common::entry::Texts& entry, common::entry::Field field, std::string_view value) {
@@ -73,7 +73,7 @@ std::vector<Check> mixed_payroll() {
 
 void BM_CalculatePayMixed(benchmark::State& state) {
     const std::vector<Check> payroll = mixed_payroll();
-    taly::CompanyPaySettings company;
+    payroll::CompanyPaySettings company;
     company.pay_frequency = 'W';
     company.deduction_names = {"   DEDUCTION #1", "   DEDUCTION #2", "      401K PLAN",
                                "   DEDUCTION #4"};
@@ -81,7 +81,8 @@ void BM_CalculatePayMixed(benchmark::State& state) {
     for (auto _ : state) {
         for (const Check& check : payroll) {
             common::Record working = check.employee;  // calculate_pay changes it in place
-            taly::PayResult result = taly::calculate_pay(check.entry, working, check.ytd, company);
+            payroll::PayResult result =
+                payroll::calculate_pay(check.entry, working, check.ytd, company);
             benchmark::DoNotOptimize(result);
         }
     }
@@ -91,7 +92,7 @@ BENCHMARK(BM_CalculatePayMixed);
 
 void BM_GrossFromNetSearch(benchmark::State& state) {
     for (auto _ : state) {
-        taly::GrossFromNet result = taly::gross_from_net_search(300.00, 'S', 1, 'W');
+        payroll::GrossFromNet result = payroll::gross_from_net_search(300.00, 'S', 1, 'W');
         benchmark::DoNotOptimize(result);
     }
 }

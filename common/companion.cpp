@@ -72,7 +72,7 @@ bool number_of(std::string_view record, Field field, std::int64_t& into) {
 }
 
 bool is_source(char c) {
-    return c == 'R' || c == 'P' || c == 'A' || c == 'S' || c == 'U';
+    return c == 'R' || c == 'P' || c == 'A' || c == 'S' || c == 'U' || c == 'E';
 }
 
 }  // namespace
@@ -129,8 +129,13 @@ Companion decode(std::string_view record) {
 
 platform::Result<Companion> read(const platform::Disk& disk, const CommonBlock& block,
                                  std::int64_t voucher) {
-    platform::Result<platform::RecordFile> file =
-        disk.open_random(data_file(block, ext::kCompanion), kRecordLength);
+    // Read without making the file: a company without one has no companion records.
+    const std::string path = data_file(block, ext::kCompanion);
+    if (platform::Status present = disk.probe(path); !present) {
+        if (present.error() == platform::dos_error::kFileNotFound) return Companion{};
+        return present;
+    }
+    platform::Result<platform::RecordFile> file = disk.open_random(path, kRecordLength);
     if (!file) return file.status();
     std::string bytes;
     if (platform::Status read = file->read(voucher, bytes); !read) return read;

@@ -39,6 +39,8 @@ enum class Source : char {
     kAlignment = 'A',   // an alignment form of a payroll run (void)
     kSpoiled = 'S',     // a run's form that did not print whole (void)
     kUnrecorded = 'U',  // a form that printed but whose recording was taken back (void)
+    kEarlier = 'E',     // a check recorded before companion records were kept, since voided:
+                        // its quarter is that of its date, its FUTA/SUI wages and weeks unknown
 };
 
 struct Companion {

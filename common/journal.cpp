@@ -1,7 +1,9 @@
 // The rollback journal's bytes (see journal.h).
 #include "common/journal.h"
 
-#include <array>
+#include <zlib.h>
+
+#include <algorithm>
 #include <limits>
 
 namespace common::journal {
@@ -14,19 +16,16 @@ static_assert(kMagic.size() == 12 && kOldMagic.size() == 12);
 constexpr std::string_view kTrailerTag = "KVJNL2 WHOLE";
 static_assert(kTrailerTag.size() + 4 == kTrailerSize);
 
+// zlib's CRC-32 (the IEEE polynomial, as the journals of the release before).
 std::uint32_t crc32(std::string_view bytes) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    // In pieces: zlib takes a length of 32 bits.
+    for (std::size_t at = 0; at < bytes.size(); at += 1u << 30) {
+        const std::size_t piece = std::min<std::size_t>(bytes.size() - at, 1u << 30);
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + at),
+                      static_cast<uInt>(piece));
+    }
+    return static_cast<std::uint32_t>(crc);
 }
 
 void put_number(std::string& out, std::uint64_t value, int bytes) {

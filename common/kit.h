@@ -137,13 +137,6 @@ class Kit {
     platform::Console& console() { return console_; }
     platform::Screen& screen() { return console_.screen(); }
     platform::Disk& disk() { return *disk_; }
-    // Puts another disk in place of the program's (a write group: common/write_group.h
-    // GroupScope) and gives back the one it replaces.
-    platform::Disk& use_disk(platform::Disk& disk) {
-        platform::Disk& replaced = *disk_;
-        disk_ = &disk;
-        return replaced;
-    }
     CommonBlock& block() { return block_; }
     platform::Clock& clock() { return console_.clock(); }
     const KitVariant& variant() const { return variant_; }

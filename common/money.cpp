@@ -3,7 +3,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace common {
 
@@ -82,7 +84,48 @@ std::string rtrim(std::string_view text) {
     return std::string(text);
 }
 
+namespace {
+
+// VAL of the texts the forms and files hold: blanks anywhere, an optional sign, digits and one
+// point. The decimal is read exactly: a mantissa below 2^53 over a power of ten up to 10^22 are
+// both exact doubles, and IEEE division rounds their quotient to the nearest double, as the
+// general reading does. Anything else (an exponent, more digits) is left to it: nothing.
+std::optional<double> plain_decimal(std::string_view text) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kLimit = (std::uint64_t{1} << 53) / 10;
+    std::uint64_t mantissa = 0;
+    int scale = 0;
+    bool negative = false, started = false, point = false, digit = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n') continue;
+        if ((c == '+' || c == '-') && !started) {
+            negative = c == '-';
+            started = true;
+        } else if (c >= '0' && c <= '9') {
+            if (mantissa >= kLimit) return std::nullopt;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            if (point && ++scale > 22) return std::nullopt;
+            started = digit = true;
+        } else if (c == '.' && !point) {
+            point = started = true;
+        } else if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+            if (digit) return std::nullopt;  // an exponent: the general reading
+            break;
+        } else {
+            break;
+        }
+    }
+    if (!digit) return 0.0;
+    const double value = static_cast<double>(mantissa) / kPowers[scale];
+    return negative ? -value : value;
+}
+
+}  // namespace
+
 double basic_val(std::string_view text) {
+    if (std::optional<double> plain = plain_decimal(text)) return *plain;
     std::string number;
     bool seen_digit = false, seen_point = false, seen_exponent = false;
     for (char c : text) {

@@ -49,6 +49,14 @@ inline std::string data_file(const CommonBlock& block, std::string_view extensio
     return block.data_path + prefix + "." + std::string(extension);
 }
 
+// The folder of the CSV exports, EXPORT at the root of the data drive: "C:\PAY89\" gives
+// "C:\EXPORT\" (a data path without a drive gives "EXPORT\" in the current directory).
+inline std::string export_folder(std::string_view data_path) {
+    if (data_path.size() >= 2 && data_path[1] == ':')
+        return std::string(data_path.substr(0, 2)) + "\\EXPORT\\";
+    return "EXPORT\\";
+}
+
 // Function codes, by the program that receives them.
 namespace code {
 namespace main {  // 1989TALY

@@ -291,6 +291,33 @@ PostingResult take_back_amounts(Record& ytd, int quarter, const Amounts& stored)
     return add_all(ytd, quarter, stored, -1, false);
 }
 
+void take_back_weeks(Record& ytd, int quarter, int weeks) {
+    const std::size_t field = weeks_field(quarter);
+    double value = ytd.number(field) - weeks;
+    if (value < 0) value += 100;
+    std::string text = basic_str(value);
+    ytd.set_text(field, text.size() > 2 ? text.substr(text.size() - 2) : text);
+}
+
+PostingResult remove_amounts(Record& ytd, int quarter, const Amounts& amounts, int weeks) {
+    check_column(quarter, 4);
+    Record work = ytd;
+    PostingResult result = add_all(work, quarter, amounts, -1, true);
+    if (!result) return result;
+    take_back_weeks(work, quarter, weeks);
+    ytd = work;
+    return result;
+}
+
+PostingResult move_amounts(Record& ytd, int from, int to, const Amounts& amounts, int weeks) {
+    if (from == to) return {};
+    Record work = ytd;
+    PostingResult result = remove_amounts(work, from, amounts, weeks);
+    if (result) result = post_amounts(work, to, amounts, weeks);
+    if (result) ytd = work;
+    return result;
+}
+
 }  // namespace ytd
 
 namespace net {

@@ -209,6 +209,14 @@ PostingResult post_amounts(Record& ytd, int quarter, const Amounts& amounts, int
 // tips, meals and deductions; the weeks and the FUTA and SUI wages are not touched. All or
 // nothing, as post_amounts.
 PostingResult take_back_amounts(Record& ytd, int quarter, const Amounts& stored);
+// weeks of quarter q taken back, the other way round of add_weeks: a count that went past 99
+// comes back from below 0 (02 − 4 gives 98).
+void take_back_weeks(Record& ytd, int quarter, int weeks);
+// The exact inverse of post_amounts: every money group (FUTA and SUI wages included) and
+// deduction of quarter q and the year, and the weeks. All or nothing.
+PostingResult remove_amounts(Record& ytd, int quarter, const Amounts& amounts, int weeks);
+// A posting moved from quarter `from` to quarter `to`: the year stays as it is. All or nothing.
+PostingResult move_amounts(Record& ytd, int from, int to, const Amounts& amounts, int weeks);
 }  // namespace ytd
 
 // `net_record` (.NET): written by the payroll run, read here. The number of records is the file

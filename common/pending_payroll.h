@@ -21,6 +21,9 @@ inline constexpr std::string_view kPendingPayroll = "PND";
 inline constexpr std::string_view kPayrollRun = "RUN";
 // BATCHRUN's copy of the entries that stay in .PAY after a run, until the run has closed.
 inline constexpr std::string_view kKeptEntries = "RPY";
+// BATCHRUN's .BAK as the close leaves it (the kept year-to-date with the postings of the
+// entries that stay), until the run has closed.
+inline constexpr std::string_view kKeptWorkingYearToDate = "RBK";
 }  // namespace ext
 
 // True while a payroll run has begun and not closed: 1989TALY then hands over to BATCHRUN to

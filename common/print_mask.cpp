@@ -2,6 +2,9 @@
 #include "common/print_mask.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/money.h"
@@ -91,6 +94,23 @@ std::vector<MaskField> parse(std::string_view mask) {
     return fields;
 }
 
+// The fields of a mask, parsed once: the screens and reports print through a few dozen masks,
+// thousands of times each. A mask seen for the first time is parsed and kept; the cache is
+// emptied when it grows past what any program uses (a mask made from data, say).
+const std::vector<MaskField>& compiled(std::string_view mask) {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    static std::unordered_map<std::string, std::vector<MaskField>, Hash, std::equal_to<>> cache;
+    constexpr std::size_t kMostMasks = 512;
+    if (auto found = cache.find(mask); found != cache.end()) return found->second;
+    if (cache.size() >= kMostMasks) cache.clear();
+    return cache.emplace(std::string(mask), parse(mask)).first->second;
+}
+
 std::string format_number(const MaskField& field, double value) {
     // Rounding works on at most 9 decimals; further decimal positions print as zeros.
     const int exact = field.decimals < 9 ? field.decimals : 9;
@@ -135,7 +155,7 @@ std::string format_text(const MaskField& field, std::string_view text) {
 }  // namespace
 
 std::string print_using(std::string_view mask, std::span<const MaskValue> values) {
-    const std::vector<MaskField> fields = parse(mask);
+    const std::vector<MaskField>& fields = compiled(mask);
     std::string out;
     std::size_t next = 0;
     for (;;) {

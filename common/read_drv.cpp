@@ -1,6 +1,107 @@
 #include "common/read_drv.h"
 
+#include <array>
+#include <optional>
+
+#include "common/names.h"
+#include "platform/printer.h"
+
 namespace common {
+
+namespace {
+
+bool iequals(std::string_view a, std::string_view b) {
+    return platform::to_upper_ascii(a) == platform::to_upper_ascii(b);
+}
+
+// The files of the system a printer file may not be, and how a message names each.
+enum class SystemFile { kDataFile, kProgram, kDriveFile };
+
+std::string_view described(SystemFile file) {
+    switch (file) {
+        case SystemFile::kDataFile:
+            return "a data file of the company";
+        case SystemFile::kProgram:
+            return "a program of the system";
+        case SystemFile::kDriveFile:
+            return "DRIVE.FL";
+    }
+    return "";
+}
+
+// A name of the company's data files: the prefix with any extension.
+bool is_data_name(std::string_view name, std::string_view prefix) {
+    const std::string upper = platform::to_upper_ascii(name);
+    const std::string stem = platform::to_upper_ascii(prefix);
+    return upper == stem ||
+           (upper.size() > stem.size() && upper.starts_with(stem) && upper[stem.size()] == '.');
+}
+
+// A program of the package or DRIVE.FL, as they stand in the program directory.
+std::optional<SystemFile> program_directory_file(std::string_view name) {
+    if (iequals(name, kDriveFile)) return SystemFile::kDriveFile;
+    const std::array<std::string_view, 8> programs = {
+        program::kMain,     program::kMaintenance,  program::kLists,   program::kSetup,
+        program::kBatchRun, program::kQuarterBooks, program::kConvert, "BACK.EXE"};
+    for (std::string_view program : programs) {
+        const std::string_view bare = program.substr(0, program.rfind('.'));
+        if (iequals(name, program) || iequals(name, bare)) return SystemFile::kProgram;
+    }
+    return std::nullopt;
+}
+
+// The host place of a DOS directory (empty: the current one).
+platform::HostPlace directory_place(const platform::Disk& disk, std::string_view dos_dir) {
+    platform::Result<std::string> host = disk.host_path(dos_dir.empty() ? "." : dos_dir);
+    return host ? platform::host_place(*host) : platform::HostPlace{};
+}
+
+// Which file of the system, among those `kind_of` names in a directory, the printer is: by the
+// name it is written under, or by the file it reaches.
+template <class KindOf>
+std::optional<SystemFile> file_of_directory(const platform::Disk& disk, std::string_view dos_dir,
+                                            const platform::HostPlace& printer, KindOf kind_of) {
+    const platform::HostPlace directory = directory_place(disk, dos_dir);
+    if (directory.reached.empty()) return std::nullopt;
+    if (printer.folder == directory.reached)
+        if (std::optional<SystemFile> kind = kind_of(printer.name)) return kind;
+    if (printer.reached.empty()) return std::nullopt;
+    platform::Result<std::vector<std::string>> names =
+        disk.list_files(dos_dir.empty() ? "." : dos_dir);
+    if (!names) return std::nullopt;
+    for (const std::string& name : *names) {
+        std::optional<SystemFile> kind = kind_of(name);
+        if (kind && printer.same_file(platform::host_place(directory.reached + "/" + name)))
+            return kind;
+    }
+    return std::nullopt;
+}
+
+std::optional<SystemFile> system_file_of_printer(const platform::Disk& disk,
+                                                 std::string_view device_text,
+                                                 std::string_view program_path,
+                                                 std::string_view data_path,
+                                                 std::string_view prefix) {
+    if (device_text.empty() || !platform::printer_device_name(device_text).empty())
+        return std::nullopt;
+    platform::Result<std::string> host = disk.host_path(device_text);
+    if (!host) return std::nullopt;
+    const platform::HostPlace printer = platform::host_place(*host);
+    auto data = [&](std::string_view name) -> std::optional<SystemFile> {
+        if (is_data_name(name, prefix)) return SystemFile::kDataFile;
+        return std::nullopt;
+    };
+    if (auto file = file_of_directory(disk, data_path, printer, data)) return file;
+    return file_of_directory(disk, program_path, printer, program_directory_file);
+}
+
+// The text cut from the front to `room` characters, "..." before what is left.
+std::string fitted(std::string_view text, std::size_t room) {
+    if (text.size() <= room) return std::string(text);
+    return "..." + std::string(text.substr(text.size() - (room - 3)));
+}
+
+}  // namespace
 
 std::string drive_line_value(std::string_view line) {
     if (!line.empty() && line.front() == '"') {
@@ -48,6 +149,43 @@ std::string configuration_fault(const DriveConfig& config) {
             return which + " IS EMPTY - RUN SETUP TO CONFIGURE THE SYSTEM";
         if (line.value.size() > kLongestDriveValue)
             return which + " IS TOO LONG - RUN SETUP TO CONFIGURE THE SYSTEM";
+    }
+    return {};
+}
+
+platform::Status printer_file_status(const platform::Disk& disk, std::string_view device_text,
+                                     std::string_view program_path, std::string_view data_path,
+                                     std::string_view prefix) {
+    std::optional<SystemFile> file =
+        system_file_of_printer(disk, device_text, program_path, data_path, prefix);
+    if (!file) return platform::Status::ok();
+    return platform::Status(platform::dos_error::kPathFileAccessError,
+                            "printer " + std::string(device_text) + " is " +
+                                std::string(described(*file)) +
+                                ": not written, name another printer with SETUP");
+}
+
+platform::Status printer_file_status(const platform::Disk& disk, const CommonBlock& block,
+                                     std::string_view device_text) {
+    return printer_file_status(
+        disk, device_text, block.program_path, block.data_path,
+        block.company_prefix.empty() ? kCompanyPrefix : std::string_view(block.company_prefix));
+}
+
+std::string configuration_fault(const platform::Disk& disk, const DriveConfig& config) {
+    if (std::string fault = configuration_fault(config); !fault.empty()) return fault;
+    const std::pair<int, const std::string&> printers[] = {{4, config.register_printer},
+                                                           {5, config.check_printer}};
+    for (const auto& [line, device_text] : printers) {
+        std::optional<SystemFile> file = system_file_of_printer(
+            disk, device_text, config.program_path, config.data_path, kCompanyPrefix);
+        if (!file) continue;
+        const std::string what = *file == SystemFile::kDataFile  ? " IS A DATA FILE"
+                                 : *file == SystemFile::kProgram ? " IS A PROGRAM"
+                                                                 : " IS DRIVE.FL";
+        const std::string head = "DRIVE.FL LINE " + std::to_string(line) + ": PRINTER ";
+        const std::string tail = what + " - RUN SETUP";
+        return head + fitted(device_text, 78 - head.size() - tail.size()) + tail;
     }
     return {};
 }

@@ -42,6 +42,26 @@ inline constexpr std::size_t kLongestDriveValue = 127;
 // data paths and values longer than kLongestDriveValue are refused.
 std::string configuration_fault(const DriveConfig& config);
 
+// A printer that is a file (any device text but LPT1: to LPT3:, COM1: and COM2:) may not be a
+// file of the system itself, which its printout would replace: a data file of the company
+// (data_path + prefix + any extension), a program of the package in the program directory
+// (1989TALY, AMENDRUN, ROSTERLS, SETUP, BATCHRUN, QTRBOOKS, BACK, CONVERT, with or without
+// .EXE) or DRIVE.FL there. Names are compared as the host files they map to: names ignoring
+// case, links followed, two names of one file the same file. Gives 75 (path/file access
+// error) with a message naming the printer and what it is; ok for a device, another file, or a
+// name that maps to no host path (the printer's open then says what is wrong with it).
+platform::Status printer_file_status(const platform::Disk& disk, std::string_view device_text,
+                                     std::string_view program_path, std::string_view data_path,
+                                     std::string_view prefix);
+// The same for a printer of the block's own installation (its paths and company prefix).
+platform::Status printer_file_status(const platform::Disk& disk, const CommonBlock& block,
+                                     std::string_view device_text);
+
+// configuration_fault, then each printer by printer_file_status: one line for the operator
+// naming the line of DRIVE.FL, the printer and what it is; empty when nothing is wrong. The
+// main program's start refuses such a file with it (as BACK RESTORE may, before it restores one).
+std::string configuration_fault(const platform::Disk& disk, const DriveConfig& config);
+
 // Lines 1 to 6 into the configuration part of the block.
 void apply_configuration(const DriveConfig& config, CommonBlock& block);
 

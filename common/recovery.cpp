@@ -1,25 +1,10 @@
-// What the screen kit adds to the write groups: the scope that routes the kit's writes through
-// a group, and the start-up line about an interrupted operation.
+// The start-up line about an interrupted operation, on the screen kit.
+#include "common/recovery.h"
+
 #include "common/check_register.h"
-#include "common/kit.h"
 #include "common/write_group.h"
 
 namespace common {
-
-GroupScope::GroupScope(Kit& kit, std::string name)
-    : kit_(kit), outer_(kit.disk()), group_(outer_, kit.block(), std::move(name)) {
-    kit_.use_disk(group_);
-}
-
-GroupScope::~GroupScope() {
-    if (active_) kit_.use_disk(outer_);
-}
-
-platform::Status GroupScope::commit() {
-    if (active_) kit_.use_disk(outer_);
-    active_ = false;
-    return group_.commit();
-}
 
 void recover_interrupted_group(Kit& kit) {
     recover_interrupted_group(kit, kit.block());

@@ -2,6 +2,7 @@
 
 #include "common/kit.h"
 #include "common/money.h"
+#include "common/read_drv.h"
 
 namespace common {
 
@@ -31,8 +32,10 @@ platform::PrinterChannel open_printer(Kit& kit, std::string_view device_text,
     } else if (device.starts_with("LPT")) {
         width = parallel_width;
     }
+    // A printer file that is a file of the system is refused before anything is written to it.
+    if (!kit.trap(printer_file_status(kit.disk(), kit.block(), device_text))) return {};
     const platform::PrintJob job{std::string(report), kit.block().condensed_print,
-                                 kit.block().normal_print, form_lines};
+                                 kit.block().normal_print, form_lines, &kit.clock()};
     platform::Result<platform::PrinterChannel> opened =
         platform::PrinterChannel::open(kit.disk(), text, width, job);
     if (!kit.trap(opened.status())) return {};
@@ -54,7 +57,7 @@ bool StringReportSink::send(const ReportPage& page, std::size_t first) {
 void ReportWriter::line(std::string_view text) {
     std::string statement;
     statement.reserve(text.size() + 2);
-    statement.append(text);
+    statement.append(platform::paper_text(text));
     statement += "\r\n";
     page_.statements.push_back(std::move(statement));
 }

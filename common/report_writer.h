@@ -65,7 +65,8 @@ class ReportSink {
 // return) and `serial_width`, a parallel "LPTn:" `parallel_width`; any other text is a file,
 // without line breaking (0 is no breaking). `report` names the printout's PDF twin, which
 // takes the block's mode strings and forms of `form_lines` lines (0: the paper's length). A
-// failure goes through the kit's error trap and a closed channel comes back.
+// failure goes through the kit's error trap and a closed channel comes back; so does a printer
+// file that is a file of the system (common/read_drv.h, printer_file_status: 75).
 platform::PrinterChannel open_printer(Kit& kit, std::string_view device_text,
                                       std::string_view report, int parallel_width,
                                       int serial_width = 0, int form_lines = 0);
@@ -101,9 +102,10 @@ class ReportWriter {
     int line_count = 0;
     int page_number = 0;
 
-    // PRINT #n, text
+    // PRINT #n, text. A line is what the paper shows: its control bytes, which come from the
+    // data files it was built from, are dots (platform::paper_text).
     void line(std::string_view text = {});
-    // PRINT #n, text;
+    // PRINT #n, text;  the bytes as they are: the mode strings, a form feed.
     void text(std::string_view text);
     // The mode strings, without a line end.
     void condensed() { text(format_.condensed); }

@@ -527,7 +527,6 @@ Status WriteGroup::not_done(const Status& failure) {
 Status WriteGroup::prepare() {
     if (prepared_) return Status::ok();
     if (steps_.empty() && !mark_) return Status::ok();
-    if (dynamic_cast<const WriteGroup*>(&target_) != nullptr) return Status::ok();
 
     Result<Journal> journal = before_images();
     if (!journal) return not_done(journal.status());
@@ -555,18 +554,11 @@ Status WriteGroup::commit() {
         clear();
         return Status::ok();
     }
-    if (const auto* outer = dynamic_cast<const WriteGroup*>(&target_)) {
-        Status status = apply_steps(*outer);
-        clear();
-        return status;
-    }
     if (Status prepared = prepare(); !prepared) return prepared;
     return apply_and_finish();
 }
 
 Status WriteGroup::commit_replacing_journal() {
-    if (dynamic_cast<const WriteGroup*>(&target_) != nullptr)
-        return Status(dos_error::kBadFileName, "a journal is replaced from the disk itself");
     Result<Journal> journal = before_images();
     if (!journal) return not_done(journal.status());
     // The new journal is whole before it takes the old one's place: a cut leaves the old one.

@@ -24,8 +24,8 @@
 // committed) or recorded VOID (record_void_form, at once or at the next start).
 //
 // Every file of a group lies in the data folder (the journal names files by name only, so that
-// it can be put back from any current directory). A group opened over another group adds its
-// writes to the outer one on commit, which journals them all.
+// it can be put back from any current directory). A group is opened over the program's disk
+// itself, never over another group: the writes of one operation are one group.
 #pragma once
 
 #include <cstdint>
@@ -40,8 +40,6 @@
 #include "platform/files.h"
 
 namespace common {
-
-class Kit;
 
 inline constexpr std::string_view kJournalExtension = "JNL";
 
@@ -141,29 +139,6 @@ class WriteGroup final : public platform::Disk {
 // A journal longer than this is not read: no group of this package writes one.
 inline constexpr std::int64_t kLongestJournal = 512LL * 1024 * 1024;
 
-// A write group that every write of the program goes through while it lasts: kit.disk() (and
-// so kit.open_random, kit.probe and every function handed kit.disk()) is the group until
-// commit() or the end of the scope. A scope left without commit() (an error, the fatal
-// ending) drops the group's writes: nothing was written. Scopes nest: the inner one's writes
-// join the outer one's.
-class GroupScope {
-  public:
-    GroupScope(Kit& kit, std::string name);
-    ~GroupScope();
-    GroupScope(const GroupScope&) = delete;
-    GroupScope& operator=(const GroupScope&) = delete;
-
-    WriteGroup& group() { return group_; }
-    // Gives the kit its disk back and commits the group (WriteGroup::commit).
-    platform::Status commit();
-
-  private:
-    Kit& kit_;
-    platform::Disk& outer_;
-    WriteGroup group_;
-    bool active_ = true;
-};
-
 // What start-up found.
 struct Recovery {
     enum class Kind {
@@ -181,14 +156,6 @@ struct Recovery {
 // A failure leaves the journal for the next start; so does a damaged journal (63, the reason in
 // the context), which must not be removed.
 platform::Result<Recovery> recover_group(const platform::Disk& disk, const CommonBlock& block);
-
-// The call every program makes at start once the data path is known: recover_group, then, when
-// a group was taken back, one line that says so ("LAST OPERATION INTERRUPTED AND TAKEN BACK:
-// ADD EMPLOYEE 0012") and a key. A journal that cannot be put back ends the program with the
-// fatal message: nothing may be read or written over half-written files.
-void recover_interrupted_group(Kit& kit);
-// The same for the data folder of `files` (SETUP's DELETE YTD reads its own paths).
-void recover_interrupted_group(Kit& kit, const CommonBlock& files);
 
 // The line shown for a group taken back.
 std::string taken_back_line(std::string_view group_name);

@@ -1,5 +1,6 @@
 // ROSTERLS: the lists and registers of the register printer.
 #include "common/program_frame.h"
+#include "common/recovery.h"
 #include "common/write_group.h"
 #include "lists/rosterls.h"
 

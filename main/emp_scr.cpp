@@ -299,9 +299,10 @@ void edit_employee(common::Kit& kit, std::int64_t record_number) {
 
     if (!edit_until_accepted(kit, kFirstEditedField, [&] { return validate_employee(kit); }))
         return;
-    common::GroupScope group(
-        kit, "MODIFY EMPLOYEE " + std::string(employee->text(common::emp::employee_number)));
-    const platform::Disk& disk = kit.disk();
+    common::WriteGroup group(
+        program_disk, block,
+        "MODIFY EMPLOYEE " + std::string(employee->text(common::emp::employee_number)));
+    const platform::Disk& disk = group;
     if (!kit.trap(common::write_employee(disk, block, record_number, employee_record_of_form(kit),
                                          common::ext::kEmployees)))
         return report_not_saved(kit);

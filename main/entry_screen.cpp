@@ -244,7 +244,7 @@ bool validate_entry(common::Kit& kit) {
     return true;
 }
 
-void show_pay_result(common::Kit& kit, const PayResult& pay) {
+void show_pay_result(common::Kit& kit, const payroll::PayResult& pay) {
     const double amounts[] = {pay.gross,
                               pay.federal_tax,
                               pay.fica,

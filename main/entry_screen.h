@@ -13,7 +13,7 @@
 #include "common/kit.h"
 #include "common/layout.h"
 #include "common/payroll_records.h"
-#include "main/calculate_pay.h"
+#include "payroll/calculate_pay.h"
 
 namespace taly {
 
@@ -78,6 +78,6 @@ bool validate_entry(common::Kit& kit);
 // `show_pay_result`: the amounts of the check over the override column (label and amount where
 // the override is blank, the amount used where it was typed) and the blinking net pay on row
 // 16.
-void show_pay_result(common::Kit& kit, const PayResult& pay);
+void show_pay_result(common::Kit& kit, const payroll::PayResult& pay);
 
 }  // namespace taly

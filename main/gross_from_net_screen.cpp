@@ -7,7 +7,7 @@
 #include "common/money.h"
 #include "common/print_mask.h"
 #include "main/functions.h"
-#include "main/gross_from_net.h"
+#include "payroll/gross_from_net.h"
 
 namespace taly {
 
@@ -56,15 +56,15 @@ void draw_form(common::Kit& kit) {
 // Edits the form until its values pass; false on F4.
 bool edit_until_valid(common::Kit& kit) {
     return kit.edit_until(kNetField, [&] {
-        std::optional<GrossFromNetError> error =
-            validate_gross_from_net(kit.value(kNetField), kit.value(kStatusField),
-                                    kit.value(kExemptionsField), kit.value(kFrequencyField));
+        std::optional<payroll::GrossFromNetError> error = payroll::validate_gross_from_net(
+            kit.value(kNetField), kit.value(kStatusField), kit.value(kExemptionsField),
+            kit.value(kFrequencyField));
         if (error) kit.fail_field(error->field, error->message);
         return !error;
     }) == common::FormResult::kProcess;
 }
 
-void show_result(common::Kit& kit, const GrossFromNet& result) {
+void show_result(common::Kit& kit, const payroll::GrossFromNet& result) {
     kit.normal();
     kit.print_at(kCalculationsRow, kCalculationsColumn,
                  calculations_line(result.iterations, result.gross, result.net_pay));
@@ -99,7 +99,7 @@ common::Outcome compute_gross_from_net(common::Kit& kit, MainState&) {
     char frequency = kit.value(kFrequencyField)[0];
     kit.show_cursor(false);
     kit.normal();
-    GrossFromNet result = gross_from_net_search(
+    payroll::GrossFromNet result = payroll::gross_from_net_search(
         target, status, exemptions, frequency, [&kit](int iteration, double gross, double net) {
             kit.print_at(kCalculationsRow, kCalculationsColumn,
                          calculations_line(iteration, gross, net));

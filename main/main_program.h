@@ -38,9 +38,6 @@ struct MainState {
 // the master menu is due, otherwise the end or the hand-over.
 common::Outcome start_up(common::Kit& kit, MainState& state);
 
-// The quarter of a system date text "MM-DD-YYYY" (compared as text, as the start-up does).
-int quarter_of_date(const std::string& date_text);
-
 // The master menu entry: function code 9 and 10 open their functions at once; otherwise the
 // master menu. Every function returns here; the menu entry returns only the end of the program
 // (System shutdown) or a hand-over.

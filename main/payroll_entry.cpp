@@ -17,12 +17,12 @@
 #include "common/pending_payroll.h"
 #include "common/record_io.h"
 #include "common/write_group.h"
-#include "main/calculate_pay.h"
 #include "main/entry_screen.h"
 #include "main/functions.h"
-#include "main/limits89.h"
-#include "main/posting.h"
 #include "main/select_employee.h"
+#include "payroll/calculate_pay.h"
+#include "payroll/limits89.h"
+#include "payroll/posting.h"
 #include "platform/drive_map.h"
 
 namespace taly {
@@ -92,15 +92,18 @@ bool accept_check(common::Kit& kit, MainState& state, const StoredEntry* old, Ac
         platform::Result<common::Record> master =
             common::read_employee(disk, block, n, common::ext::kEmployees);
         if (!kit.trap(master.status())) return refuse_file_error(kit, master.status());
-        if (ytd::PostingResult taken = reverse_posting(ytd_record, quarter, old->record); !taken)
+        if (ytd::PostingResult taken = payroll::reverse_posting(ytd_record, quarter, old->record);
+            !taken)
             return refuse_too_large(kit, "YEAR-TO-DATE " + std::string(taken.overflowing_field));
-        give_back_balances(working, old->record, *master);
+        payroll::give_back_balances(working, old->record, *master);
     }
 
     const common::entry::Texts values = entry_values(kit);
-    const CompanyPaySettings settings = company_pay_settings(block, kit.clock().now().date_text());
+    const payroll::CompanyPaySettings settings =
+        payroll::company_pay_settings(block, kit.clock().now().date_text());
     common::Record calculated = working;
-    const PayResult result = calculate_pay(values, calculated, ytd_totals(ytd_record), settings);
+    const payroll::PayResult result =
+        payroll::calculate_pay(values, calculated, payroll::ytd_totals(ytd_record), settings);
     show_pay_result(kit, result);
     if (result.pay_frequency == ' ') {
         kit.fail_field(kAltFrequencyField, kNoFrequency);
@@ -112,11 +115,12 @@ bool accept_check(common::Kit& kit, MainState& state, const StoredEntry* old, Ac
     }
 
     common::Record posted = ytd_record;
-    if (ytd::PostingResult added = post_ytd(posted, quarter, result, values); !added)
+    if (ytd::PostingResult added = payroll::post_ytd(posted, quarter, result, values); !added)
         return refuse_too_large(kit, "YEAR-TO-DATE " + std::string(added.overflowing_field));
     std::string refused;
-    std::optional<common::Record> pay_record = make_pay_record(
-        state.selected_number, values, result, trace_of_check(result, working, quarter), &refused);
+    std::optional<common::Record> pay_record =
+        payroll::make_pay_record(state.selected_number, values, result,
+                                 payroll::trace_of_check(result, working, quarter), &refused);
     if (!pay_record) return refuse_too_large(kit, refused);
     if (old == nullptr) {
         // The new entry's number must fit its counter before anything is written.
@@ -128,7 +132,8 @@ bool accept_check(common::Kit& kit, MainState& state, const StoredEntry* old, Ac
             return false;
         }
     }
-    common::Record updated = store_employee_changes(working, values, result, settings.period_to);
+    common::Record updated =
+        payroll::store_employee_changes(working, values, result, settings.period_to);
 
     out.ytd = posted;
     out.pay = *pay_record;
@@ -142,7 +147,7 @@ void press_any_key(common::Kit& kit) {
     kit.title();
     kit.print_centred(25, kPressAnyKey);
     kit.locate(25, 56);
-    kit.blinking_block(kit.roles.title_fg + 16, kit.roles.title_bg);
+    kit.blinking_block(kit.roles.title_fg + platform::kBlink, kit.roles.title_bg);
     kit.normal();
     kit.wait_key();
 }
@@ -180,8 +185,8 @@ bool enter_one(common::Kit& kit, MainState& state, const StoredEntry* old) {
 
         press_any_key(kit);
         platform::Result<std::int64_t> written =
-            write_entry(kit.disk(), kit.block(), state.selected_record, accepted.working,
-                        accepted.ytd, accepted.pay, old != nullptr ? old->reference : 0);
+            payroll::write_entry(kit.disk(), kit.block(), state.selected_record, accepted.working,
+                                 accepted.ytd, accepted.pay, old != nullptr ? old->reference : 0);
         if (!kit.trap(written.status())) {
             kit.show_message("ENTRY NOT SAVED - FILE ERROR" +
                              common::basic_str(written.status().error()));
@@ -195,7 +200,7 @@ void ask_for_automatic_checks(common::Kit& kit) {
     kit.show_cursor(false);
     kit.normal();
     kit.print_centred(16, kAutomaticQuestion);
-    kit.blinking_block(kit.roles.normal_bg + 16, kit.roles.normal_fg);
+    kit.blinking_block(kit.roles.normal_bg + platform::kBlink, kit.roles.normal_fg);
     kit.normal();
     kit.wait_key();
     if (kit.last_key == "Y" || kit.last_key == "y") add_automatic_checks(kit);
@@ -228,8 +233,9 @@ void delete_entry(common::Kit& kit, MainState& state, std::int64_t reference,
     auto not_deleted = [&](int error) {
         kit.show_message("ENTRY NOT DELETED - FILE ERROR" + common::basic_str(error));
     };
-    common::GroupScope group(kit, "DELETE PAYROLL ENTRY #" + std::to_string(reference));
-    const platform::Disk& disk = kit.disk();
+    common::WriteGroup group(kit.disk(), block,
+                             "DELETE PAYROLL ENTRY #" + std::to_string(reference));
+    const platform::Disk& disk = group;
     if (employee_record > 0) {
         platform::Result<common::Record> ytd_read = common::read_data_record(
             disk, block, common::ext::kWorkingYearToDate, ytd::layout(), employee_record);
@@ -241,13 +247,14 @@ void delete_entry(common::Kit& kit, MainState& state, std::int64_t reference,
             !kit.trap(master.status()))
             return not_deleted(kit.error_code);
         common::Record ytd_record = *ytd_read;
-        if (ytd::PostingResult taken = reverse_posting(ytd_record, state.current_quarter, entry);
+        if (ytd::PostingResult taken =
+                payroll::reverse_posting(ytd_record, state.current_quarter, entry);
             !taken) {
             refuse_too_large(kit, "YEAR-TO-DATE " + std::string(taken.overflowing_field));
             return;
         }
         common::Record given_back = *working;
-        give_back_balances(given_back, entry, *master);
+        payroll::give_back_balances(given_back, entry, *master);
         platform::Status status = common::mark_payroll_pending(disk, block);
         if (status && given_back.bytes() != working->bytes())
             status = common::write_employee(disk, block, employee_record, given_back,
@@ -384,10 +391,11 @@ void add_automatic_checks(common::Kit& kit) {
     }
     // Every entry and the count: one write group, so that the count never counts an entry
     // the file does not hold, nor the file holds entries the count leaves out.
-    common::GroupScope group(kit, "AUTOMATIC-CHECK ENTRIES");
-    platform::RecordFile payroll =
-        kit.open_random(common::data_file(block, common::ext::kPayroll), pay::layout().length());
-    if (!payroll.is_open()) return;
+    common::WriteGroup group(kit.disk(), block, "AUTOMATIC-CHECK ENTRIES");
+    platform::Result<platform::RecordFile> opened =
+        group.open_random(common::data_file(block, common::ext::kPayroll), pay::layout().length());
+    if (!kit.trap(opened.status())) return;
+    platform::RecordFile payroll = std::move(*opened);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         // The employee number and 213 spaces: no values, the nine amounts blank.
         common::Record entry(pay::layout());
@@ -396,8 +404,7 @@ void add_automatic_checks(common::Kit& kit) {
             return;
     }
     payroll.close();
-    if (!kit.trap(common::write_count(kit.disk(), block, common::counters::kPayroll, new_count)))
-        return;
+    if (!kit.trap(common::write_count(group, block, common::counters::kPayroll, new_count))) return;
     if (!kit.trap(group.commit())) {
         kit.show_message("AUTOMATIC-CHECK ENTRIES NOT SAVED - FILE ERROR" +
                          common::basic_str(kit.error_code));

@@ -13,14 +13,14 @@
 #include "common/money.h"
 #include "common/names.h"
 #include "common/record_io.h"
-#include "main/calculate_pay.h"
 #include "main/entry_screen.h"
 #include "main/functions.h"
-#include "main/limits89.h"
-#include "main/posting.h"
-#include "main/pr_check.h"
-#include "main/prepay.h"
 #include "main/select_employee.h"
+#include "payroll/calculate_pay.h"
+#include "payroll/limits89.h"
+#include "payroll/posting.h"
+#include "payroll/pr_check.h"
+#include "payroll/prepay.h"
 #include "platform/drive_map.h"
 
 namespace taly {
@@ -45,7 +45,7 @@ bool refuse_file_error(common::Kit& kit, const platform::Status& status) {
 // and the working year-to-date record, the result on the screen, the refusals, and the posting
 // in memory. True when the check may print; `check` then holds everything but the number it
 // prints as. Nothing is written here.
-bool accept_prepaid(common::Kit& kit, MainState& state, PrepaidCheck& check) {
+bool accept_prepaid(common::Kit& kit, MainState& state, payroll::PrepaidCheck& check) {
     common::CommonBlock& block = kit.block();
     const platform::Disk& disk = kit.disk();
     const std::int64_t n = state.selected_record;
@@ -71,8 +71,9 @@ bool accept_prepaid(common::Kit& kit, MainState& state, PrepaidCheck& check) {
     if (!kit.trap(ytd_read.status())) return refuse_file_error(kit, ytd_read.status());
     const common::entry::Texts values = entry_values(kit);
     common::Record calculated = *master;
-    const PayResult pay = calculate_pay(values, calculated, ytd_totals(*ytd_read),
-                                        company_pay_settings(block, today));
+    const payroll::PayResult pay =
+        payroll::calculate_pay(values, calculated, payroll::ytd_totals(*ytd_read),
+                               payroll::company_pay_settings(block, today));
     show_pay_result(kit, pay);
     if (pay.pay_frequency == ' ') {
         kit.fail_field(kAltFrequencyField, kNoFrequency);
@@ -80,10 +81,21 @@ bool accept_prepaid(common::Kit& kit, MainState& state, PrepaidCheck& check) {
     }
     if (pay.net_pay < 0) return refuse(kit, kNegativeNet);
     // Words cover hundreds of thousands only: such a check must not print.
-    if (!amount_fits_check(pay.net_pay)) return refuse(kit, kAmountTooLargeMessage);
+    if (!payroll::amount_fits_check(pay.net_pay))
+        return refuse(kit, payroll::kAmountTooLargeMessage);
 
     common::Record posted = *ytd_read;
-    if (ytd::PostingResult added = post_ytd(posted, state.current_quarter, pay, values); !added)
+    if (ytd::PostingResult added = payroll::post_ytd(posted, state.current_quarter, pay, values);
+        !added)
+        return refuse(kit, "AMOUNT TOO LARGE TO STORE (YEAR-TO-DATE " +
+                               platform::to_upper_ascii(added.overflowing_field) +
+                               ") - NOTHING SAVED");
+    // The check goes to the kept year-to-date record too: it must fit there as well.
+    platform::Result<common::Record> kept =
+        common::read_data_record(disk, block, common::ext::kYearToDate, ytd::layout(), n);
+    if (!kit.trap(kept.status())) return refuse_file_error(kit, kept.status());
+    if (ytd::PostingResult added = payroll::post_ytd(*kept, state.current_quarter, pay, values);
+        !added)
         return refuse(kit, "AMOUNT TOO LARGE TO STORE (YEAR-TO-DATE " +
                                platform::to_upper_ascii(added.overflowing_field) +
                                ") - NOTHING SAVED");
@@ -139,14 +151,14 @@ void prepay_one(common::Kit& kit, MainState& state) {
             kit.show_field(kCheckNumberField);
         }
 
-        PrepaidCheck check;
+        payroll::PrepaidCheck check;
         if (kit.edit_until(1, [&] { return accept_prepaid(kit, state, check); }) ==
             common::FormResult::kAbandon)
             return;
 
-        CheckPrinter printer = open_check_printer(kit);
-        const CheckFigures figures{check.pay, check.entry, check.master, check.posted_ytd,
-                                   rates_as_paid(check.entry, check.master)};
+        payroll::CheckPrinter printer = payroll::open_check_printer(kit);
+        const payroll::CheckFigures figures{check.pay, check.entry, check.master, check.posted_ytd,
+                                            payroll::rates_as_paid(check.entry, check.master)};
         std::int64_t register_count = check.register_count;
         std::optional<common::WriteGroup> recording;
         std::string mark_failure;
@@ -154,8 +166,8 @@ void prepay_one(common::Kit& kit, MainState& state) {
         auto mark_check = [&] {
             check.check_number = block.check_number;
             check.register_count = register_count + 1;
-            recording.emplace(kit.disk(), block, prepaid_group_name(check));
-            platform::Status status = stage_prepaid_check(*recording, block, check);
+            recording.emplace(kit.disk(), block, payroll::prepaid_group_name(check));
+            platform::Status status = payroll::stage_prepaid_check(*recording, block, check);
             if (status) status = recording->prepare();
             if (kit.trap(status)) return true;
             mark_failure = "CHECK NOT PRINTED - FILE ERROR" + common::basic_str(status.error()) +
@@ -163,9 +175,9 @@ void prepay_one(common::Kit& kit, MainState& state) {
             recording.reset();
             return false;
         };
-        const CheckPrintOutcome printed =
-            align_and_print(kit, printer, figures, register_count, mark_check);
-        if (printed == CheckPrintOutcome::kPrinted) {
+        const payroll::CheckPrintOutcome printed =
+            payroll::align_and_print(kit, printer, figures, register_count, mark_check);
+        if (printed == payroll::CheckPrintOutcome::kPrinted) {
             const common::journal::PrintMark mark = *recording->print_mark();
             const platform::Status recorded = recording->commit();
             if (recorded) return;
@@ -187,7 +199,7 @@ void prepay_one(common::Kit& kit, MainState& state) {
         } else if (!mark_failure.empty()) {
             abandoned_message = mark_failure;
         } else {
-            abandoned_message = std::string(kCheckAbandonedMessage);
+            abandoned_message = std::string(payroll::kCheckAbandonedMessage);
         }
         abandoned = check.entry;
     }

@@ -10,9 +10,12 @@
 #include "common/password_digest.h"
 #include "common/pending_payroll.h"
 #include "common/read_drv.h"
+#include "common/recovery.h"
 #include "common/write_group.h"
 #include "main/main_program.h"
+#include "payroll/posting.h"
 #include "platform/cp437.h"
+#include "platform/printer.h"
 
 namespace taly {
 
@@ -39,14 +42,17 @@ bool read_configuration(common::Kit& kit, MainState& state) {
     }
     // A damaged configuration is refused here, where the operator can still be told which
     // line is wrong, rather than failing later at a hand-over or at shutdown.
-    if (std::string fault = common::configuration_fault(*config); !fault.empty()) {
+    if (std::string fault = common::configuration_fault(kit.disk(), *config); !fault.empty()) {
         kit.choose_colours();
         kit.normal();
         kit.cls();
         kit.print_centred(12, fault);
         kit.print_centred(14, "Press any key to end...");
         kit.wait_key();
+        // What stays on the terminal is the reason, as after a fatal error.
         kit.cls();
+        kit.print_centred(12, fault);
+        kit.locate(14, 1);
         return false;
     }
     common::apply_configuration(*config, kit.block());
@@ -106,15 +112,20 @@ double first_counter(common::Kit& kit, int record) {
     return common::basic_val(counters->first);
 }
 
-// The temporary files a rewrite killed half-way left in the program and data directories. The
-// first pass of the start is the one moment no program of the system is writing them; a disk
-// of its own would not know which folders hold data before DRIVE.FL is read.
+// The temporary files a rewrite killed half-way left in the program and data directories and
+// in the EXPORT folder of the CSV files, and the part files of PDFs cut short. The first pass
+// of the start is the one moment no program of the system is writing them; a disk of its own
+// would not know which folders hold data before DRIVE.FL is read. A payroll run left unfinished
+// keeps its PDFs' part files: it goes on with them.
 void remove_leftovers(common::Kit& kit) {
     const common::CommonBlock& block = kit.block();
     // A leftover that cannot be removed is harmless (no program reads it): the start goes on.
     (void)kit.disk().remove_leftovers(block.program_path.empty() ? "." : block.program_path);
     if (block.data_path != block.program_path)
         (void)kit.disk().remove_leftovers(block.data_path.empty() ? "." : block.data_path);
+    (void)kit.disk().remove_leftovers(common::export_folder(block.data_path));
+    if (!common::payroll_run_unfinished(kit.disk(), block))
+        (void)platform::remove_unfinished_pdfs(kit.disk());
 }
 
 // Every count of the counters file against the file it counts, once the files are known to be
@@ -166,16 +177,6 @@ common::Outcome test_data_files(common::Kit& kit) {
 
 }  // namespace
 
-int quarter_of_date(const std::string& date_text) {
-    std::string month = date_text.substr(0, 2);
-    int quarter = 1;
-    if (month <= "12") quarter = 4;
-    if (month <= "09") quarter = 3;
-    if (month <= "06") quarter = 2;
-    if (month <= "03") quarter = 1;
-    return quarter;
-}
-
 common::Outcome start_up(common::Kit& kit, MainState& state) {
     common::CommonBlock& block = kit.block();
     if (block.display_type.empty() && !read_configuration(kit, state))
@@ -193,7 +194,7 @@ common::Outcome start_up(common::Kit& kit, MainState& state) {
     if (common::basic_val(block.company_prefix) == 0)
         return common::Outcome::hand_over(common::program::kSetup,
                                           common::code::setup::kCompanyInfo);
-    state.current_quarter = quarter_of_date(kit.clock().now().date_text());
+    state.current_quarter = payroll::quarter_of_date(kit.clock().now().date_text());
     // An interrupted payroll run is finished before anything else touches the payroll (unless
     // BATCHRUN has just been told to leave it for later, or a hand-back opens a screen).
     const int code = block.code();

@@ -241,7 +241,7 @@ common::Outcome review_payroll(common::Kit& kit, const ProgramState& state) {
             entry_lines(entries[i].record, pay, employee ? &*employee : nullptr);
 
         if (employee && paid_by_salary(*employee))
-            kit.colour(kit.roles.highlight_fg + 16, kit.roles.highlight_bg);
+            kit.colour(kit.roles.highlight_fg + platform::kBlink, kit.roles.highlight_bg);
         else
             kit.highlight();
         kit.print_line(lines[0]);

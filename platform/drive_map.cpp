@@ -74,6 +74,36 @@ bool reaches_under(const std::string& base, const std::string& path) {
     return is_under(root, resolved);
 }
 
+bool opened_under(const std::string& base, int fd) {
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    struct stat st {};
+    if (::lstat(link.c_str(), &st) != 0) return true;
+    return reaches_under(base, link);
+}
+
+HostPlace host_place(const std::string& path) {
+    auto real = [](const std::string& p) {
+        char* resolved = ::realpath(p.c_str(), nullptr);
+        if (resolved == nullptr) return std::string();
+        std::string out(resolved);
+        std::free(resolved);
+        return out;
+    };
+    HostPlace place;
+    const auto slash = path.rfind('/');
+    place.folder = real(slash == std::string::npos ? "."
+                        : slash == 0               ? "/"
+                                                   : path.substr(0, slash));
+    place.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        place.reached = real(path);
+        place.device = static_cast<std::uint64_t>(st.st_dev);
+        place.inode = static_cast<std::uint64_t>(st.st_ino);
+    }
+    return place;
+}
+
 std::string to_upper_ascii(std::string_view text) {
     std::string out(text);
     for (char& c : out)

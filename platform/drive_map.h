@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,26 @@ Result<std::string> resolve_under(const std::string& base, const std::vector<std
 // not: opening it to create a file would make the file wherever the link points. Reads may
 // follow links anywhere (programs may be links to where they are built); writes check this.
 bool reaches_under(const std::string& base, const std::string& path);
+// Whether the file open as `fd` lies, as opened, under `base`: closes the gap between checking
+// a path and opening it, in which a link could have been put in its place. True where the host
+// cannot tell (no /proc), the check of the path then standing alone.
+bool opened_under(const std::string& base, int fd);
+
+// Where a host path leads, to tell whether two names reach one file: the folder it is named in
+// and its name there, and what it reaches once every link is followed.
+struct HostPlace {
+    std::string folder;   // real path of the folder it is named in; empty when there is none
+    std::string name;     // its own name in that folder (a link at the end not followed)
+    std::string reached;  // real path of what it leads to; empty when it leads nowhere
+    std::uint64_t device = 0, inode = 0;  // of what it reaches
+
+    // Both reach one file (through links, or as two names of the file).
+    bool same_file(const HostPlace& other) const {
+        return !reached.empty() && !other.reached.empty() && device == other.device &&
+               inode == other.inode;
+    }
+};
+HostPlace host_place(const std::string& path);
 
 std::string to_upper_ascii(std::string_view text);
 

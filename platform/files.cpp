@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -90,15 +91,6 @@ std::string random_suffix() {
         bits >>= 4;
     }
     return out;
-}
-
-// Whether the file open as `fd` is, as opened, under `base`: closes the gap between resolving a
-// path and opening it, in which a link could have been put in its place.
-bool opened_under(const std::string& base, int fd) {
-    std::string link = "/proc/self/fd/" + std::to_string(fd);
-    struct stat st {};
-    if (::lstat(link.c_str(), &st) != 0) return true;  // no /proc: the resolve check stands alone
-    return reaches_under(base, link);
 }
 
 Status outside_drive(std::string_view dos) {
@@ -286,6 +278,10 @@ std::int64_t RecordFile::record_count() const {
 // --- HostDisk ------------------------------------------------------------------------------
 
 HostDisk::HostDisk(DriveMap map) : map_(std::move(map)) {
+    // A write past a file-size limit (ulimit -f) must fail as a full disk (EFBIG, 61) and go
+    // through the error trap, not end the program by SIGXFSZ without a word. Every program
+    // makes its disk first thing, so this holds from the start of each.
+    std::signal(SIGXFSZ, SIG_IGN);
     adopt_host_cwd();
 }
 

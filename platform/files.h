@@ -133,7 +133,8 @@ class Disk {
 };
 
 // The host's own files under the drive map; the current drive and directory are taken from
-// the host current directory at start.
+// the host current directory at start. Making one ignores SIGXFSZ for the process, so that a
+// write past a file-size limit is error 61 (disk full) rather than the end of the program.
 class HostDisk final : public Disk {
   public:
     explicit HostDisk(DriveMap map);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/drive_map.h"
 
 namespace platform {
 
@@ -49,6 +50,7 @@ PaperSize paper_size_of(std::string_view setting) {
 
 struct PdfPrintout::State {
     PdfLayout layout;
+    std::string confined_to;  // the folder the file must lie in; empty: anywhere
     double width = 612;
     double height = 792;
     int page_lines = 66;
@@ -93,10 +95,11 @@ cairo_status_t write_to_fd(void* closure, const unsigned char* data, unsigned in
 
 }  // namespace
 
-PdfPrintout::PdfPrintout(std::string path, PdfLayout layout)
+PdfPrintout::PdfPrintout(std::string path, PdfLayout layout, std::string confined_to)
     : path_(std::move(path)), state_(std::make_unique<State>()) {
     State& s = *state_;
     s.layout = std::move(layout);
+    s.confined_to = std::move(confined_to);
     if (s.layout.paper == PaperSize::kA4) {
         s.width = 595.28;
         s.height = 841.89;
@@ -120,14 +123,26 @@ bool PdfPrintout::made() const {
 
 namespace {
 
+Status outside(const std::string& file, const std::string& folder) {
+    return Status(dos_error::kPathNotFound, "path not found: " + file + " leads outside " + folder);
+}
+
 // Opens the file and the cairo surface for the first page.
-Status open_surface(PdfPrintout::State& s, const std::string& path) {
+Status open_surface(PdfPrintout::State& s, const std::string& path, const std::string& within) {
     std::string part = path + ".part";
-    // A printout holds pay: its owner's only, as the text printout is.
-    s.fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (!within.empty() && !reaches_under(within, part)) return outside(part, within);
+    // A printout holds pay: its owner's only, as the text printout is. Made afresh: a name
+    // taken since it was chosen, or a link planted there, is not written through.
+    s.fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (s.fd < 0)
         return Status(dos_error::kPathNotFound,
                       "cannot make " + part + ": " + std::strerror(errno));
+    if (!within.empty() && !opened_under(within, s.fd)) {
+        ::close(s.fd);
+        s.fd = -1;
+        ::unlink(part.c_str());
+        return outside(part, within);
+    }
     s.surface = cairo_pdf_surface_create_for_stream(write_to_fd, &s.fd, s.width, s.height);
     cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_CREATOR, "KORVALDEN Payroll");
     s.cr = cairo_create(s.surface);
@@ -144,7 +159,7 @@ Status open_surface(PdfPrintout::State& s, const std::string& path) {
 
 // Draws the page held and starts the next.
 void finish_page(PdfPrintout::State& s, const std::string& path) {
-    if (s.failure.is_ok() && s.cr == nullptr) s.failure = open_surface(s, path);
+    if (s.failure.is_ok() && s.cr == nullptr) s.failure = open_surface(s, path, s.confined_to);
     if (s.failure.is_ok()) {
         cairo_set_source_rgb(s.cr, 0, 0, 0);
         for (std::size_t i = 0; i < s.lines.size(); ++i) {

@@ -16,8 +16,8 @@
 // not an empty page. A printout that prints nothing but its mode strings and form feeds is one
 // empty page; one that sends nothing printable (only NULs, say) makes no file.
 //
-// The file is written as NAME.part and renamed to NAME when whole, so a PDF in the folder is
-// always a finished printout.
+// The file is written as NAME.part, made afresh (never through a link), and renamed to NAME
+// when whole, so a PDF in the folder is always a finished printout.
 #pragma once
 
 #include <memory>
@@ -43,8 +43,11 @@ PaperSize paper_size_of(std::string_view setting);
 
 class PdfPrintout : public PrinterSink {
   public:
-    // The file `path` is made at the first page. Nothing is written before.
-    PdfPrintout(std::string path, PdfLayout layout);
+    // The file `path` is made at the first page. Nothing is written before. With
+    // `confined_to`, a folder the file must lie in once every link is followed (the machine
+    // folder, for its own PDF folder), a path that leads outside it is refused: no file, and
+    // close() reports 76 (path not found).
+    PdfPrintout(std::string path, PdfLayout layout, std::string confined_to = {});
     ~PdfPrintout() override;
 
     // Takes the bytes a channel sends. Never fails: a failure to write the file is kept for

@@ -1,5 +1,6 @@
 #include "platform/printer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/pdf_printout.h"
 
 extern char** environ;
@@ -82,6 +84,18 @@ class FdSink : public PrinterSink {
     std::string name_;
 };
 
+// A printer command starts with the signal actions a program expects: this one ignores SIGPIPE
+// (a dead command is a device fault) and SIGXFSZ (a file-size limit is a full disk).
+void with_default_signals(posix_spawnattr_t& attributes) {
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+}
+
 std::vector<std::string> split_words(std::string_view text) {
     std::vector<std::string> words;
     std::string word;
@@ -110,12 +124,7 @@ Result<std::unique_ptr<PrinterSink>> open_pipe(std::string_view command, const s
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    with_default_signals(attributes);
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -141,13 +150,38 @@ Result<std::unique_ptr<PrinterSink>> open_file(const std::string& host, bool app
     return std::unique_ptr<PrinterSink>(std::make_unique<FdSink>(fd, -1, name));
 }
 
+Status outside_machine(const std::string& file, const std::string& name) {
+    return Status(dos_error::kPathNotFound, "path not found: printer " + name + " file " + file +
+                                                " leads outside the machine folder");
+}
+
+// A printer file of the machine's own PRINTER folder, appended, as a data file of a drive is
+// written: made afresh when missing, never through a link that leads out of the machine folder
+// (76, nothing written); a link within it is followed.
+Result<std::unique_ptr<PrinterSink>> open_machine_file(const std::string& machine,
+                                                       const std::string& host,
+                                                       const std::string& name) {
+    if (!reaches_under(machine, host)) return outside_machine(host, name);
+    int fd =
+        ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return status_from_errno(errno, "cannot open printer " + name, true);
+    if (!opened_under(machine, fd)) {
+        ::close(fd);
+        return outside_machine(host, name);
+    }
+    return std::unique_ptr<PrinterSink>(std::make_unique<FdSink>(fd, -1, name));
+}
+
 // The host sink of a printer device (LPT1..LPT3, COM1, COM2), opened again after any failure:
 // as with a real printer, the operator corrects the fault and the next print goes out.
 class DeviceSink : public PrinterSink {
   public:
     using Opener = std::function<Result<std::unique_ptr<PrinterSink>>()>;
     // A device that cannot be opened now is tried again at the first write, which reports it.
-    explicit DeviceSink(Opener opener) : opener_(std::move(opener)) { (void)open(); }
+    explicit DeviceSink(Opener opener) : opener_(std::move(opener)) { first_ = open(); }
+    // How the first opening went.
+    const Status& first_opening() const { return first_; }
     ~DeviceSink() override { (void)close(); }
 
     Status write(std::string_view bytes) override {
@@ -181,6 +215,7 @@ class DeviceSink : public PrinterSink {
 
     Opener opener_;
     std::unique_ptr<PrinterSink> sink_;
+    Status first_;
 };
 
 // Runs a command (without a shell) with the file as its input and waits for it.
@@ -195,12 +230,15 @@ Status pipe_file_to_command(const std::string& file, std::string_view command,
     posix_spawn_file_actions_adddup2(&actions, fd, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_t attributes;
+    with_default_signals(attributes);
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    int rc = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    int rc = ::posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     ::close(fd);
     if (rc != 0) return Status(dos_error::kDeviceFault, "cannot start printer command " + words[0]);
     int wstatus = 0;
@@ -231,10 +269,16 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// When a printout opens, by the job's clock, else the program's.
+DateTime opening_time(const PrintJob& job) {
+    if (job.clock != nullptr) return job.clock->now();
+    if (Console* console = active_console()) return console->clock().now();
+    return SystemClock().now();
+}
+
 // The file of a new printout in `folder`: PROGRAM-REPORT-YYYYMMDD-HHMMSS.pdf, "-2", "-3" ...
 // after it when that name is taken.
-std::string pdf_file_in(const std::string& folder, std::string_view report) {
-    DateTime now = SystemClock().now();
+std::string pdf_file_in(const std::string& folder, std::string_view report, const DateTime& now) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year % 10000,
                   now.month % 100, now.day % 100, now.hour % 100, now.minute % 100,
@@ -255,7 +299,82 @@ void make_folder(const std::string& folder) {
     ::mkdir(folder.c_str(), 0700);
 }
 
+// A name pdf_file_in gives, with ".part": PROGRAM-REPORT-YYYYMMDD-HHMMSS[-N].pdf.part.
+bool is_printout_part(std::string_view name) {
+    constexpr std::string_view kEnd = ".pdf.part";
+    if (!name.ends_with(kEnd)) return false;
+    name.remove_suffix(kEnd.size());
+    auto digits = [](std::string_view d) {
+        return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    // A "-N" after the stamp when the name was taken.
+    if (const auto dash = name.rfind('-'); dash != std::string_view::npos &&
+                                           name.size() - dash - 1 < 6 &&
+                                           digits(name.substr(dash + 1)))
+        name = name.substr(0, dash);
+    constexpr std::size_t kStamp = 16;  // "-YYYYMMDD-HHMMSS"
+    if (name.size() <= kStamp) return false;
+    const std::string_view stamp = name.substr(name.size() - kStamp);
+    return stamp[0] == '-' && stamp[9] == '-' && digits(stamp.substr(1, 8)) &&
+           digits(stamp.substr(10, 6));
+}
+
+// Deletes the part files of printouts in one host folder; how many.
+int remove_parts_in(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return 0;
+    }
+    std::vector<std::string> parts;
+    while (dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (is_printout_part(entry->d_name) &&
+            ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            parts.emplace_back(entry->d_name);
+    }
+    int removed = 0;
+    for (const std::string& name : parts)
+        if (::unlinkat(fd, name.c_str(), 0) == 0) ++removed;
+    ::closedir(dir);  // closes fd too
+    return removed;
+}
+
 }  // namespace
+
+int remove_unfinished_pdfs(const Disk& disk) {
+    std::vector<std::string> folders;
+    const std::string& machine = disk.drives().machine();
+    // The machine's own folder only where it stays in the machine; a folder of the environment
+    // is the user's, as given.
+    if (!machine.empty() && reaches_under(machine, machine + "/PDF"))
+        folders.push_back(machine + "/PDF");
+    if (const char* pdf = std::getenv("KORVALDEN_PDF");
+        pdf != nullptr && *pdf != '\0' && to_upper_ascii(pdf) != "OFF")
+        folders.emplace_back(pdf);
+    for (const char* device : {"LPT1", "LPT2", "LPT3", "COM1", "COM2"}) {
+        const char* setting = std::getenv((std::string("KORVALDEN_") + device).c_str());
+        if (setting == nullptr || to_upper_ascii(std::string_view(setting).substr(0, 4)) != "PDF:")
+            continue;
+        const std::string rest = std::string(setting).substr(4);
+        if (!rest.empty() && rest.front() != '|') folders.push_back(rest);
+    }
+    int removed = 0;
+    std::vector<HostPlace> done;  // one folder named twice is cleaned once
+    for (const std::string& folder : folders) {
+        HostPlace place = host_place(folder);
+        if (place.reached.empty()) continue;
+        bool seen = false;
+        for (const HostPlace& d : done) seen = seen || d.same_file(place);
+        if (seen) continue;
+        done.push_back(place);
+        removed += remove_parts_in(folder);
+    }
+    return removed;
+}
 
 std::unique_ptr<PrinterSink> make_string_sink(std::string* into) {
     return std::make_unique<StringSink>(into);
@@ -273,12 +392,14 @@ std::string printer_device_name(std::string_view device_text) {
 
 Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view device_text,
                                             int width, const PrintJob& job) {
+    // The machine's own PDF and PRINTER folders are written as its drives are: never through a
+    // link that leads out of the machine folder. A folder or file the environment names is the
+    // user's choice and is used as it is.
     std::string machine = disk.drives().machine();
+    const std::string machine_pdf = machine.empty() ? std::string() : machine + "/PDF";
     const char* pdf_value = std::getenv("KORVALDEN_PDF");
     std::string pdf_setting = pdf_value != nullptr ? pdf_value : "";
-    std::string pdf_folder = !pdf_setting.empty() ? pdf_setting
-                             : machine.empty()    ? std::string()
-                                                  : machine + "/PDF";
+    std::string pdf_folder = !pdf_setting.empty() ? pdf_setting : machine_pdf;
     if (to_upper_ascii(pdf_setting) == "OFF") pdf_folder.clear();
     const char* paper = std::getenv("KORVALDEN_PDF_PAPER");
     PdfLayout layout{job.condensed, job.normal, job.form_lines,
@@ -287,10 +408,12 @@ Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view d
     std::string report = !job.report.empty() ? job.report
                          : !device.empty()   ? device
                                              : std::string(device_text);
+    const DateTime opened = opening_time(job);
     auto pdf_in = [&](const std::string& folder) -> std::unique_ptr<PdfPrintout> {
         if (folder.empty()) return nullptr;
         make_folder(folder);
-        return std::make_unique<PdfPrintout>(pdf_file_in(folder, report), layout);
+        return std::make_unique<PdfPrintout>(pdf_file_in(folder, report, opened), layout,
+                                             folder == machine_pdf ? machine : std::string());
     };
     if (device.empty()) {
         // Any other name is an output file on the DOS disk, made anew through the disk: a
@@ -312,10 +435,10 @@ Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view d
         std::string rest = setting.substr(4);
         const bool command = !rest.empty() && rest.front() == '|';
         const bool kept = !command || !pdf_folder.empty();
-        std::string folder = !rest.empty() && !command    ? rest
-                             : !pdf_folder.empty()        ? pdf_folder
-                             : command || machine.empty() ? std::string()
-                                                          : machine + "/PDF";
+        std::string folder = !rest.empty() && !command ? rest
+                             : !pdf_folder.empty()     ? pdf_folder
+                             : command                 ? std::string()
+                                                       : machine_pdf;
         if (folder.empty()) {
             const char* tmp = std::getenv("TMPDIR");
             folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
@@ -335,10 +458,12 @@ Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view d
         std::string folder = machine + "/PRINTER";
         ::mkdir(machine.c_str(), 0700);
         ::mkdir(folder.c_str(), 0700);
-        return open_file(folder + "/" + device, true, device, true);
+        return open_machine_file(machine, folder + "/" + device, device);
     };
-    return PrinterChannel(std::make_unique<DeviceSink>(std::move(opener)), width,
-                          pdf_in(pdf_folder));
+    auto sink = std::make_unique<DeviceSink>(std::move(opener));
+    // A printer off line is told at the first print; one that leads out of the machine, now.
+    if (sink->first_opening().error() == dos_error::kPathNotFound) return sink->first_opening();
+    return PrinterChannel(std::move(sink), width, pdf_in(pdf_folder));
 }
 
 PrinterChannel::PrinterChannel() = default;
@@ -398,8 +523,17 @@ Status PrinterChannel::print(std::string_view text) {
     return status;
 }
 
+std::string paper_text(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) c = '.';
+    }
+    return out;
+}
+
 Status PrinterChannel::print_line(std::string_view text) {
-    std::string line(text);
+    std::string line = paper_text(text);
     line += "\r\n";
     return print(line);
 }

@@ -5,13 +5,16 @@
 //   KORVALDEN_LPT1=|lp -d NAME      piped to a command, started without a shell
 //   otherwise                       appended to $KORVALDEN_MACHINE/PRINTER/LPT1
 // The channel behaves as a BASIC output channel: CR LF line ends, lines longer than the set
-// width broken, control bytes passed through. A device sink that fails, on opening or on a
-// write, reports a device error (25 device fault, 27 out of paper, 57 device I/O error; 24 on a
-// time-out) and is opened again for the next print, so the channel stays usable and the text
-// of the failed print is lost. A command's own output is discarded.
+// width broken, control bytes of a print statement passed through (the mode strings, form
+// feeds). A line of text (print_line) is what the paper shows: its control bytes, which can
+// only have come from the data files (an escape sequence in a name), are dots. A device sink that
+// fails, on opening or on a write, reports a device error (25 device fault, 27 out of paper, 57
+// device I/O error; 24 on a time-out) and is opened again for the next print, so the channel stays
+// usable and the text of the failed print is lost. A command's own output is discarded.
 //
 // Every channel makes a PDF of its printout beside the text (platform/pdf_printout.h lays it
-// out), one file per open and close, in $KORVALDEN_MACHINE/PDF:
+// out), one file per open and close, named by the program, the report and the time the printout
+// opened (PROGRAM-REPORT-YYYYMMDD-HHMMSS.pdf), in $KORVALDEN_MACHINE/PDF:
 //   KORVALDEN_PDF=off               no PDF beside the text
 //   KORVALDEN_PDF=/folder           PDFs go to that folder
 //   KORVALDEN_PDF_PAPER=A4          A4 pages (US Letter otherwise)
@@ -28,6 +31,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/status.h"
 
@@ -41,6 +45,10 @@ struct PrintJob {
     std::string condensed = "\x0f";  // the mode strings of the printer (the block's)
     std::string normal = "\x12";
     int form_lines = 0;  // lines of one form (42: a stub above a check); 0: the paper's length
+    // The clock that names the PDF by the time the printout opens: the program's own, which
+    // runs on from KORVALDEN_DATE / KORVALDEN_TIME. Null: the clock of the program's console
+    // (the system clock when there is none).
+    const Clock* clock = nullptr;
 };
 
 class PrinterSink {
@@ -72,7 +80,7 @@ class PrinterChannel {
     bool is_open() const { return sink_ != nullptr; }
     // PRINT #n, text;   (no line end)
     Status print(std::string_view text);
-    // PRINT #n, text    (with CR LF)
+    // PRINT #n, text    (with CR LF), the text as paper_text gives it
     Status print_line(std::string_view text = {});
     Status close();
     // The PDF this printout makes ("" without one).
@@ -90,6 +98,17 @@ class PrinterChannel {
     bool pdf_kept_ = true;     // false: the PDF was made only for the command
     std::string failed_;       // the last statement the device failed
 };
+
+// Deletes the part files a printout killed half-way left in the PDF folders (NAME.pdf.part, the
+// names this channel gives): the machine's own PDF folder (unless it leads out of the machine),
+// the KORVALDEN_PDF folder and the folders of the "pdf:/folder" devices. A link among them is
+// deleted itself, never what it points to. Gives how many were deleted. The caller makes sure no
+// printout still needs its part file (a payroll run left unfinished may).
+int remove_unfinished_pdfs(const Disk& disk);
+
+// A line's text as it may reach a printer or a PDF: every control byte (below 32, and 127) a
+// dot, the rest (code page 437 glyphs) as it is.
+std::string paper_text(std::string_view text);
 
 // The device name of a device text: "LPT1", "COM2", or empty for a file name.
 std::string printer_device_name(std::string_view device_text);

@@ -149,12 +149,12 @@ Status run_child_program(const Disk& disk, Console& console, std::string_view do
         posix_spawn_file_actions_adddup2(&actions, 2, 1);
     }
     // The child starts with the signal actions a program expects, whatever this one changed
-    // (a printer pipe ignores SIGPIPE).
+    // (a printer pipe ignores SIGPIPE, the disk SIGXFSZ).
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (int signal_number : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+    for (int signal_number : {SIGPIPE, SIGXFSZ, SIGINT, SIGQUIT, SIGTERM, SIGHUP})
         sigaddset(&defaults, signal_number);
     sigset_t none;
     sigemptyset(&none);

@@ -1,8 +1,7 @@
-// SHA-256 (FIPS 180-4), for the checksums of the backup manifest. Fed in pieces of any size.
+// SHA-256, for the checksums of the backup manifest: libcrypto's, fed in pieces of any size.
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,10 @@ namespace platform {
 class Sha256 {
   public:
     Sha256();
+    ~Sha256();
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+
     void update(std::string_view bytes);
     // The digest as 64 lowercase hex digits. The object is spent afterwards.
     std::string hex_digest();
@@ -22,12 +25,8 @@ class Sha256 {
     }
 
   private:
-    void compress(const unsigned char* block);
-
-    std::array<std::uint32_t, 8> state_;
-    std::array<unsigned char, 64> buffer_{};
-    std::size_t buffered_ = 0;
-    std::uint64_t total_bytes_ = 0;
+    struct Context;
+    std::unique_ptr<Context> context_;
 };
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // QTRBOOKS: the quarter-end and year-end reports, the year-to-date earnings register and the
 // verification of the books; QTRBOOKS VERIFY from the command line.
 #include "common/program_frame.h"
-#include "common/write_group.h"
+#include "common/recovery.h"
 #include "platform/process.h"
 #include "qtrbooks/quarter_books.h"
 

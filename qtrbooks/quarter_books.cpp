@@ -7,7 +7,7 @@
 #include "common/names.h"
 #include "common/quarter_reports.h"
 #include "common/read_drv.h"
-#include "common/write_group.h"
+#include "common/recovery.h"
 #include "platform/console.h"
 #include "platform/drive_map.h"
 #include "platform/keys.h"
@@ -181,12 +181,6 @@ int proposed_quarter(const platform::DateTime& today) {
     if (today.year < 1989) return 1;
     int current = (today.month - 1) / 3 + 1;
     return current > 1 ? current - 1 : 1;
-}
-
-std::string export_folder(std::string_view data_path) {
-    if (data_path.size() >= 2 && data_path[1] == ':')
-        return std::string(data_path.substr(0, 2)) + "\\EXPORT\\";
-    return "EXPORT\\";
 }
 
 common::Outcome quarter_books(common::Kit& kit) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/kit.h"
+#include "common/names.h"
 #include "common/outcome.h"
 #include "platform/clock.h"
 
@@ -20,9 +21,8 @@ namespace qtr {
 // 1989 it is quarter 4, and in the first quarter of 1989, when none has closed, quarter 1.
 int proposed_quarter(const platform::DateTime& today);
 
-// The EXPORT folder of the data drive: "C:\PAY89\" gives "C:\EXPORT\" (a data path without a
-// drive gives "EXPORT\" in the current directory).
-std::string export_folder(std::string_view data_path);
+// The EXPORT folder of the data drive (common/names.h): the main program's start cleans it too.
+using common::export_folder;
 
 common::Outcome quarter_books(common::Kit& kit);
 

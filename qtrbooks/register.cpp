@@ -8,7 +8,7 @@
 #include "common/money.h"
 #include "common/names.h"
 #include "common/payroll_records.h"
-#include "main/posting.h"
+#include "payroll/posting.h"
 #include "platform/clock.h"
 
 namespace qtr {
@@ -179,7 +179,7 @@ WaitingEntry read_entry(std::int64_t reference, const common::Record& pay) {
     e.reference = reference;
     e.employee_number = std::string(pay.text(pay_fields::employee_number));
     const std::size_t amounts_start = pay.layout().offset(pay_fields::gross);
-    const common::ytd::Amounts stored = taly::stored_amounts(pay);
+    const common::ytd::Amounts stored = payroll::stored_amounts(pay);
     // An automatic-check entry (amounts blank, no tips or meals) posted nothing, as
     // reverse_posting has it.
     e.posted = !(all_blank(std::string_view(pay.bytes()).substr(amounts_start)) &&
@@ -194,8 +194,8 @@ WaitingEntry read_entry(std::int64_t reference, const common::Record& pay) {
     for (int d = 0; d < 4; ++d)
         e.cents[static_cast<std::size_t>(kDeduction1 + d)] =
             cents_of(stored.deductions[static_cast<std::size_t>(d)]);
-    const std::optional<taly::PostingTrace> trace =
-        taly::decode_trace(pay.text(pay_fields::filler));
+    const std::optional<payroll::PostingTrace> trace =
+        payroll::decode_trace(pay.text(pay_fields::filler));
     if (trace && trace->quarter != 0) {
         e.traced = true;
         e.quarter = trace->quarter;

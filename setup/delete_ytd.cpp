@@ -1,12 +1,12 @@
 // DELETE YTD: the year's data of company 000001 goes while the employees and the company stay.
-// Six files are deleted, with the pending-payroll mark and the record of the quarters reported,
-// and the payroll entry, pre-payroll and check register counters (records 2 to 4 of the counters
-// file) are set back to zero, all as one write group: the year's data goes whole or stays whole.
-// There is no confirmation question.
+// Six files are deleted and the payroll entry, pre-payroll and check register counters (records
+// 2 to 4 of the counters file) are set back to zero, all as one write group: the year's data
+// goes whole or stays whole. There is no confirmation question.
 #include <array>
 #include <string>
 #include <vector>
 
+#include "common/companion.h"
 #include "common/counters.h"
 #include "common/emp.h"
 #include "common/money.h"
@@ -14,6 +14,7 @@
 #include "common/pending_payroll.h"
 #include "common/quarter_reports.h"
 #include "common/read_drv.h"
+#include "common/recovery.h"
 #include "common/write_group.h"
 #include "platform/console.h"
 #include "setup/set.h"
@@ -22,12 +23,13 @@ namespace setup {
 
 namespace {
 
-// In this order. The pending-payroll mark goes with the working files it speaks for, the
-// quarters reported with the year they were reported of.
-constexpr std::array<std::string_view, 8> kDeletedFiles = {
+// In this order. The pending-payroll mark goes with the working files it speaks for.
+// The register's companion records go with the register, and the record of the quarters
+// reported with the year.
+constexpr std::array<std::string_view, 9> kDeletedFiles = {
     common::ext::kYearToDate,     common::ext::kDepartments,       common::ext::kTax,
     common::ext::kChecks,         common::ext::kWorkingYearToDate, common::ext::kWorkingEmployees,
-    common::ext::kPendingPayroll, common::ext::kQuarterReports,
+    common::ext::kPendingPayroll, common::ext::kCompanion,         common::ext::kQuarterReports,
 };
 
 constexpr std::string_view kZeroCounter = "     0";  // five blanks and the digit 0

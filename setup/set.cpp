@@ -4,6 +4,7 @@
 #include "common/company_file.h"
 #include "common/money.h"
 #include "common/names.h"
+#include "common/recovery.h"
 #include "common/write_group.h"
 #include "platform/drive_map.h"
 #include "platform/status.h"

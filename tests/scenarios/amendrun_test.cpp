@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "common/common_block.h"
+#include "common/companion.h"
 #include "common/mbf.h"
+#include "common/money.h"
+#include "common/payroll_records.h"
 #include "tests/scenarios/employee_fixture.h"
 #include "tests/scenarios/harness.h"
 
@@ -26,6 +29,8 @@ constexpr const char* kPre = "C:\\PAY89\\000001.PRE";
 constexpr const char* kChk = "C:\\PAY89\\000001.CHK";
 constexpr const char* kKey = "C:\\PAY89\\000001.KEY";
 constexpr const char* kNet = "C:\\PAY89\\000001.NET";
+constexpr const char* kYtd = "C:\\PAY89\\000001.YTD";
+constexpr const char* kBak = "C:\\PAY89\\000001.BAK";
 
 const std::string kRule(1, '\xc4');
 
@@ -549,12 +554,32 @@ class VoidACheck : public Amendrun {
         second.bonus = 25;
         second.wc = "    ";  // as the register holds it
         write_register();
+        // Employee 0012, both checks posted in the second quarter, FUTA wages with them.
+        machine.write(kEmp, employee({{"number", "0012"}, {"last", "SMITH"}}));
+        common::Record ytd(common::ytd::layout());
+        for (const Check* c : {&first, &second}) {
+            common::ytd::Amounts a;
+            a.gross = c->gross;
+            a.federal_tax = c->federal;
+            a.fica = c->fica;
+            a.state_tax = c->state;
+            a.sdi = c->sdi;
+            a.tips = c->tips;
+            a.meals = c->meals;
+            a.futa_wages = c->gross;
+            for (std::size_t k = 0; k < 4; ++k) a.deductions[k] = c->deductions[k];
+            EXPECT_TRUE(common::ytd::post_amounts(ytd, 2, a, 1));
+        }
+        ytd_before = ytd.bytes();
+        machine.write(kYtd, ytd_before);
+        machine.write(kBak, ytd_before);
     }
     void write_register() {
         machine.write(kChk, first.bytes() + second.bytes());
         machine.write(kKey, counters(1, 0, 1, 2, "01002"));
         machine.write(kPre, old_prepaid);
     }
+    std::string ytd_before;
     Check first, second;
     const std::string old_prepaid = std::string(181, 'P') + spaces(36);
 };
@@ -652,6 +677,21 @@ TEST_F(VoidACheck, ScreenRefusalsDeclinesAndTwoVoidsInARow) {
         spaces(6) + "0" + spaces(6) + "0" + "10" + spaces(4) + "1" + spaces(36);
     EXPECT_EQ(prepaid.substr(434, 217), expected_second);
     EXPECT_EQ(machine.read(kKey), counters(1, 0, 3, 2, "01002"));
+
+    // Both checks are out of the year's figures: every amount of quarter 2 and the year back to
+    // zero in .YTD and .BAK alike. Checks recorded before companion records were kept take
+    // back no FUTA wages and no weeks: nothing says what they posted.
+    const common::Record ytd(common::ytd::layout(), machine.read(kYtd));
+    using common::ytd::Money;
+    for (Money group : {Money::gross, Money::federal_tax, Money::state_tax, Money::sdi, Money::fica,
+                        Money::tips, Money::meals})
+        for (int column : {2, common::ytd::kYear})
+            EXPECT_EQ(common::whole_cents(common::ytd::money(ytd, group, column)), 0)
+                << static_cast<int>(group) << " " << column;
+    EXPECT_EQ(common::whole_cents(common::ytd::deduction(ytd, 4, 2)), 0);
+    EXPECT_EQ(common::whole_cents(common::ytd::money(ytd, Money::futa_wages, 2)), 163456);
+    EXPECT_EQ(common::ytd::weeks(ytd, 2), 2);
+    EXPECT_EQ(machine.read(kBak), machine.read(kYtd));
 }
 
 TEST_F(VoidACheck, AVoidThatCouldNotBeRecordedWholeIsRefusedBeforeAnyWrite) {
@@ -798,6 +838,63 @@ TEST_F(Labels, YAtTheFirstQuestionPrintsItOnce) {
                                            "\r\nEmployee: 0012      Dept: 10\r\nJOHN Q. SMITH\r\n"
                                            "Pay period beginning: 06-15-1989\r\n"
                                            "              ending: 06-15-1989\r\n\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A check with its companion record, voided: its FUTA and SUI wages and its weeks go back too,
+// in the quarter it was posted to; once that quarter has been reported, in the quarter of the
+// void instead, and the reported quarter stays as filed.
+TEST_F(VoidACheck, AVoidTakesTheCheckOutOfItsQuarterOrOfTheQuarterOfTheVoid) {
+    struct Case {
+        const char* name;
+        bool reported;
+        const char* today;
+        int reversed_in;
+    };
+    const Case cases[] = {
+        {"its own quarter", false, "06-20-1989", 2},
+        {"a reported quarter", true, "08-03-1989", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        common::companion::Companion posted;
+        posted.source = common::companion::Source::kRun;
+        posted.quarter = 2;
+        posted.futa_cents = 123456;
+        posted.sui_cents = 123456;
+        posted.weeks = 1;
+        machine.write("C:\\PAY89\\000001.CMP",
+                      std::string(128, ' ') + common::companion::encode(posted));
+        if (c.reported) machine.write("C:\\PAY89\\000001.QTR", "REPORTED|2|07-05-1989\r\n");
+        machine.env["KORVALDEN_DATE"] = c.today;
+        run(std::string(kToVoid) + "2<Enter>Y<F4>");
+
+        const common::Record ytd(common::ytd::layout(), machine.read(kYtd));
+        const common::Record before(common::ytd::layout(), ytd_before);
+        using common::ytd::Money;
+        auto cents = [](const common::Record& r, Money g, int column) {
+            return common::whole_cents(common::ytd::money(r, g, column));
+        };
+        // The year loses the check; the quarter of the reversal loses it; quarter 2 keeps it
+        // when it was reported.
+        EXPECT_EQ(cents(ytd, Money::gross, 5), 40000);
+        EXPECT_EQ(cents(ytd, Money::futa_wages, 5), cents(before, Money::futa_wages, 5) - 123456);
+        EXPECT_EQ(cents(ytd, Money::sui_wages, 5), cents(before, Money::sui_wages, 5) - 123456);
+        EXPECT_EQ(cents(ytd, Money::gross, 2), c.reversed_in == 2 ? 40000 : 163456);
+        EXPECT_EQ(cents(ytd, Money::gross, 3), c.reversed_in == 3 ? -123456 : 0);
+        EXPECT_EQ(common::ytd::weeks(ytd, c.reversed_in),
+                  c.reversed_in == 2 ? 1 : 99);  // 0 - 1 wraps as the counts do
+        EXPECT_EQ(machine.read(kBak), machine.read(kYtd));
+        const common::companion::Companion after =
+            common::companion::decode(machine.read("C:\\PAY89\\000001.CMP").substr(128));
+        EXPECT_EQ(after.void_quarter, c.reversed_in);
+        EXPECT_EQ(after.voided_on, c.today);
+        EXPECT_EQ(after.quarter, 2);
+    }
 }
 
 }  // namespace

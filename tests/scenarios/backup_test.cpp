@@ -205,11 +205,11 @@ TEST_F(Back, RestoreBringsBackADamagedEmployeeFile) {
 // files that no longer hold it.
 TEST_F(Back, RestoreRemovesTheMarksOfWorkMadeAfterTheBackup) {
     ASSERT_EQ(run_back(machine, {}).status, 0);
-    for (const char* name : {"000001.RUN", "000001.PND", "000001.RPY", "000001.JNL"})
+    for (const char* name : {"000001.RUN", "000001.PND", "000001.RPY", "000001.RBK"})
         machine.write(std::string("C:\\PAY89\\") + name, "made after the backup");
     BackRun run = run_back(machine, {"RESTORE", "19890615-103000"});
     ASSERT_EQ(run.status, 0) << run.output;
-    for (const char* name : {"000001.RUN", "000001.PND", "000001.RPY", "000001.JNL"}) {
+    for (const char* name : {"000001.RUN", "000001.PND", "000001.RPY", "000001.RBK"}) {
         EXPECT_FALSE(machine.exists(std::string("C:\\PAY89\\") + name)) << name;
         EXPECT_NE(run.output.find(std::string(name) + "   removed"), std::string::npos)
             << run.output;
@@ -439,9 +439,9 @@ TEST_F(Back, AFolderWithoutAManifestIsNoBackupAndTheNextBackRemovesIt) {
 }
 
 // The package's files beside the data go with it: the companion records, the ledger and the
-// printed forms are data, backed up and restored. The mark of a check form printing names a
-// check on paper: a restore keeps it, and never replaces it by another mark.
-TEST_F(Back, CompanionRecordsLedgerFormsAndThePrintingMarkAreKept) {
+// printed forms are data, backed up and restored. A journal beside the data is an operation not
+// taken back, which may name a check on paper: no restore goes over it.
+TEST_F(Back, CompanionRecordsLedgerAndFormsComeBackAndAJournalStopsARestore) {
     const Files data = {{"000001.CMP", "companion records"},
                         {"000001.LDG", "the ledger"},
                         {"000001.FRM", "the forms' text"}};
@@ -450,31 +450,22 @@ TEST_F(Back, CompanionRecordsLedgerFormsAndThePrintingMarkAreKept) {
     ASSERT_EQ(made.status, 0) << made.output;
     EXPECT_NE(made.output.find("BACKUP COMPLETE: 7 FILES"), std::string::npos) << made.output;
     for (const auto& [name, bytes] : data) machine.write("C:\\PAY89\\" + name, "damaged");
-    machine.write("C:\\PAY89\\000001.MRK", "check 1002");
+    machine.write("C:\\PAY89\\000001.JNL", "an interrupted operation");
+    BackRun refused = run_back(machine, {"RESTORE", "19890615-103000"});
+    EXPECT_EQ(refused.status, backup::kExitFailed) << refused.output;
+    EXPECT_NE(refused.output.find("C:\\PAY89\\000001.JNL IS AN INTERRUPTED OPERATION NOT TAKEN "
+                                  "BACK YET - NOTHING RESTORED"),
+              std::string::npos)
+        << refused.output;
+    for (const auto& [name, bytes] : data)
+        EXPECT_EQ(machine.read("C:\\PAY89\\" + name), "damaged") << name;
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.JNL"), "an interrupted operation");
+
+    std::filesystem::remove(machine.host("C:\\PAY89\\000001.JNL"));
     BackRun restored = run_back(machine, {"RESTORE", "19890615-103000"});
     ASSERT_EQ(restored.status, 0) << restored.output;
     for (const auto& [name, bytes] : data)
         EXPECT_EQ(machine.read("C:\\PAY89\\" + name), bytes) << name;
-    EXPECT_EQ(machine.read("C:\\PAY89\\000001.MRK"), "check 1002");
-
-    // A backup holding a mark of its own, another mark beside the data: refused.
-    ASSERT_EQ(run_back(machine, {}).status, 0);
-    machine.write("C:\\PAY89\\000001.MRK", "check 1003");
-    machine.write("C:\\PAY89\\000001.CMP", "later records");
-    BackRun refused = run_back(machine, {"RESTORE", "19890615-103000-2"});
-    EXPECT_EQ(refused.status, backup::kExitFailed) << refused.output;
-    EXPECT_NE(refused.output.find("000001.MRK IN C:\\PAY89\\ MARKS A CHECK FORM BEGUN SINCE THE "
-                                  "BACKUP, THE BACKUP HOLDS ANOTHER - NOTHING RESTORED"),
-              std::string::npos)
-        << refused.output;
-    EXPECT_EQ(machine.read("C:\\PAY89\\000001.MRK"), "check 1003");
-    EXPECT_EQ(machine.read("C:\\PAY89\\000001.CMP"), "later records");
-    // Once the start has recorded that check, the backup's mark comes back with its data.
-    std::filesystem::remove(machine.host("C:\\PAY89\\000001.MRK"));
-    BackRun again = run_back(machine, {"RESTORE", "19890615-103000-2"});
-    ASSERT_EQ(again.status, 0) << again.output;
-    EXPECT_EQ(machine.read("C:\\PAY89\\000001.MRK"), "check 1002");
-    EXPECT_EQ(machine.read("C:\\PAY89\\000001.CMP"), "companion records");
 }
 
 // Two host names of one DOS name ("000001.SET" and "000001.set"): the backup holds the one the

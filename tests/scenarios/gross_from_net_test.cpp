@@ -1,6 +1,6 @@
 // Compute gross from net through the real 1989TALY, headless: the form, its refusals on row 23,
 // the search's last line and the table of gross, taxes and net, and the way back to the menu.
-#include "main/gross_from_net.h"
+#include "payroll/gross_from_net.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ class GrossFromNetScreen : public ::testing::Test {
         return run.script_dumps();
     }
     // The table row 20 a search result gives.
-    static std::string table_row(const taly::GrossFromNet& r) {
+    static std::string table_row(const payroll::GrossFromNet& r) {
         std::string row = "        ";
         for (double x : {r.gross, r.federal_tax, r.fica, r.state_tax, r.sdi, r.net_pay})
             row += " " + two_decimals(x);
@@ -102,7 +102,7 @@ TEST_F(GrossFromNetScreen, WeeklySingleOneExemptionShowsTheSearchResultThatAddsU
     auto dumps = calculate("300<Enter>S1<F7>");
     ASSERT_EQ(dumps.size(), 2u);
     const ScreenDump& result = dumps[0];
-    taly::GrossFromNet expected = taly::gross_from_net_search(300.0, 'S', 1, 'W');
+    payroll::GrossFromNet expected = payroll::gross_from_net_search(300.0, 'S', 1, 'W');
     char line[80];
     std::snprintf(line, sizeof line, "CALCULATIONS: %3d) GROSS %s --> NET %s", expected.iterations,
                   two_decimals(expected.gross).c_str(), two_decimals(300).c_str());
@@ -122,7 +122,7 @@ TEST_F(GrossFromNetScreen, ExemptStatusWithholdsNoIncomeTax) {
     auto dumps = calculate("500<Enter>E<F7>");
     ASSERT_EQ(dumps.size(), 2u);
     const ScreenDump& result = dumps[0];
-    taly::GrossFromNet expected = taly::gross_from_net_search(500.0, 'E', 0, 'W');
+    payroll::GrossFromNet expected = payroll::gross_from_net_search(500.0, 'E', 0, 'W');
     EXPECT_EQ(result.text(20, 1, 68), table_row(expected)) << result.text_block();
     EXPECT_EQ(result.text(20, 20, 9), "     0.00");  // F/W TAX
     EXPECT_EQ(result.text(20, 40, 9), "     0.00");  // S/W TAX

@@ -89,7 +89,8 @@ long long year_gross_cents(const std::string& ytd) {
 
 // The payroll files agree with each other and with the counters: every counted entry belongs
 // to an employee on file, and each employee's posted year gross in .BAK is the gross of its
-// counted entries (every year-to-date record starts blank); a pending payroll is marked.
+// counted entries less the gross of its checks voided (every year-to-date record starts blank,
+// and a void takes its check out of the year's figures); a pending payroll is marked.
 void expect_payroll_counters_match(const Snapshot& files) {
     const std::string& key = files.at("000001.KEY");
     const std::string& emp = files.at("000001.EMP");
@@ -110,6 +111,11 @@ void expect_payroll_counters_match(const Snapshot& files) {
         const std::string single = entry.substr(181, 4);
         gross[number] += single == "    " ? 0 : std::llround(common::mbf_decode(single) * 100);
     }
+    const std::string chk = files.count("000001.CHK") ? files.at("000001.CHK") : "";
+    for (std::size_t at = 0; at + 94 <= chk.size(); at += 94)
+        if (chk[at + 56] == 'Y')
+            gross[chk.substr(at + 57, 4)] -=
+                std::llround(common::mbf_decode(std::string_view(chk).substr(at + 8, 4)) * 100);
     std::set<std::string> on_file;
     for (long i = 0; i < employees; ++i) {
         const std::string number = emp.substr(static_cast<std::size_t>(i) * kEmpLength, 4);
@@ -276,8 +282,9 @@ class VoidCrash : public PostingCrash {
 };
 
 TEST_F(VoidCrash, AVoidCrashedAtEachWriteIsWholeOrNotThereAtAll) {
-    // The journal, the register record, the .PRE record, .KEY, the journal removed.
-    crash::crash_at_every_write(machine, void_check(2, "01002"), 6);
+    // The journal (body and trailer), the register record, the .PRE record, .KEY, the check
+    // taken out of .YTD and .BAK, the companion file made and its record, the journal removed.
+    crash::crash_at_every_write(machine, void_check(2, "01002"), 10);
 }
 
 TEST_F(VoidCrash, AVoidKilledAtRandomMomentsLeavesTheFilesBeforeOrAfter) {

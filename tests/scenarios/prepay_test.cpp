@@ -182,7 +182,8 @@ TEST_F(Prepay, ATerminationCheckPrintsAndIsRecordedByteForByte) {
     EXPECT_EQ(machine.read(kWrk), terminated);
     EXPECT_EQ(machine.read(kKey), counters_with_register("01234").substr(0, 24) + pad(" 3", 12) +
                                       pad(" 8", 6) + pad("01235", 6));
-    EXPECT_EQ(machine.read(kYtd), earlier());
+    // Paid the day it prints: the kept year-to-date holds it at once, as the working one does.
+    EXPECT_EQ(machine.read(kYtd), ytd);
     EXPECT_TRUE(machine.exists("C:\\PAY89\\000001.PND"));
 }
 
@@ -355,9 +356,9 @@ TEST_F(Prepay, ACrashAtEachWriteOfTheRecordingLeavesTheCheckRecordedWholeOrNotAt
     const crash_points::GroupWrites writes =
         crash_points::crash_at_every_write_of_group(machine, recording);
     // The journal (body and trailer), the pending mark, .PRE, counters record 3, .CHK, .BAK,
-    // .EMP, .WRK, counters record 4, the companion record (the file made, then its record), the
-    // journal removed.
-    EXPECT_EQ(writes.last - writes.first + 1, 13);
+    // .YTD, .EMP, .WRK, counters record 4, the companion record (the file made, then its
+    // record), the journal removed.
+    EXPECT_EQ(writes.last - writes.first + 1, 14);
 
     // Stopped after .CHK: the operator is told which printed check to destroy.
     crash_points::crashed_at(machine, recording, start_files, writes.first + 5);

@@ -13,7 +13,7 @@
 #include "common/company_file.h"
 #include "common/emp_layout.h"
 #include "common/payroll_records.h"
-#include "main/posting.h"
+#include "payroll/posting.h"
 #include "platform/clock.h"
 #include "qtrbooks/books.h"
 #include "qtrbooks/quarter_books.h"
@@ -537,12 +537,12 @@ common::Record waiting_entry() {
     namespace pay = common::pay;
     common::Record r(pay::layout());
     r.set_text(pay::employee_number, kAdams.number);
-    taly::PostingTrace trace;
+    payroll::PostingTrace trace;
     trace.futa_cents = 40000;
     trace.sui_cents = 40000;
     trace.weeks = 1;
     trace.quarter = 3;
-    r.set_text(pay::filler, *taly::encode_trace(trace));
+    r.set_text(pay::filler, *payroll::encode_trace(trace));
     r.set_single(pay::gross, kAdams.gross);
     r.set_single(pay::federal_tax, kAdams.fwt);
     r.set_single(pay::state_tax, kAdams.swt);

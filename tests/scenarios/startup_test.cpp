@@ -244,6 +244,9 @@ TEST_F(StartUp, AConfigurationNoProgramCanRunOnIsRefusedAtOnceNamingItsLine) {
         ASSERT_FALSE(run.script_dumps().empty());
         EXPECT_TRUE(run.script_dumps()[0].contains(c.message))
             << run.script_dumps()[0].text_block();
+        // After the key the reason stays on the terminal, alone.
+        EXPECT_TRUE(run.last().contains(c.message)) << run.last().text_block();
+        EXPECT_FALSE(run.last().contains("Press any key")) << run.last().text_block();
         EXPECT_TRUE(machine.received("SETUP").empty());  // nothing handed on
     }
 }

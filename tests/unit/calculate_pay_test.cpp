@@ -2,7 +2,7 @@
 // rate, bonus, tips and meals, overrides, deductions with declining balances, 401(k) names,
 // form-1099 payees, the annual limits, rounding and net; and what it leaves in the working
 // record.
-#include "main/calculate_pay.h"
+#include "payroll/calculate_pay.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 namespace emp = common::emp;
 namespace entry = common::entry;
 using common::whole_cents;
-using taly::PayResult;
+using payroll::PayResult;
 
 using EmployeeFields = std::initializer_list<std::pair<emp::Field, std::string_view>>;
 using EntryValues = std::initializer_list<std::pair<entry::Field, std::string_view>>;
@@ -54,9 +54,9 @@ entry::Texts make_entry(EntryValues values = {}) {
     return texts;
 }
 
-taly::CompanyPaySettings company(std::string_view name_3 = "   DEDUCTION #3",
-                                 std::string_view name_4 = "   DEDUCTION #4") {
-    taly::CompanyPaySettings settings;
+payroll::CompanyPaySettings company(std::string_view name_3 = "   DEDUCTION #3",
+                                    std::string_view name_4 = "   DEDUCTION #4") {
+    payroll::CompanyPaySettings settings;
     settings.pay_frequency = 'W';
     settings.deduction_names = {"   DEDUCTION #1", "   DEDUCTION #2", std::string(name_3),
                                 std::string(name_4)};
@@ -79,9 +79,9 @@ Cents cents_of(const PayResult& r) {
             whole_cents(r.fica),  whole_cents(r.sdi),         whole_cents(r.net_pay)};
 }
 
-PayResult pay(const entry::Texts& e, common::Record& record, taly::YtdTotals ytd = {},
-              const taly::CompanyPaySettings& settings = company()) {
-    return taly::calculate_pay(e, record, ytd, settings);
+PayResult pay(const entry::Texts& e, common::Record& record, payroll::YtdTotals ytd = {},
+              const payroll::CompanyPaySettings& settings = company()) {
+    return payroll::calculate_pay(e, record, ytd, settings);
 }
 
 // The weekly check worked through by hand: rate 10.00, 40 regular and 5 overtime hours,
@@ -330,7 +330,7 @@ TEST(CalculatePay, AlternateFrequencyPicksTheTables) {
 
 TEST(CalculatePay, EffectiveFrequency) {
     common::Record record = employee({{emp::employee_frequency, " "}});
-    taly::CompanyPaySettings settings = company();
+    payroll::CompanyPaySettings settings = company();
     settings.pay_frequency = 'M';
     pay(make_entry({{entry::reg_hours_1, "1"}}), record, {}, settings);
     EXPECT_EQ(record.text(emp::employee_frequency), "M");  // the company's
@@ -375,7 +375,7 @@ TEST(CalculatePay, RaiseWithoutPeriodEndingDate) {
         common::Record record = employee({{emp::last_raise_month, "01"},
                                           {emp::last_raise_day, "15"},
                                           {emp::last_raise_year, "1988"}});
-        taly::CompanyPaySettings settings = company();
+        payroll::CompanyPaySettings settings = company();
         settings.period_to = period_to;
         PayResult r = pay(make_entry({{entry::perm_rate_1, "11.00"}}), record, {}, settings);
         EXPECT_TRUE(r.record_changed);
@@ -384,15 +384,15 @@ TEST(CalculatePay, RaiseWithoutPeriodEndingDate) {
         EXPECT_EQ(record.text(emp::last_raise_day), "15");
         EXPECT_EQ(record.text(emp::last_raise_year), "1988");
     }
-    EXPECT_FALSE(taly::period_date("02-31-1989x"));
+    EXPECT_FALSE(payroll::period_date("02-31-1989x"));
     // A day past its month's end is no date; February of every fourth year has 29.
-    EXPECT_FALSE(taly::period_date("02-30-1988"));
-    EXPECT_FALSE(taly::period_date("02-29-1989"));
-    EXPECT_FALSE(taly::period_date("09-31-1989"));
-    ASSERT_TRUE(taly::period_date("02-29-1988"));
-    EXPECT_EQ(taly::period_date("02-29-1988")->day, "29");
-    ASSERT_TRUE(taly::period_date("12-01-1990"));
-    EXPECT_EQ(taly::period_date("12-01-1990")->year, "1990");
+    EXPECT_FALSE(payroll::period_date("02-30-1988"));
+    EXPECT_FALSE(payroll::period_date("02-29-1989"));
+    EXPECT_FALSE(payroll::period_date("09-31-1989"));
+    ASSERT_TRUE(payroll::period_date("02-29-1988"));
+    EXPECT_EQ(payroll::period_date("02-29-1988")->day, "29");
+    ASSERT_TRUE(payroll::period_date("12-01-1990"));
+    EXPECT_EQ(payroll::period_date("12-01-1990")->year, "1990");
 }
 
 TEST(CalculatePay, VacationOrTerminationMarksTheRecord) {
@@ -519,10 +519,10 @@ TEST(CalculatePay, DeductionsAndBalances) {
 }
 
 TEST(CalculatePay, BalanceText) {
-    EXPECT_EQ(taly::balance_text(70, 8), " 70");
-    EXPECT_EQ(taly::balance_text(1234.5, 8), " 1234.5");
-    EXPECT_EQ(taly::balance_text(12345.67, 8), "12345.67");  // the sign space dropped
-    EXPECT_EQ(taly::balance_text(-1234.56, 8), "-1234.56");
+    EXPECT_EQ(payroll::balance_text(70, 8), " 70");
+    EXPECT_EQ(payroll::balance_text(1234.5, 8), " 1234.5");
+    EXPECT_EQ(payroll::balance_text(12345.67, 8), "12345.67");  // the sign space dropped
+    EXPECT_EQ(payroll::balance_text(-1234.56, 8), "-1234.56");
 }
 
 // 401(k) deductions (3 and 4, by name) lower the wages of the income taxes only.
@@ -549,7 +549,7 @@ TEST(CalculatePay, PreTax401k) {
               20427);
     for (std::size_t slot : {0u, 1u}) {
         SCOPED_TRACE(slot + 1);
-        taly::CompanyPaySettings named = company();
+        payroll::CompanyPaySettings named = company();
         named.deduction_names[slot] = "      401K PLAN";
         common::Record first_two =
             employee({{slot == 0 ? emp::deduction_1 : emp::deduction_2, "50.00"}});
@@ -599,7 +599,7 @@ struct OverrideCase {
     const char* what;
     EmployeeFields employee_fields;
     EntryValues entry_values;
-    taly::YtdTotals ytd;
+    payroll::YtdTotals ytd;
     Cents expected;
     long long futa_cents, sui_cents;
 };
@@ -729,7 +729,7 @@ TEST(CalculatePay, ResultCarriesTheEffectivePayFrequency) {
         {"M", "", 'W', 'M'}, {"M", "B", 'W', 'B'}, {" ", "", 'S', 'S'}, {" ", "", ' ', ' '}};
     for (const Case& c : cases) {
         common::Record record = employee({{emp::employee_frequency, c.employee_frequency}});
-        taly::CompanyPaySettings settings = company();
+        payroll::CompanyPaySettings settings = company();
         settings.pay_frequency = c.company;
         entry::Texts e = make_entry({{entry::reg_hours_1, "40"}});
         if (!c.alternate.empty()) e[entry::alt_frequency] = std::string(c.alternate);

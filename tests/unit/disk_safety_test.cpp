@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -120,6 +121,96 @@ TEST(DiskSafety, APrintFileNeverFollowsALinkOutOfItsDrive) {
     EXPECT_EQ(mode_of(m.pay("NEW.PRN")) & 077, 0u);
 }
 
+// The machine's own PRINTER and PDF folders are written as its drives are: a folder or file
+// there that leads, links followed, out of the machine folder is "path not found" and nothing
+// is written outside; a link within the machine works.
+TEST(DiskSafety, ThePrinterAndPdfFoldersOfTheMachineNeverFollowALinkOutOfIt) {
+    TempMachine elsewhere("");
+    const std::string outside = elsewhere.root();
+    write_host(outside + "/victim", "KEEP");
+    platform_rig::ScopedEnv lpt1("KORVALDEN_LPT1", std::nullopt);
+    platform_rig::ScopedEnv lpt2("KORVALDEN_LPT2", "pdf:");
+    platform_rig::ScopedEnv pdf("KORVALDEN_PDF", std::nullopt);
+    // One printout on `device`: the first failure of its print and close.
+    auto print = [&](const TempMachine& machine, const char* device) {
+        HostDisk disk(machine.map());
+        auto channel = platform::PrinterChannel::open(disk, device, 90);
+        if (!channel) return channel.status();
+        platform::Status printed = channel->print_line("NET PAY 500.00");
+        testing::internal::CaptureStderr();  // a PDF that cannot be made is told there
+        platform::Status closed = channel->close();
+        testing::internal::GetCapturedStderr();
+        return printed ? closed : printed;
+    };
+    const struct {
+        const char* link;  // in the machine folder
+        std::string to;
+        const char* device;
+        int error;
+        const char* text;  // what PRINTER/LPT1 holds afterwards
+    } cases[] = {
+        {"PRINTER", outside, "LPT1:", platform::dos_error::kPathNotFound, nullptr},
+        {"PRINTER/LPT1", outside + "/victim", "LPT1:", platform::dos_error::kPathNotFound, nullptr},
+        {"PRINTER/LPT1", outside + "/nothing", "LPT1:", platform::dos_error::kPathNotFound,
+         nullptr},
+        // The text prints; no PDF is made. A device that is the PDF fails.
+        {"PDF", outside, "LPT1:", 0, "NET PAY 500.00\r\n"},
+        {"PDF", outside, "LPT2:", platform::dos_error::kPathNotFound, nullptr},
+    };
+    for (const auto& c : cases) {
+        TempMachine machine("C");
+        make_host_dir(machine.root() + "/PRINTER");
+        const std::string link = machine.root() + "/" + c.link;
+        ::rmdir(link.c_str());
+        ASSERT_EQ(::symlink(c.to.c_str(), link.c_str()), 0) << c.link;
+        EXPECT_EQ(print(machine, c.device).error(), c.error) << c.link << " " << c.device;
+        if (c.text != nullptr) {
+            EXPECT_EQ(read_host(machine.root() + "/PRINTER/LPT1"), c.text) << c.link;
+        }
+        EXPECT_EQ(entries(outside), std::vector<std::string>{"victim"}) << c.link;
+        EXPECT_EQ(read_host(outside + "/victim"), "KEEP") << c.link;
+    }
+
+    // Within the machine a link is followed.
+    TempMachine machine("C");
+    make_host_dir(machine.host('C', "PDFS"));
+    make_host_dir(machine.host('C', "PRN"));
+    ASSERT_EQ(::symlink(machine.host('C', "PDFS").c_str(), (machine.root() + "/PDF").c_str()), 0);
+    ASSERT_EQ(::symlink(machine.host('C', "PRN").c_str(), (machine.root() + "/PRINTER").c_str()),
+              0);
+    EXPECT_TRUE(print(machine, "LPT1:"));
+    EXPECT_EQ(read_host(machine.host('C', "PRN/LPT1")), "NET PAY 500.00\r\n");
+    EXPECT_EQ(entries(machine.host('C', "PDFS")).size(), 1u);
+}
+
+// A folder or file the environment names is the user's own choice: used as it is, links and all.
+TEST(DiskSafety, APrinterOrPdfFolderNamedInTheEnvironmentIsUsedAsGiven) {
+    TempMachine machine("C");
+    TempMachine elsewhere("");
+    HostDisk disk(machine.map());
+    const std::string outside = elsewhere.root();
+    make_host_dir(outside + "/pdfs");
+    write_host(outside + "/printed", "EARLIER\r\n");
+    ASSERT_EQ(::symlink((outside + "/pdfs").c_str(), (machine.root() + "/my-pdfs").c_str()), 0);
+    ASSERT_EQ(::symlink((outside + "/printed").c_str(), (machine.root() + "/my-lpt1").c_str()), 0);
+    platform_rig::ScopedEnv lpt1("KORVALDEN_LPT1", machine.root() + "/my-lpt1");
+    platform_rig::ScopedEnv pdf("KORVALDEN_PDF", machine.root() + "/my-pdfs");
+    auto channel = platform::PrinterChannel::open(disk, "LPT1:", 90);
+    ASSERT_TRUE(channel);
+    ASSERT_TRUE(channel->print_line("STUB"));
+    ASSERT_TRUE(channel->close());
+    EXPECT_EQ(read_host(outside + "/printed"), "EARLIER\r\nSTUB\r\n");
+    EXPECT_EQ(entries(outside + "/pdfs").size(), 1u);
+    {
+        platform_rig::ScopedEnv lpt2("KORVALDEN_LPT2", "pdf:" + machine.root() + "/my-pdfs");
+        auto pdf_only = platform::PrinterChannel::open(disk, "LPT2:", 90);
+        ASSERT_TRUE(pdf_only);
+        ASSERT_TRUE(pdf_only->print_line("LIST"));
+        ASSERT_TRUE(pdf_only->close());
+    }
+    EXPECT_EQ(entries(outside + "/pdfs").size(), 2u);
+}
+
 // The mapped sort work file is written as every data file is: never through a link out of
 // its drive, and a new one is its owner's only (its keys hold employee names).
 TEST(DiskSafety, AMappedWorkFileNeverFollowsALinkOutOfItsDriveAndIsPrivate) {
@@ -197,6 +288,47 @@ TEST(DiskSafety, AFailedRewriteLeavesNoTemporaryFile) {
     EXPECT_EQ(status.error(), platform::dos_error::kDiskFull);
     EXPECT_EQ(read_host(m.pay("000001.SET")), "OLD");
     EXPECT_EQ(entries(m.machine.host('C', "PAY89")), std::vector<std::string>{"000001.SET"});
+}
+
+// Under a file-size limit (ulimit -f) a write fails as a full disk, which the error trap tells;
+// the limit never ends the program by SIGXFSZ without a word. Each write runs in a child that
+// starts with the signal's default action, as a program does.
+TEST(DiskSafety, AWritePastAFileSizeLimitIsADiskFullNotTheEndOfTheProgram) {
+    LinkedMachine m;
+    using Write = platform::Status (*)(const platform::Disk&);
+    const struct {
+        const char* what;
+        Write write;
+    } writes[] = {
+        {"record",
+         [](const platform::Disk& disk) {
+             auto file = disk.open_random("C:\\PAY89\\000001.EMP", 281);
+             return file ? file->write(1, std::string(281, 'X')) : file.status();
+         }},
+        {"rewrite",
+         [](const platform::Disk& disk) {
+             return disk.write_bytes_atomic("C:\\PAY89\\000001.SET", std::string(308, 'X'));
+         }},
+    };
+    for (const auto& w : writes) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit small{};
+            ::getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = 100;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            HostDisk disk(m.machine.map());
+            ::_exit(w.write(disk).error());
+        }
+        int wstatus = 0;
+        ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+        ASSERT_TRUE(WIFEXITED(wstatus)) << w.what << ": ended by signal " << WTERMSIG(wstatus);
+        EXPECT_EQ(WEXITSTATUS(wstatus), platform::dos_error::kDiskFull) << w.what;
+    }
+    EXPECT_EQ(read_host(m.pay("000001.EMP")), "");  // a record not written whole is not there
+    EXPECT_FALSE(host_exists(m.pay("000001.SET")));
 }
 
 TEST(DiskSafety, LeftoversOfAKilledRewriteAreDeletedAndNothingElse) {

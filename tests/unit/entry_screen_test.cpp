@@ -99,7 +99,7 @@ TEST(EntryScreen, ResultOverTheOverrideColumn) {
     EXPECT_EQ(rig.text(2, 28, 26), "   MODIFY PAYROLL DATA    ");
     rig.kit.set_value(20, "  150.00");  // federal tax typed
     rig.kit.set_value(26, "   5.00");   // deduction 3 typed
-    taly::PayResult pay;
+    payroll::PayResult pay;
     pay.gross = 1234.5;
     pay.federal_tax = 150;
     pay.fica = 92.71;

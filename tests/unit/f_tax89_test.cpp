@@ -1,6 +1,6 @@
 // Federal withholding: the 1989 tables by frequency and status, and the federal amount of a
 // check (fixed amount, add-on, override).
-#include "main/f_tax89.h"
+#include "payroll/f_tax89.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace {
 
 using common::whole_cents;
-using taly::federal_withholding;
+using payroll::federal_withholding;
 
 struct WithholdingCase {
     char frequency;
@@ -55,11 +55,11 @@ TEST(FederalWithholding, TableAmounts) {
 // The 32-bit allowances: 38.46 acts as 38.459999084..., so a wage one allowance above a
 // threshold is just over it.
 TEST(FederalWithholding, AllowancesAreSinglePrecision) {
-    EXPECT_EQ(taly::federal_allowance('W'), static_cast<double>(38.46f));
-    EXPECT_NE(taly::federal_allowance('W'), 38.46);
-    EXPECT_EQ(taly::federal_allowance('A'), 2000.0);
-    EXPECT_EQ(taly::federal_allowance('D'), static_cast<double>(7.69f));
-    EXPECT_EQ(taly::federal_allowance('Z'), 0.0);
+    EXPECT_EQ(payroll::federal_allowance('W'), static_cast<double>(38.46f));
+    EXPECT_NE(payroll::federal_allowance('W'), 38.46);
+    EXPECT_EQ(payroll::federal_allowance('A'), 2000.0);
+    EXPECT_EQ(payroll::federal_allowance('D'), static_cast<double>(7.69f));
+    EXPECT_EQ(payroll::federal_allowance('Z'), 0.0);
 }
 
 // Where the gap decides a cent: single daily wages of 176.91 are taxed at 33 % with the constant
@@ -103,7 +103,7 @@ TEST(FederalTaxOfCheck, FixedAmountAddOnAndOverride) {
         common::Record employee = employee_with(c.fixed_federal, c.to_add);
         std::string entry_override(8, ' ');
         entry_override.replace(0, c.entry_override.size(), c.entry_override);
-        EXPECT_EQ(whole_cents(taly::federal_tax_of_check(400.00, employee, 'W', entry_override)),
+        EXPECT_EQ(whole_cents(payroll::federal_tax_of_check(400.00, employee, 'W', entry_override)),
                   c.federal_cents);
     }
 }

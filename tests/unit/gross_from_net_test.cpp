@@ -1,5 +1,5 @@
 // Compute gross from net: the bisection, the columns it leaves, and the checks of its inputs.
-#include "main/gross_from_net.h"
+#include "payroll/gross_from_net.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "common/money.h"
-#include "main/f_tax89.h"
-#include "main/s_tax89.h"
+#include "payroll/f_tax89.h"
+#include "payroll/s_tax89.h"
 
 namespace {
 
 using common::whole_cents;
-using taly::gross_from_net_search;
-using taly::GrossFromNet;
+using payroll::gross_from_net_search;
+using payroll::GrossFromNet;
 
 struct SearchCase {
     const char* what;
@@ -170,7 +170,7 @@ TEST(GrossFromNet, Validation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "[" << c.net << "][" << c.status << "][" << c.exemptions
                                         << "][" << c.frequency << "]");
-        auto error = taly::validate_gross_from_net(c.net, c.status, c.exemptions, c.frequency);
+        auto error = payroll::validate_gross_from_net(c.net, c.status, c.exemptions, c.frequency);
         if (c.message.empty()) {
             EXPECT_FALSE(error.has_value());
         } else {

@@ -1,6 +1,6 @@
 // FICA and SDI of a check at their 32-bit rates, the annual maximums and the FUTA and SUI wage
 // bases, with the correcting-check (negative gross) rules.
-#include "main/limits89.h"
+#include "payroll/limits89.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 namespace {
 
 using common::whole_cents;
-using taly::apply_limits;
-using taly::LimitInput;
-using taly::YtdTotals;
+using payroll::apply_limits;
+using payroll::LimitInput;
+using payroll::YtdTotals;
 
 TEST(FicaAndSdi, RatesAreSinglePrecision) {
     struct Case {
@@ -28,11 +28,12 @@ TEST(FicaAndSdi, RatesAreSinglePrecision) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gross);
-        EXPECT_EQ(whole_cents(taly::fica_of_check(c.gross, c.meals, 'Y', false, 0)), c.fica_cents);
-        EXPECT_EQ(whole_cents(taly::sdi_of_check(c.gross, 'Y', false, 0)), c.sdi_cents);
+        EXPECT_EQ(whole_cents(payroll::fica_of_check(c.gross, c.meals, 'Y', false, 0)),
+                  c.fica_cents);
+        EXPECT_EQ(whole_cents(payroll::sdi_of_check(c.gross, 'Y', false, 0)), c.sdi_cents);
     }
-    EXPECT_EQ(taly::kFicaRate, static_cast<double>(0.0751f));
-    EXPECT_LT(taly::kFicaRate, 0.0751);
+    EXPECT_EQ(payroll::kFicaRate, static_cast<double>(0.0751f));
+    EXPECT_LT(payroll::kFicaRate, 0.0751);
 }
 
 // Each of the four constants is the 32-bit value, checked through what it computes, one at a
@@ -42,20 +43,20 @@ TEST(FicaAndSdi, EachRateAndMaximumIsItsSinglePrecisionValue) {
     const double sdi_rate = static_cast<double>(0.009f);
     const double fica_maximum = static_cast<double>(3604.80f);
     const double sdi_maximum = static_cast<double>(197.10f);
-    EXPECT_EQ(taly::fica_of_check(1234.56, 34.56, 'Y', false, 0), 1200.00 * fica_rate);
-    EXPECT_EQ(taly::sdi_of_check(1234.56, 'Y', false, 0), 1234.56 * sdi_rate);
-    taly::LimitedAmounts limited =
+    EXPECT_EQ(payroll::fica_of_check(1234.56, 34.56, 'Y', false, 0), 1200.00 * fica_rate);
+    EXPECT_EQ(payroll::sdi_of_check(1234.56, 'Y', false, 0), 1234.56 * sdi_rate);
+    payroll::LimitedAmounts limited =
         apply_limits({1000, 0, 75.10, 9.00, 'Y', 'Y', ' '}, {3600.00, 190.00, 0, 0, 0});
     EXPECT_EQ(limited.fica, 75.10 - ((3600.00 + 75.10) - fica_maximum));
     EXPECT_EQ(limited.sdi, 9.00 - ((190.00 + 9.00) - sdi_maximum));
 }
 
 TEST(FicaAndSdi, FlagsAndOverrides) {
-    EXPECT_EQ(taly::fica_of_check(1000, 0, 'N', false, 0), 0.0);
-    EXPECT_EQ(taly::fica_of_check(1000, 0, ' ', false, 0), 0.0);  // only "Y" withholds
-    EXPECT_EQ(taly::sdi_of_check(1000, 'y', false, 0), 0.0);
-    EXPECT_EQ(taly::fica_of_check(1000, 0, 'N', true, 12.34), 12.34);  // override wins
-    EXPECT_EQ(taly::sdi_of_check(1000, 'Y', true, 0), 0.0);            // an override of 0.00
+    EXPECT_EQ(payroll::fica_of_check(1000, 0, 'N', false, 0), 0.0);
+    EXPECT_EQ(payroll::fica_of_check(1000, 0, ' ', false, 0), 0.0);  // only "Y" withholds
+    EXPECT_EQ(payroll::sdi_of_check(1000, 'y', false, 0), 0.0);
+    EXPECT_EQ(payroll::fica_of_check(1000, 0, 'N', true, 12.34), 12.34);  // override wins
+    EXPECT_EQ(payroll::sdi_of_check(1000, 'Y', true, 0), 0.0);            // an override of 0.00
 }
 
 struct LimitCase {
@@ -161,7 +162,7 @@ TEST(ApplyLimits, AnnualMaximumsAndWageBases) {
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.what);
-        taly::LimitedAmounts limited = apply_limits(c.check, c.ytd);
+        payroll::LimitedAmounts limited = apply_limits(c.check, c.ytd);
         EXPECT_EQ(whole_cents(limited.fica), c.fica_cents);
         EXPECT_EQ(whole_cents(limited.sdi), c.sdi_cents);
         EXPECT_EQ(whole_cents(limited.futa_wages), c.futa_cents);
@@ -172,7 +173,7 @@ TEST(ApplyLimits, AnnualMaximumsAndWageBases) {
 // The maximums are 32-bit: 3604.8 acts as 3604.80004883, so a year-to-date total typed as
 // 3604.80 leaves a check 0.00005 of FICA, which rounds to nothing.
 TEST(ApplyLimits, MaximumsAreSinglePrecision) {
-    taly::LimitedAmounts limited =
+    payroll::LimitedAmounts limited =
         apply_limits({1000, 0, 75.10, 9, 'Y', 'Y', ' '}, {3604.80, 197.10, 0, 0, 0});
     EXPECT_GT(limited.fica, 0.0);
     EXPECT_LT(limited.fica, 0.0001);
@@ -184,7 +185,7 @@ TEST(ApplyLimits, MaximumsAreSinglePrecision) {
 // of spaces reads as zeros.
 TEST(YtdTotals, FromTheYearColumns) {
     common::Record ytd(common::ytd::layout());
-    YtdTotals blank = taly::ytd_totals(ytd);
+    YtdTotals blank = payroll::ytd_totals(ytd);
     EXPECT_EQ(blank.fica, 0.0);
     EXPECT_EQ(blank.gross, 0.0);
     EXPECT_EQ(blank.sui_wages, 0.0);
@@ -196,7 +197,7 @@ TEST(YtdTotals, FromTheYearColumns) {
     ytd.set_money(common::ytd::money_field(Money::sdi, common::ytd::kYear), 190.00);
     ytd.set_money(common::ytd::money_field(Money::futa_wages, common::ytd::kYear), 7000.00);
     ytd.set_money(common::ytd::money_field(Money::sui_wages, common::ytd::kYear), 6500.00);
-    YtdTotals totals = taly::ytd_totals(ytd);
+    YtdTotals totals = payroll::ytd_totals(ytd);
     EXPECT_EQ(totals.gross, 7100.00);
     EXPECT_EQ(totals.fica, 3600.00);
     EXPECT_EQ(totals.sdi, 190.00);

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -140,6 +144,63 @@ TEST(NumberWords, ServeTensDigitsAndTheTeens) {
     EXPECT_EQ(tens_words[10], "TEN");
     EXPECT_EQ(tens_words[15], "FIFTEEN");
     EXPECT_EQ(tens_words[19], "NINETEEN");
+}
+
+}  // namespace
+
+namespace {
+
+// VAL as the general reading has it: the characters it takes, then the nearest double.
+double general_val(std::string_view text) {
+    std::string number;
+    bool seen_digit = false, seen_point = false, seen_exponent = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n') continue;
+        if ((c == '+' || c == '-') && (number.empty() || (seen_exponent && number.back() == 'E'))) {
+            number += c;
+        } else if (c >= '0' && c <= '9') {
+            number += c;
+            seen_digit = true;
+        } else if (c == '.' && !seen_point && !seen_exponent) {
+            number += c;
+            seen_point = true;
+        } else if ((c == 'E' || c == 'e' || c == 'D' || c == 'd') && seen_digit && !seen_exponent) {
+            number += 'E';
+            seen_exponent = true;
+        } else {
+            break;
+        }
+    }
+    if (!seen_digit) return 0;
+    while (!number.empty() &&
+           (number.back() == 'E' || number.back() == '+' || number.back() == '-'))
+        number.pop_back();
+    if (!number.empty() && number.front() == '+') number.erase(0, 1);
+    double value = 0;
+    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    (void)end;
+    if (error != std::errc() || !std::isfinite(value)) return 0;
+    return value;
+}
+
+// The quick reading of plain decimals gives the very double of the general one, sign of zero
+// included, for any text of the characters VAL cares about.
+TEST(BasicVal, EveryTextReadsAsTheGeneralReadingHasIt) {
+    std::mt19937 random(1989);
+    const std::string_view alphabet = " 0123456789.+-Ee9999x";
+    std::uniform_int_distribution<std::size_t> length(0, 26), pick(0, alphabet.size() - 1);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        for (std::size_t n = length(random); n > 0; --n) text += alphabet[pick(random)];
+        const double got = common::basic_val(text), want = general_val(text);
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+            << '"' << text << "\" " << got << " " << want;
+    }
+    for (std::string_view text : {"12345678901234567.5", "0.1234567890123456789012345", "  32.00",
+                                  "-0", "- 1 2 . 5", "9007199254740993"}) {
+        const double got = common::basic_val(text), want = general_val(text);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << text;
+    }
 }
 
 }  // namespace

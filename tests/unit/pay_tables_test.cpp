@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/money.h"
-#include "main/f_tax89.h"
-#include "main/s_tax89.h"
+#include "payroll/f_tax89.h"
+#include "payroll/s_tax89.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ TEST(PayTables, FederalBracketsJustInsideEachEnd) {
         for (char status : {t.status, t.status == 'S' ? 'H' : 'M'}) {  // H takes the single table
             SCOPED_TRACE(testing::Message() << t.frequency << status);
             auto federal = [&](double wages) {
-                return taly::federal_withholding(wages, status, 0, t.frequency);
+                return payroll::federal_withholding(wages, status, 0, t.frequency);
             };
             EXPECT_EQ(federal(t.threshold * 0.995), 0.0);
             for (std::size_t k = 0; k < 4; ++k) {
@@ -89,11 +89,11 @@ TEST(PayTables, FederalAllowanceOfEachFrequency) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frequency);
-        EXPECT_EQ(whole_cents(taly::federal_withholding(c.gross, 'S', 1, c.frequency)), c.cents);
+        EXPECT_EQ(whole_cents(payroll::federal_withholding(c.gross, 'S', 1, c.frequency)), c.cents);
     }
     // Head of household is not taxed by the married table (44.93 there).
-    EXPECT_EQ(whole_cents(taly::federal_withholding(400.00, 'H', 1, 'W')), 5108);
-    EXPECT_EQ(whole_cents(taly::federal_withholding(400.00, 'M', 1, 'W')), 4493);
+    EXPECT_EQ(whole_cents(payroll::federal_withholding(400.00, 'H', 1, 'W')), 5108);
+    EXPECT_EQ(whole_cents(payroll::federal_withholding(400.00, 'M', 1, 'W')), 4493);
 }
 
 struct StateTable {
@@ -135,7 +135,7 @@ TEST(PayTables, StateBracketsJustInsideEachEnd) {
                     double expected =
                         k == 0 ? taxed / periods * f32(kStateRates[0])
                                : (f32(kStateRates[k]) * taxed + f32(t.constants[k])) / periods;
-                    EXPECT_EQ(taly::state_withholding(gross, t.status, 0, frequency), expected)
+                    EXPECT_EQ(payroll::state_withholding(gross, t.status, 0, frequency), expected)
                         << "bracket " << k + 1 << " at income " << income;
                 }
             }
@@ -143,7 +143,7 @@ TEST(PayTables, StateBracketsJustInsideEachEnd) {
     }
     // Married with 2 exemptions takes the married deduction 3932: weekly 1000.00 gives an
     // income of 48068, (0.08 x 48068 - 1802.28) / 52 = 39.2915, less the credit 2: 37.29.
-    EXPECT_EQ(whole_cents(taly::state_withholding(1000.00, 'M', 2, 'W')), 3729);
+    EXPECT_EQ(whole_cents(payroll::state_withholding(1000.00, 'M', 2, 'W')), 3729);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -221,10 +222,8 @@ TEST(PdfPrintout, APdfDeviceTakesThePdfInPlaceOfTheTextAndACommandGetsIt) {
         const std::string spooled = machine.root() + "/spooled.pdf";
         ScopedEnv lpt2("KORVALDEN_LPT2", "pdf:|tee " + spooled);
         auto channel = PrinterChannel::open(disk, "LPT2:", 140, {"LIST", "\x0f", "\x12", 0});
-        ASSERT_TRUE(channel
-                        ->print_line("\x0f"
-                                     "SPOOLED")
-                        .is_ok());
+        ASSERT_TRUE(channel->print("\x0f").is_ok());
+        ASSERT_TRUE(channel->print_line("SPOOLED").is_ok());
         const std::string pdf = channel->pdf_path();
         ASSERT_TRUE(channel->close().is_ok());
         EXPECT_TRUE(read_host(spooled).starts_with("%PDF-"));
@@ -274,6 +273,42 @@ TEST(PdfPrintout, APdfThatCannotBeWrittenLeavesTheTextAlone) {
     EXPECT_TRUE(closed.is_ok());
     EXPECT_NE(told.find("no PDF of this printout"), std::string::npos) << told;
     EXPECT_EQ(read_host(machine.root() + "/lpt1.txt"), "TEXT\r\n");
+}
+
+// The part files of printouts cut short go from every PDF folder, a link among them as a
+// link; the machine's own folder is left alone where it leads out of the machine.
+TEST(PdfPrintout, ThePartFilesOfPrintoutsCutShortAreRemovedFromThePdfFolders) {
+    TempMachine machine("C");
+    TempMachine elsewhere("");
+    platform::HostDisk disk(machine.map());
+    const std::string part = "ROSTERLS-EMPLOYEE-LIST-19890615-103000.pdf.part";
+    const std::string own = machine.root() + "/PDF", chosen = machine.root() + "/chosen",
+                      device = machine.root() + "/device";
+    for (const std::string& folder : {own, chosen, device, elsewhere.root()}) {
+        platform_rig::make_host_dir(folder);
+        platform_rig::write_host(folder + "/" + part, "HALF");
+        platform_rig::write_host(folder + "/1989TALY-CHECKS-19890615-103000-2.pdf.part", "HALF");
+        platform_rig::write_host(folder + "/KEEP.part", "NOT OURS");
+    }
+    ASSERT_EQ(::symlink((elsewhere.root() + "/" + part).c_str(),
+                        (own + "/X-19890615-103000.pdf.part").c_str()),
+              0);
+    const std::vector<std::string> left = {"KEEP.part"};
+    {
+        ScopedEnv pdf("KORVALDEN_PDF", chosen);
+        ScopedEnv lpt2("KORVALDEN_LPT2", "pdf:" + device);
+        EXPECT_EQ(platform::remove_unfinished_pdfs(disk), 7);
+    }
+    EXPECT_EQ(files_in(own), left);
+    EXPECT_EQ(files_in(chosen), left);
+    EXPECT_EQ(files_in(device), left);
+    EXPECT_EQ(files_in(elsewhere.root()).size(), 3u);  // what the link pointed to stays
+
+    ASSERT_EQ(::unlink((own + "/KEEP.part").c_str()), 0);
+    ASSERT_EQ(::rmdir(own.c_str()), 0);
+    ASSERT_EQ(::symlink(elsewhere.root().c_str(), own.c_str()), 0);
+    EXPECT_EQ(platform::remove_unfinished_pdfs(disk), 0);
+    EXPECT_EQ(files_in(elsewhere.root()).size(), 3u);
 }
 
 TEST(PdfPrintout, A4PagesBySetting) {

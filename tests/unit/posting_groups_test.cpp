@@ -184,7 +184,7 @@ TEST(PostingGroups, AFullDiskAtAnyWriteOfAGroupChangesNoFileAndSaysSo) {
         {"MODIFY PAYROLL ENTRY #2", 5},          // .BAK, .PAY record 2
         {"DELETE PAYROLL ENTRY #1", 6},          // .BAK, entry 2 moved down, .KEY
         {"AUTOMATIC-CHECK ENTRIES", 5},          // .PAY record 3, .KEY
-        {"VOID CHECK 01002", 6},                 // .CHK, .PRE, .KEY
+        {"VOID CHECK 01002", 10},  // .CHK, .PRE, .KEY, .YTD, .BAK, .CMP made and written
     };
     for (const Flow& flow : kFlows) {
         SCOPED_TRACE(flow.name);

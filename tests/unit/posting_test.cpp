@@ -1,15 +1,17 @@
 // Posting over records: post_ytd, reverse_posting, the posting trace, store_employee_changes,
 // the stored .PAY record and the pending-payroll mark. Expected texts and figures are written
 // out here, not taken from the code.
-#include "main/posting.h"
+#include "payroll/posting.h"
 
 #include <gtest/gtest.h>
 
 #include "common/emp.h"
 #include "common/emp_layout.h"
 #include "common/mbf.h"
+#include "common/money.h"
 #include "common/names.h"
 #include "common/pending_payroll.h"
+#include "main/main_program.h"
 #include "tests/unit/data_drive.h"
 
 namespace {
@@ -18,7 +20,7 @@ namespace emp = common::emp;
 namespace ytd = common::ytd;
 namespace pay = common::pay;
 using common::entry::Field;
-using taly::PayResult;
+using payroll::PayResult;
 
 common::Record blank_ytd() {
     return common::Record(ytd::layout());
@@ -60,11 +62,11 @@ std::string weeks_text(const common::Record& record, int quarter) {
 
 TEST(PostYtd, TwoChecksAddUpInTheQuarterAndTheYear) {
     common::Record record = blank_ytd();
-    ASSERT_TRUE(taly::post_ytd(record, 2, check(515), entry_with({})));
+    ASSERT_TRUE(payroll::post_ytd(record, 2, check(515), entry_with({})));
     EXPECT_EQ(gross_text(record, 2), " 515     ");
     EXPECT_EQ(gross_text(record, 5), " 515     ");
     EXPECT_EQ(gross_text(record, 1), std::string(9, ' '));  // other quarters untouched
-    ASSERT_TRUE(taly::post_ytd(record, 2, check(100), entry_with({})));
+    ASSERT_TRUE(payroll::post_ytd(record, 2, check(100), entry_with({})));
     EXPECT_EQ(gross_text(record, 2), " 615     ");
     EXPECT_EQ(gross_text(record, 5), " 615     ");
     EXPECT_EQ(weeks_text(record, 2), " 2");
@@ -84,7 +86,7 @@ TEST(PostYtd, WeeksByFrequencyAndTheTwoDigitWrap) {
     for (const Case& c : cases) {
         common::Record record = blank_ytd();
         record.set_text(ytd::weeks_field(3), c.before);
-        ASSERT_TRUE(taly::post_ytd(record, 3, check(100, c.frequency), entry_with({})));
+        ASSERT_TRUE(payroll::post_ytd(record, 3, check(100, c.frequency), entry_with({})));
         EXPECT_EQ(weeks_text(record, 3), c.after) << c.frequency;
     }
 }
@@ -93,7 +95,7 @@ TEST(PostYtd, ATotalThatWouldNotFitIsRefusedWithTheRecordUnchanged) {
     common::Record record = blank_ytd();
     record.set_text(ytd::money_field(ytd::Money::gross, 5), " 99999.99");
     const std::string before = record.bytes();
-    ytd::PostingResult result = taly::post_ytd(record, 2, check(515), entry_with({}));
+    ytd::PostingResult result = payroll::post_ytd(record, 2, check(515), entry_with({}));
     EXPECT_FALSE(result);
     EXPECT_EQ(result.overflowing_field, "gross_year");
     EXPECT_EQ(record.bytes(), before);
@@ -104,27 +106,35 @@ TEST(PostYtd, ATotalThatWouldNotFitIsRefusedWithTheRecordUnchanged) {
     PayResult odd = check(100);
     odd.pay_deduction = {0.01, 0, 0, 0};
     const std::string big_before = big.bytes();
-    EXPECT_FALSE(taly::post_ytd(big, 2, odd, entry_with({})));
+    EXPECT_FALSE(payroll::post_ytd(big, 2, odd, entry_with({})));
     EXPECT_EQ(big.bytes(), big_before);
 }
 
 // The .PAY record of a check, with its trace.
 common::Record stored(const PayResult& result, const common::entry::Texts& entry,
                       const common::Record& working = common::Record(emp::layout())) {
-    std::optional<common::Record> record =
-        taly::make_pay_record("0007", entry, result, taly::trace_of_check(result, working, 2));
+    std::optional<common::Record> record = payroll::make_pay_record(
+        "0007", entry, result, payroll::trace_of_check(result, working, 2));
     EXPECT_TRUE(record.has_value());
     return record.value_or(common::Record(pay::layout()));
+}
+
+TEST(QuarterOfDate, EachMonthGoesToItsCalendarQuarter) {
+    const int quarter_of_month[] = {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4};
+    for (int month = 1; month <= 12; ++month) {
+        const std::string date = common::zero_pad(month, 2) + "-15-1989";
+        EXPECT_EQ(payroll::quarter_of_date(date), quarter_of_month[month - 1]) << date;
+    }
 }
 
 TEST(ReversePosting, TakesBackInTheQuarterItWasPostedTo) {
     common::Record record = blank_ytd();
     const common::entry::Texts entry = entry_with({{Field::tips, "12.00"}});
     const PayResult result = check(515);
-    ASSERT_TRUE(taly::post_ytd(record, 2, result, entry));
+    ASSERT_TRUE(payroll::post_ytd(record, 2, result, entry));
     // Accepted in quarter 2, deleted in quarter 3: its trace says quarter 2, so quarter 2 and
     // the year go down and quarter 3 is not touched.
-    ASSERT_TRUE(taly::reverse_posting(record, 3, stored(result, entry)));
+    ASSERT_TRUE(payroll::reverse_posting(record, 3, stored(result, entry)));
     EXPECT_EQ(gross_text(record, 2), " 0       ");
     EXPECT_EQ(gross_text(record, 3), "         ");
     EXPECT_EQ(gross_text(record, 5), " 0       ");
@@ -133,12 +143,12 @@ TEST(ReversePosting, TakesBackInTheQuarterItWasPostedTo) {
     // An entry whose trace does not say (stored before the trace held the quarter) is taken
     // back in the quarter of the day.
     common::Record older = blank_ytd();
-    ASSERT_TRUE(taly::post_ytd(older, 2, result, entry));
+    ASSERT_TRUE(payroll::post_ytd(older, 2, result, entry));
     common::Record pay_record = stored(result, entry);
-    taly::PostingTrace trace = *taly::decode_trace(pay_record.text(pay::filler));
+    payroll::PostingTrace trace = *payroll::decode_trace(pay_record.text(pay::filler));
     trace.quarter = 0;
-    pay_record.set_text(pay::filler, *taly::encode_trace(trace));
-    ASSERT_TRUE(taly::reverse_posting(older, 3, pay_record));
+    pay_record.set_text(pay::filler, *payroll::encode_trace(trace));
+    ASSERT_TRUE(payroll::reverse_posting(older, 3, pay_record));
     EXPECT_EQ(gross_text(older, 2), " 515     ");
     EXPECT_EQ(gross_text(older, 3), "-515     ");
 }
@@ -157,19 +167,19 @@ TEST(ReversePosting, GivesEveryFieldBackAndTheWeeksWrapBackwards) {
     result.pay_deduction = {1.11, 2.22, 3.33, 70.225};  // a union deduction of half a cent
     result.futa_wages = 99.5;
     result.sui_wages = 99.5;
-    ASSERT_TRUE(taly::post_ytd(record, 2, result, entry));
+    ASSERT_TRUE(payroll::post_ytd(record, 2, result, entry));
     EXPECT_EQ(weeks_text(record, 2), "02");
-    ASSERT_TRUE(taly::reverse_posting(record, 2, stored(result, entry)));
+    ASSERT_TRUE(payroll::reverse_posting(record, 2, stored(result, entry)));
     EXPECT_EQ(record.bytes(), before);
 }
 
 TEST(ReversePosting, AnEntryWithoutTraceTakesBackOnlyTheNineAmountsAndAnAutomaticOneNothing) {
     common::Record record = blank_ytd();
     const PayResult result = check(200);
-    ASSERT_TRUE(taly::post_ytd(record, 2, result, entry_with({})));
+    ASSERT_TRUE(payroll::post_ytd(record, 2, result, entry_with({})));
     common::Record entry = stored(result, entry_with({}));
     entry.set_text(pay::filler, "       ");  // as another program stores it
-    ASSERT_TRUE(taly::reverse_posting(record, 2, entry));
+    ASSERT_TRUE(payroll::reverse_posting(record, 2, entry));
     EXPECT_EQ(gross_text(record, 2), " 0       ");
     EXPECT_EQ(record.bytes().substr(290 + 8, 8), " 200    ");  // FUTA wages quarter 2 stay
     EXPECT_EQ(weeks_text(record, 2), " 1");
@@ -177,26 +187,26 @@ TEST(ReversePosting, AnEntryWithoutTraceTakesBackOnlyTheNineAmountsAndAnAutomati
     common::Record automatic(pay::layout());
     automatic.set_text(pay::employee_number, "0007");
     common::Record untouched = blank_ytd();
-    ASSERT_TRUE(taly::reverse_posting(untouched, 2, automatic));
+    ASSERT_TRUE(payroll::reverse_posting(untouched, 2, automatic));
     EXPECT_EQ(untouched.bytes(), std::string(458, ' '));
 }
 
 TEST(PostingTrace, RoundTripsAndSpacesHoldNone) {
-    const taly::PostingTrace traces[] = {
+    const payroll::PostingTrace traces[] = {
         {0, 0, 0, {}, {}},
         {700000, 699999, 52, {true, false}, {true, false}},
         {-700000, -1, 4, {false, true}, {false, true}},
         {1048575, -1048576, 63, {true, true}, {true, true}},
     };
-    for (const taly::PostingTrace& trace : traces) {
-        std::optional<std::string> bytes = taly::encode_trace(trace);
+    for (const payroll::PostingTrace& trace : traces) {
+        std::optional<std::string> bytes = payroll::encode_trace(trace);
         ASSERT_TRUE(bytes.has_value());
         EXPECT_EQ(bytes->size(), 7u);
         EXPECT_NE(*bytes, std::string(7, ' '));
-        EXPECT_EQ(taly::decode_trace(*bytes), trace);
+        EXPECT_EQ(payroll::decode_trace(*bytes), trace);
     }
-    EXPECT_FALSE(taly::decode_trace(std::string(7, ' ')).has_value());
-    EXPECT_FALSE(taly::encode_trace({1048576, 0, 1, {}, {}}).has_value());
+    EXPECT_FALSE(payroll::decode_trace(std::string(7, ' ')).has_value());
+    EXPECT_FALSE(payroll::encode_trace({1048576, 0, 1, {}, {}}).has_value());
 }
 
 TEST(MakePayRecord, StoresCentsAndRefusesWhatASingleCannotHold) {
@@ -209,8 +219,8 @@ TEST(MakePayRecord, StoresCentsAndRefusesWhatASingleCannotHold) {
     EXPECT_EQ(record.bytes().substr(213, 4), common::mbf_bytes(70.23));
 
     std::string refused;
-    EXPECT_FALSE(taly::make_pay_record("0007", entry_with({}), check(200000.01),
-                                       taly::PostingTrace{}, &refused));
+    EXPECT_FALSE(payroll::make_pay_record("0007", entry_with({}), check(200000.01),
+                                          payroll::PostingTrace{}, &refused));
     EXPECT_EQ(refused, "GROSS PAY");
 }
 
@@ -234,7 +244,7 @@ TEST(StoreEmployeeChanges, RaiseTerminationAndARunOutBalance) {
     PayResult result;
     result.record_changed = true;
     result.balance_left_3 = 0;  // 20.00 owed, 30.00 standing: the balance ran out
-    common::Record changed = taly::store_employee_changes(working, entry, result, "06-30-1989");
+    common::Record changed = payroll::store_employee_changes(working, entry, result, "06-30-1989");
     EXPECT_EQ(changed.text(emp::pay_rate_1), "  12.50");  // the permanent rate, not the temporary
     EXPECT_EQ(changed.text(emp::pay_rate_2), "   3.00");
     EXPECT_EQ(changed.text(emp::last_raise_month), "06");
@@ -250,7 +260,7 @@ TEST(StoreEmployeeChanges, RaiseTerminationAndARunOutBalance) {
 
     // Nothing unless record_changed.
     result.record_changed = false;
-    EXPECT_EQ(taly::store_employee_changes(working, entry, result, "06-30-1989").bytes(),
+    EXPECT_EQ(payroll::store_employee_changes(working, entry, result, "06-30-1989").bytes(),
               working.bytes());
 }
 
@@ -259,7 +269,7 @@ TEST(StoreEmployeeChanges, APermanentChangeForAUnionSlotIsNotKept) {
     working.set_text(emp::pay_type_2, "U");
     PayResult result;
     result.record_changed = true;
-    common::Record changed = taly::store_employee_changes(
+    common::Record changed = payroll::store_employee_changes(
         working, entry_with({{Field::perm_rate_2, "3.00"}}), result, "06-30-1989");
     EXPECT_EQ(changed.text(emp::pay_rate_2), "   2.50");
     EXPECT_EQ(changed.text(emp::last_raise_month), "  ");
@@ -273,18 +283,19 @@ TEST(GiveBackBalances, TheConsumedBalanceAndTheStandingAmountComeBack) {
     result.balance_left_3 = 0;
     result.record_changed = true;
     const common::Record entry = stored(result, entry_with({}), working);
-    working = taly::store_employee_changes(working, entry_with({}), result, "06-15-1989");
+    working = payroll::store_employee_changes(working, entry_with({}), result, "06-15-1989");
     ASSERT_EQ(working.text(emp::deduction_3), "   0.00");
-    taly::give_back_balances(working, entry, master);
+    payroll::give_back_balances(working, entry, master);
     EXPECT_EQ(working.text(emp::balance_3), " 20     ");  // the amount, as money text
     EXPECT_EQ(working.text(emp::deduction_3), "  30.00");
 }
 
 TEST(RegisterHours, BothSlotsAddedAndAHalfGoesUp) {
-    taly::RegisterHours hours = taly::register_hours(entry_with({{Field::reg_hours_1, "7.50"},
-                                                                 {Field::reg_hours_2, "0.75"},
-                                                                 {Field::ot_hours_1, "0.50"},
-                                                                 {Field::dt_hours_2, "2.40"}}));
+    payroll::RegisterHours hours =
+        payroll::register_hours(entry_with({{Field::reg_hours_1, "7.50"},
+                                            {Field::reg_hours_2, "0.75"},
+                                            {Field::ot_hours_1, "0.50"},
+                                            {Field::dt_hours_2, "2.40"}}));
     EXPECT_EQ(hours.regular, 8);
     EXPECT_EQ(hours.overtime, 1);
     EXPECT_EQ(hours.double_time, 2);
@@ -293,15 +304,15 @@ TEST(RegisterHours, BothSlotsAddedAndAHalfGoesUp) {
 TEST(CompanyPaySettings, FromTheBlockInOnePlace) {
     common::CommonBlock block;
     block.deduction_names = {"A", "B", "      401K PLAN", "D"};
-    taly::CompanyPaySettings settings = taly::company_pay_settings(block, "06-15-1989");
+    payroll::CompanyPaySettings settings = payroll::company_pay_settings(block, "06-15-1989");
     EXPECT_EQ(settings.pay_frequency, ' ');  // never a silent "W"
     EXPECT_EQ(settings.period_to, "06-15-1989");
     EXPECT_EQ(settings.deduction_names[2], "      401K PLAN");
     block.pay_frequency = "B";
     block.period_to = "12-31-89";  // the period selection's two-digit year
-    EXPECT_EQ(taly::company_pay_settings(block, "06-15-1989").period_to, "06-15-1989");
+    EXPECT_EQ(payroll::company_pay_settings(block, "06-15-1989").period_to, "06-15-1989");
     block.period_to = "06-30-1989";
-    settings = taly::company_pay_settings(block, "06-15-1989");
+    settings = payroll::company_pay_settings(block, "06-15-1989");
     EXPECT_EQ(settings.pay_frequency, 'B');
     EXPECT_EQ(settings.period_to, "06-30-1989");
 }
@@ -335,7 +346,7 @@ TEST(CheckRegisterRecord, TheBytesOfAPrintedCheck) {
     entry[common::entry::reg_hours_2] = "  0.50";
     entry[common::entry::ot_hours_1] = "  5.00";
     entry[common::entry::entry_wc_code] = "8810";
-    taly::PayResult pay;
+    payroll::PayResult pay;
     pay.gross = 475.00;
     pay.federal_tax = 69.94;
     pay.fica = 35.67;
@@ -350,7 +361,7 @@ TEST(CheckRegisterRecord, TheBytesOfAPrintedCheck) {
     employee.set_text(common::emp::department, "07");
     employee.set_text(common::emp::wc_code, "9999");
 
-    common::Record check = taly::make_check_record("06-15-1989", "01235", pay, entry, employee);
+    common::Record check = payroll::make_check_record("06-15-1989", "01235", pay, entry, employee);
     namespace chk = common::chk;
     EXPECT_EQ(check.bytes().size(), 94u);
     EXPECT_EQ(check.text(chk::check_date), "06-15-89");
@@ -368,8 +379,9 @@ TEST(CheckRegisterRecord, TheBytesOfAPrintedCheck) {
     EXPECT_EQ(check.bytes().substr(84, 2), std::string("\x28\x00", 2));
 
     entry[common::entry::entry_wc_code] = "    ";
-    EXPECT_EQ(taly::make_check_record("06-15-89", "01235", pay, entry, employee).text(chk::wc_code),
-              "9999");
+    EXPECT_EQ(
+        payroll::make_check_record("06-15-89", "01235", pay, entry, employee).text(chk::wc_code),
+        "9999");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Check printing: the stub and check as printed bytes (CR LF, masks, columns), the alignment loop
 // and its check numbers, the amount in words, the printer's failures through the off-line
 // prompt and the way out of a printer that stays dead.
-#include "main/pr_check.h"
+#include "payroll/pr_check.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@ namespace {
 
 namespace emp = common::emp;
 namespace ytd = common::ytd;
+using payroll::CheckPrintOutcome;
 using platform::Status;
-using taly::CheckPrintOutcome;
 namespace dos_error = platform::dos_error;
 
 std::string pad(std::string_view text, std::size_t width) {
@@ -147,14 +147,14 @@ struct Check {
         EXPECT_TRUE(ytd::post_amounts(ytd_record, 2, year, 1));
     }
 
-    taly::CheckFigures figures() const {
-        return {pay, entry, employee, ytd_record, taly::rates_as_paid(entry, employee)};
+    payroll::CheckFigures figures() const {
+        return {pay, entry, employee, ytd_record, payroll::rates_as_paid(entry, employee)};
     }
 
     common::CommonBlock block;
     common::Record employee{emp::layout()};
     common::entry::Texts entry;
-    taly::PayResult pay;
+    payroll::PayResult pay;
     common::Record ytd_record{ytd::layout()};
 };
 
@@ -219,8 +219,8 @@ struct Printing {
         rig.block = check.block;
         rig.script = std::move(keys);
         if (!sink) sink = platform::make_string_sink(&out);
-        taly::CheckPrinter printer(platform::PrinterChannel(std::move(sink), 90));
-        outcome = taly::align_and_print(rig.kit, printer, check.figures(), register_count);
+        payroll::CheckPrinter printer(platform::PrinterChannel(std::move(sink), 90));
+        outcome = payroll::align_and_print(rig.kit, printer, check.figures(), register_count);
         printer_left_open = printer.is_open();
     }
     Rig rig;
@@ -349,14 +349,14 @@ TEST(CheckPrint, AGrossOverrideOnlyCheckShowsTheGrossAsRegularEarnings) {
     check.entry[common::entry::gross_override] = " 500.00";
     check.employee.set_text(emp::withhold_fica, "Y");
     check.employee.set_text(emp::withhold_sdi, "Y");
-    taly::CompanyPaySettings company;
+    payroll::CompanyPaySettings company;
     company.deduction_names = check.block.deduction_names;
     company.period_to = check.block.period_to;
     common::Record working = check.employee;
-    check.pay =
-        taly::calculate_pay(check.entry, working, taly::ytd_totals(check.ytd_record), company);
+    check.pay = payroll::calculate_pay(check.entry, working, payroll::ytd_totals(check.ytd_record),
+                                       company);
     ASSERT_GT(check.pay.net_pay, 0);
-    taly::PrintedPage stub = taly::stub_page(check.block, check.figures());
+    payroll::PrintedPage stub = payroll::stub_page(check.block, check.figures());
     ASSERT_EQ(stub.lines.size(), 21u);
     EXPECT_EQ(stub.lines[9].substr(0, 38), sp(22) + "GROSS     500.00");
     EXPECT_EQ(stub.lines[10].substr(0, 19), "REG-EARN     500.00");
@@ -418,6 +418,9 @@ TEST(CheckPrint, AmountsInWords) {
         {0.75, "     DOLLARS AND 75/100 CENTS"},
         {0.05, "     DOLLARS AND  5/100 CENTS"},
         {13.00, "    THIRTEEN  DOLLARS AND  0/100 CENTS"},
+        {10.00, "    TEN  DOLLARS AND  0/100 CENTS"},
+        {110.00, "    ONE HUNDRED TEN  DOLLARS AND  0/100 CENTS"},
+        {10010.00, "    TEN THOUSAND TEN  DOLLARS AND  0/100 CENTS"},
         {21000.50, "    TWENTY ONE THOUSAND  DOLLARS AND 50/100 CENTS"},
         {115000.00, "    ONE HUNDRED FIFTEEN THOUSAND  DOLLARS AND  0/100 CENTS"},
         {100000.00, "    ONE HUNDRED THOUSAND  DOLLARS AND  0/100 CENTS"},
@@ -430,24 +433,24 @@ TEST(CheckPrint, AmountsInWords) {
     for (const Case& c : cases) {
         Check check;
         check.pay.net_pay = c.amount;
-        taly::PrintedPage paper = taly::check_page(check.block, check.figures());
+        payroll::PrintedPage paper = payroll::check_page(check.block, check.figures());
         ASSERT_EQ(paper.lines.size(), 21u);
         EXPECT_EQ(paper.lines[12], c.line) << c.amount;
     }
     Check check;
     check.pay.net_pay = 1234.56;
-    EXPECT_EQ(taly::check_page(check.block, check.figures()).lines[10],
+    EXPECT_EQ(payroll::check_page(check.block, check.figures()).lines[10],
               sp(40) + "06-30-1989" + sp(10) + "*****$1234.56");
 }
 
 TEST(CheckPrint, AMillionOrMoreIsRefusedBeforeAnythingPrints) {
-    EXPECT_TRUE(taly::amount_fits_check(999999.99));
-    EXPECT_TRUE(taly::amount_fits_check(0));
-    EXPECT_FALSE(taly::amount_fits_check(999999.995));  // rounds to a million
-    EXPECT_FALSE(taly::amount_fits_check(1000000.00));
-    EXPECT_FALSE(taly::amount_fits_check(-0.01));
-    EXPECT_THROW(taly::amount_in_words(1000000.00), std::out_of_range);
-    EXPECT_LE(taly::kAmountTooLargeMessage.size(), 78u);
+    EXPECT_TRUE(payroll::amount_fits_check(999999.99));
+    EXPECT_TRUE(payroll::amount_fits_check(0));
+    EXPECT_FALSE(payroll::amount_fits_check(999999.995));  // rounds to a million
+    EXPECT_FALSE(payroll::amount_fits_check(1000000.00));
+    EXPECT_FALSE(payroll::amount_fits_check(-0.01));
+    EXPECT_THROW(payroll::amount_in_words(1000000.00), std::out_of_range);
+    EXPECT_LE(payroll::kAmountTooLargeMessage.size(), 78u);
 
     Check check;
     check.pay.net_pay = 1250000.00;
@@ -533,10 +536,10 @@ TEST(CheckPrint, DevFullIsOffLineAndTheOperatorCanGiveUp) {
     rig.block = check.block;
     rig.block.check_printer = "LPT1:";
     rig.script = "P <F4>";
-    taly::CheckPrinter printer = taly::open_check_printer(rig.kit);
+    payroll::CheckPrinter printer = payroll::open_check_printer(rig.kit);
     ASSERT_TRUE(printer.is_open());
     std::int64_t register_count = 0;
-    EXPECT_EQ(taly::align_and_print(rig.kit, printer, check.figures(), register_count),
+    EXPECT_EQ(payroll::align_and_print(rig.kit, printer, check.figures(), register_count),
               CheckPrintOutcome::kAbandoned);
     EXPECT_EQ(rig.console.beeps(), 2);
 }
@@ -562,9 +565,9 @@ TEST(CheckPrint, TheCheckPrinterOfEachDeviceText) {
         Rig rig;
         rig.disk = platform::HostDisk(machine.map());
         rig.block.check_printer = c.device;
-        taly::CheckPrinter printer = taly::open_check_printer(rig.kit);
+        payroll::CheckPrinter printer = payroll::open_check_printer(rig.kit);
         ASSERT_TRUE(printer.is_open()) << c.device;
-        EXPECT_EQ(printer.send(rig.kit, taly::PrintedPage{{wide}}), CheckPrintOutcome::kPrinted);
+        EXPECT_EQ(printer.send(rig.kit, payroll::PrintedPage{{wide}}), CheckPrintOutcome::kPrinted);
         EXPECT_EQ(printer.close(rig.kit), CheckPrintOutcome::kPrinted);
         EXPECT_EQ(platform_rig::read_host(c.host), c.bytes) << c.device;
     }
@@ -572,12 +575,12 @@ TEST(CheckPrint, TheCheckPrinterOfEachDeviceText) {
 
 TEST(CheckPrint, RatesAsPaidTakeTheEntrysChangeFirst) {
     Check check;
-    EXPECT_EQ(taly::rates_as_paid(check.entry, check.employee).rate_1, 10.00);
+    EXPECT_EQ(payroll::rates_as_paid(check.entry, check.employee).rate_1, 10.00);
     check.entry[common::entry::perm_rate_1] = "  11.00";
-    EXPECT_EQ(taly::rates_as_paid(check.entry, check.employee).rate_1, 11.00);
+    EXPECT_EQ(payroll::rates_as_paid(check.entry, check.employee).rate_1, 11.00);
     check.entry[common::entry::temp_rate_1] = "  13.25";
     check.entry[common::entry::perm_rate_2] = "  15.00";
-    taly::PaidRates rates = taly::rates_as_paid(check.entry, check.employee);
+    payroll::PaidRates rates = payroll::rates_as_paid(check.entry, check.employee);
     EXPECT_EQ(rates.rate_1, 13.25);
     EXPECT_EQ(rates.rate_2, 15.00);
 }
@@ -594,10 +597,10 @@ struct PdfPrinting {
         rig.block = check.block;
         rig.script = std::move(keys);
         if (!sink) sink = platform::make_string_sink(&out);
-        taly::CheckPrinter printer(platform::PrinterChannel(
+        payroll::CheckPrinter printer(platform::PrinterChannel(
             std::move(sink), 90,
             std::make_unique<platform::PdfPrintout>(pdf, platform::PdfLayout{"\x0f", "\x12", 42})));
-        outcome = taly::align_and_print(rig.kit, printer, check.figures(), register_count);
+        outcome = payroll::align_and_print(rig.kit, printer, check.figures(), register_count);
     }
     platform_rig::TempMachine machine{"C"};
     Rig rig;

@@ -1,6 +1,6 @@
 // record_prepaid_check: the writes of a printed pre-paid check, their order, and what a failure
 // half-way leaves.
-#include "main/prepay.h"
+#include "payroll/prepay.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +42,7 @@ struct Fixture {
         d.put("EMP", master_bytes);
         d.put("WRK", master_bytes);
         d.put("BAK", std::string(2 * 458, ' '));
+        d.put("YTD", std::string(2 * 458, ' '));
         d.put("KEY", pad(" 2", 6) + pad(" 7", 6) + pad("", 12) + pad(" 4", 12) + pad(" 3", 6) +
                          pad("00410", 6));
         d.put("CHK", std::string(3 * 94, 'c'));
@@ -70,13 +71,13 @@ struct Fixture {
 
     data_drive::DataDrive d;
     std::string master_bytes;
-    taly::PrepaidCheck check;
+    payroll::PrepaidCheck check;
 };
 
 TEST(RecordPrepaidCheck, WritesInTheOrderOfTheCheckAndTheWholeMasterOverTheWorkingCopy) {
     Fixture f;
     platform::WriteLogDisk log(f.d.disk, true);
-    ASSERT_TRUE(taly::record_prepaid_check(log, f.d.block, f.check));
+    ASSERT_TRUE(payroll::record_prepaid_check(log, f.d.block, f.check));
     // One group: the journal whole on the disk first (its body flushed before its trailer, then
     // its name), then the pending mark and the writes of the check, each file flushed, then the
     // journal removed for good.
@@ -92,11 +93,12 @@ TEST(RecordPrepaidCheck, WritesInTheOrderOfTheCheckAndTheWholeMasterOverTheWorki
     // above the file.
     const std::vector<std::string> expected = {
         "WRITE 000001.PRE #5 217", "WRITE 000001.KEY #3 12",  "WRITE 000001.CHK #4 94",
-        "WRITE 000001.BAK #2 458", "WRITE 000001.EMP #2 281", "WRITE 000001.WRK #2 281",
-        "WRITE 000001.KEY #4 12",  "ATOMIC 000001.CMP 0",     "WRITE 000001.CMP #4 128",
-        "FLUSH 000001.KEY",        "FLUSH 000001.PRE",        "FLUSH 000001.CHK",
-        "FLUSH 000001.BAK",        "FLUSH 000001.EMP",        "FLUSH 000001.WRK",
-        "FLUSH 000001.CMP",        "REMOVE 000001.JNL",       "FLUSHDIR 000001.JNL"};
+        "WRITE 000001.BAK #2 458", "WRITE 000001.YTD #2 458", "WRITE 000001.EMP #2 281",
+        "WRITE 000001.WRK #2 281", "WRITE 000001.KEY #4 12",  "ATOMIC 000001.CMP 0",
+        "WRITE 000001.CMP #4 128", "FLUSH 000001.KEY",        "FLUSH 000001.PRE",
+        "FLUSH 000001.CHK",        "FLUSH 000001.BAK",        "FLUSH 000001.YTD",
+        "FLUSH 000001.EMP",        "FLUSH 000001.WRK",        "FLUSH 000001.CMP",
+        "REMOVE 000001.JNL",       "FLUSHDIR 000001.JNL"};
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()), expected);
     EXPECT_FALSE(f.d.exists("JNL"));
     // The companion record: a pre-paid check, its .PRE record, posted to its quarter.
@@ -116,6 +118,12 @@ TEST(RecordPrepaidCheck, WritesInTheOrderOfTheCheckAndTheWholeMasterOverTheWorki
     EXPECT_EQ(f.d.file("EMP"), f.master_bytes.substr(0, 281) + changed);
     EXPECT_EQ(f.d.file("WRK"), f.d.file("EMP"));
     EXPECT_EQ(f.d.file("BAK"), std::string(458, ' ') + std::string(458, 'y'));
+    // The kept year-to-date holds the check at once: its gross in quarter 2 and the year.
+    const std::string kept = f.d.file("YTD");
+    ASSERT_EQ(kept.size(), 2 * 458u);
+    EXPECT_EQ(kept.substr(0, 458), std::string(458, ' '));
+    EXPECT_EQ(kept.substr(458 + 9, 9), " 120     ");
+    EXPECT_EQ(kept.substr(458 + 36, 9), " 120     ");
     EXPECT_EQ(f.d.file("KEY").substr(24), pad(" 5", 12) + pad(" 4", 6) + pad("00412", 6));
     const std::string pre = f.d.file("PRE");
     ASSERT_EQ(pre.size(), 5 * 217u);
@@ -153,7 +161,7 @@ TEST(RecordPrepaidCheck, AJournalThatCannotBeWrittenLeavesNothingAndSaysSo) {
         Fixture f;
         const std::string key = f.d.file("KEY");
         platform::FaultyDisk faulty(f.d.disk, c.op, c.file, c.nth);
-        platform::Status status = taly::record_prepaid_check(faulty, f.d.block, f.check);
+        platform::Status status = payroll::record_prepaid_check(faulty, f.d.block, f.check);
         EXPECT_EQ(status.error(), platform::dos_error::kDiskFull);
         EXPECT_EQ(status.context().rfind(
                       "PRE-PAID CHECK 00412 EMPLOYEE 0007 NOT DONE - NO FILE CHANGED", 0),
@@ -175,10 +183,10 @@ TEST(RecordPrepaidCheck, AFailedWriteAfterTheMarkNamesTheCheckAndTheNextStartRec
     const FailedWrite cases[] = {
         {DiskOp::kAtomicWrite, "000001.PND", 1}, {DiskOp::kWrite, "000001.PRE", 1},
         {DiskOp::kWrite, "000001.KEY", 1},       {DiskOp::kWrite, "000001.CHK", 1},
-        {DiskOp::kWrite, "000001.BAK", 1},       {DiskOp::kWrite, "000001.EMP", 1},
-        {DiskOp::kWrite, "000001.WRK", 1},       {DiskOp::kWrite, "000001.KEY", 2},
-        {DiskOp::kWrite, "000001.CMP", 1},       {DiskOp::kFlush, "000001.CHK", 1},
-        {DiskOp::kRemove, "000001.JNL", 1},
+        {DiskOp::kWrite, "000001.BAK", 1},       {DiskOp::kWrite, "000001.YTD", 1},
+        {DiskOp::kWrite, "000001.EMP", 1},       {DiskOp::kWrite, "000001.WRK", 1},
+        {DiskOp::kWrite, "000001.KEY", 2},       {DiskOp::kWrite, "000001.CMP", 1},
+        {DiskOp::kFlush, "000001.CHK", 1},       {DiskOp::kRemove, "000001.JNL", 1},
     };
     for (const FailedWrite& c : cases) {
         SCOPED_TRACE(std::string(platform::disk_op_name(c.op)) + " " + c.file + " #" +
@@ -186,7 +194,7 @@ TEST(RecordPrepaidCheck, AFailedWriteAfterTheMarkNamesTheCheckAndTheNextStartRec
         Fixture f;
         const std::string key = f.d.file("KEY");
         platform::FaultyDisk faulty(f.d.disk, c.op, c.file, c.nth);
-        platform::Status status = taly::record_prepaid_check(faulty, f.d.block, f.check);
+        platform::Status status = payroll::record_prepaid_check(faulty, f.d.block, f.check);
         EXPECT_EQ(status.error(), platform::dos_error::kDiskFull);
         EXPECT_EQ(status.context().rfind(
                       "CHECK 00412 PRINTED BUT NOT RECORDED: DESTROY IT AND PAY AGAIN", 0),
@@ -195,6 +203,7 @@ TEST(RecordPrepaidCheck, AFailedWriteAfterTheMarkNamesTheCheckAndTheNextStartRec
         EXPECT_EQ(f.d.file("PRE"), std::string(4 * 217, 'p'));
         EXPECT_EQ(f.d.file("CHK"), std::string(3 * 94, 'c'));
         EXPECT_EQ(f.d.file("BAK"), std::string(2 * 458, ' '));
+        EXPECT_EQ(f.d.file("YTD"), std::string(2 * 458, ' '));
         EXPECT_EQ(f.d.file("EMP"), f.master_bytes);
         EXPECT_EQ(f.d.file("WRK"), f.master_bytes);
         EXPECT_EQ(f.d.file("KEY"), key);

@@ -78,6 +78,23 @@ TEST(Printer, LinesEndInCrLfAndBreakAtTheWidthWithControlBytesPassedThrough) {
     EXPECT_EQ(wide, std::string(300, '-') + "\r\n");
 }
 
+// A line is text for the paper: a control byte in it (an escape sequence typed into a name)
+// prints as a dot, as does DEL; the glyphs of code page 437 print as they are. A print statement
+// of the program's own (a mode string, a form feed) goes out as it is.
+TEST(Printer, ALineCarriesNoControlByteWhileAPrintStatementPassesItsBytes) {
+    static constexpr char kName[] = "DOE\x1b[2J\0J\x0fO\tH\rN\x7f\xb3\x9c";
+    std::string out;
+    PrinterChannel channel(platform::make_string_sink(&out), 0);
+    ASSERT_TRUE(channel.print("\x1b\x0f").is_ok());
+    ASSERT_TRUE(channel.print_line(std::string(kName, sizeof kName - 1)).is_ok());
+    ASSERT_TRUE(channel.print("\x12\f").is_ok());
+    EXPECT_EQ(out,
+              "\x1b\x0f"
+              "DOE.[2J.J.O.H.N.\xb3\x9c\r\n"
+              "\x12\f");
+    EXPECT_EQ(platform::paper_text("SMITH, JOHN Q  \xb3 1.00"), "SMITH, JOHN Q  \xb3 1.00");
+}
+
 TEST(Printer, AFailedLineIsReportedAndTheNextLinePrints) {
     std::string out;
     PrinterChannel channel(std::make_unique<OffLineOnce>(platform::make_string_sink(&out), 2), 90);
@@ -152,12 +169,8 @@ TEST(Printer, ACommandSinkRunsWithoutAShell) {
     ScopedEnv lpt1("KORVALDEN_LPT1", "|dd of=" + machine.root() + "/OUT$NAME;x status=none");
     platform::Result<PrinterChannel> channel = PrinterChannel::open(disk, "LPT1:", 90);
     ASSERT_TRUE(channel.is_ok());
-    ASSERT_TRUE(channel
-                    ->print_line(std::string("\x1b"
-                                             "\x0f"
-                                             "CONDENSED",
-                                             11))
-                    .is_ok());
+    ASSERT_TRUE(channel->print("\x1b\x0f").is_ok());
+    ASSERT_TRUE(channel->print_line("CONDENSED").is_ok());
     ASSERT_TRUE(channel->close().is_ok());
     EXPECT_EQ(read_host(machine.root() + "/OUT$NAME;x"),
               "\x1b\x0f"

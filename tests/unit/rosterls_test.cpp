@@ -683,6 +683,31 @@ TEST(CheckRegister, DecemberPrintsByCheckNumberWithVoidShownAndNeverCounted) {
               kCondensed + "\f" + crlf(lines) + "\f" + kNormal + crlf(totals) + "\f");
 }
 
+std::size_t count_of(const std::string& text, std::string_view what);
+
+// The period's first and last days are in it: a register to 12-20 holds the check of 12-20 and
+// counts it; one to 12-19 does not, and one from 12-02 leaves out the check of 12-01.
+TEST(CheckRegister, ThePeriodHoldsItsFirstAndLastDays) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool has_first, has_last;
+    };
+    for (const Case& c :
+         {Case{"12-01-89", "12-20-89", true, true}, Case{"12-01-89", "12-19-89", true, false},
+          Case{"12-02-89", "12-20-89", false, true}}) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.to);
+        Rig rig;
+        rig.employees({kSmith, kAsh});
+        rig.checks(december_checks());
+        rig.run(4, c.from, c.to);
+        EXPECT_EQ(count_of(rig.sink.text, "12-01-89 00102"), c.has_first ? 1u : 0u);
+        EXPECT_EQ(count_of(rig.sink.text, "12-20-89 00104"), c.has_last ? 1u : 0u);
+        const std::string checks = std::to_string((c.has_first ? 1 : 0) + (c.has_last ? 1 : 0));
+        EXPECT_EQ(count_of(rig.sink.text, "NUMBER OF CHECKS:            " + checks), 1u);
+    }
+}
+
 std::size_t count_of(const std::string& text, std::string_view what) {
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))

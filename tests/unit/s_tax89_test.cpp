@@ -1,6 +1,6 @@
 // California withholding: the 1989 tables by status, the standard deduction and exemption
 // credit, and the state amount of a check (fixed amount, add-on, override).
-#include "main/s_tax89.h"
+#include "payroll/s_tax89.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace {
 
 using common::whole_cents;
-using taly::state_withholding;
+using payroll::state_withholding;
 
 struct WithholdingCase {
     char frequency;
@@ -58,7 +58,8 @@ TEST(StateWithholding, TableAmounts) {
 TEST(StateWithholding, PayPeriods) {
     const std::pair<char, int> periods[] = {{'D', 260}, {'W', 52}, {'B', 26}, {'S', 24},
                                             {'M', 12},  {'A', 1},  {' ', 0}};
-    for (auto [frequency, count] : periods) EXPECT_EQ(taly::pay_periods_per_year(frequency), count);
+    for (auto [frequency, count] : periods)
+        EXPECT_EQ(payroll::pay_periods_per_year(frequency), count);
 }
 
 common::Record employee_with(std::string_view fixed_state, std::string_view to_add) {
@@ -91,9 +92,9 @@ TEST(StateTaxOfCheck, FixedAmountAddOnAndOverride) {
         common::Record employee = employee_with(c.fixed_state, c.to_add);
         std::string entry_override(8, ' ');
         entry_override.replace(0, c.entry_override.size(), c.entry_override);
-        EXPECT_EQ(
-            whole_cents(taly::state_tax_of_check(c.taxable_gross, employee, 'W', entry_override)),
-            c.state_cents);
+        EXPECT_EQ(whole_cents(
+                      payroll::state_tax_of_check(c.taxable_gross, employee, 'W', entry_override)),
+                  c.state_cents);
     }
 }
 

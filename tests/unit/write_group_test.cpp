@@ -244,21 +244,6 @@ TEST(WriteGroup, WhenEvenTheTakingBackFailsTheJournalStaysForTheNextStart) {
     EXPECT_EQ(files_of(d), before);
 }
 
-TEST(WriteGroup, AGroupInsideAnotherReachesTheDiskWithTheOuterOne) {
-    data_drive::DataDrive d;
-    d.put("PAY", "aaaa");
-    common::WriteGroup outer(d.disk, d.block, "OUTER");
-    {
-        common::WriteGroup inner(outer, d.block, "INNER");
-        ASSERT_TRUE(write_record(inner, kA, 1, "INNR"));
-        ASSERT_TRUE(inner.commit());
-    }
-    EXPECT_EQ(read_record(outer, kA, 1), "INNR");
-    EXPECT_EQ(d.file("PAY"), "aaaa");
-    ASSERT_TRUE(outer.commit());
-    EXPECT_EQ(d.file("PAY"), "INNR");
-}
-
 TEST(WriteGroup, AJournalNotYetTakenBackIsNeverWrittenOver) {
     data_drive::DataDrive d;
     d.put("PAY", "aaaa");
@@ -296,48 +281,6 @@ struct KitRig {
     common::Kit kit;
 };
 
-TEST(GroupScope, EveryWriteOfTheKitGoesThroughTheGroupWhileItLasts) {
-    data_drive::DataDrive d;
-    d.put("PAY", "aaaa");
-    KitRig rig(d.disk);
-    {
-        common::GroupScope outer(rig.kit, "OUTER");
-        EXPECT_EQ(&rig.kit.disk(), &outer.group());
-        platform::RecordFile file = rig.kit.open_random(kA, 4);
-        ASSERT_TRUE(file.write(1, "KIT1"));
-        {
-            common::GroupScope inner(rig.kit, "INNER");
-            ASSERT_TRUE(write_record(rig.kit.disk(), kB, 1, "KIT2"));
-            ASSERT_TRUE(inner.commit());
-        }
-        EXPECT_EQ(&rig.kit.disk(), &outer.group());
-        EXPECT_TRUE(rig.kit.probe(kB));
-        EXPECT_EQ(d.file("PAY"), "aaaa");
-        EXPECT_FALSE(d.exists("PRE"));
-        file.close();
-        ASSERT_TRUE(outer.commit());
-        EXPECT_EQ(&rig.kit.disk(), &d.disk);
-    }
-    EXPECT_EQ(d.file("PAY"), "KIT1");
-    EXPECT_EQ(d.file("PRE"), "KIT2");
-}
-
-TEST(GroupScope, AFatalErrorInsideTheGroupWritesNothing) {
-    data_drive::DataDrive d;
-    d.put("PAY", "aaaa");
-    KitRig rig(d.disk);
-    common::run_body(rig.kit, [&](common::Kit& kit) {
-        common::GroupScope scope(kit, "TEST");
-        EXPECT_TRUE(write_record(kit.disk(), kA, 1, "XXXX"));
-        kit.fatal(platform::Status(61, "disk full"));
-        return common::Outcome::back();
-    });
-    EXPECT_EQ(&rig.kit.disk(), &d.disk);
-    EXPECT_EQ(files_of(d), (std::map<std::string, std::string>{{"PAY", "aaaa"}}));
-}
-
-// The operator's side: an employee add on a full disk ends in the fatal message, which says
-// what was not done and that nothing changed.
 TEST(WriteGroupMessage, AFullDiskDuringAnAddSaysNothingChanged) {
     data_drive::DataDrive d;
     d.put("KEY", std::string(48, ' '));

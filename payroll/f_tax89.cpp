@@ -7,7 +7,7 @@
 // widened to double (the cents of a check depend on it: 0.28 acts as 0.28000000119...), written
 // here as float literals; the 405.50 limit of the single daily table is a double. The
 // arithmetic is double.
-#include "main/f_tax89.h"
+#include "payroll/f_tax89.h"
 
 #include <array>
 #include <limits>
@@ -15,7 +15,7 @@
 #include "common/emp_layout.h"
 #include "common/money.h"
 
-namespace taly {
+namespace payroll {
 
 namespace {
 
@@ -124,4 +124,4 @@ double federal_tax_of_check(double taxable_gross, const common::Record& employee
     return federal_tax;
 }
 
-}  // namespace taly
+}  // namespace payroll

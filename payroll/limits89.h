@@ -4,7 +4,7 @@
 
 #include "common/layout.h"
 
-namespace taly {
+namespace payroll {
 
 // 32-bit floats widened to double, as the cents of every check rely on (0.0751 acts as
 // 0.07509999722...).
@@ -57,4 +57,4 @@ double sdi_of_check(double gross, char withhold_sdi, bool has_override, double o
 // from an employee at the wage base, only what brings the year's gross below it.
 LimitedAmounts apply_limits(const LimitInput& check, const YtdTotals& ytd);
 
-}  // namespace taly
+}  // namespace payroll

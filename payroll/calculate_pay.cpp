@@ -7,15 +7,15 @@
 //   5 deductions and balances      11 annual limits, FUTA and SUI wages (limits89)
 //   6 taxable gross (401(k))       12 rounding to cents and net pay
 // All arithmetic is double; hours and rates are read from their texts where they are used.
-#include "main/calculate_pay.h"
+#include "payroll/calculate_pay.h"
 
 #include "common/emp_layout.h"
 #include "common/money.h"
-#include "main/f_tax89.h"
-#include "main/s_tax89.h"
+#include "payroll/f_tax89.h"
+#include "payroll/s_tax89.h"
 #include "platform/calendar.h"
 
-namespace taly {
+namespace payroll {
 
 namespace {
 
@@ -27,21 +27,26 @@ char letter(const common::Record& record, emp::Field field) {
     return record.text(field)[0];
 }
 
-// The entry texts read as the calculation reads them: a value of only spaces (or empty) is
-// blank; numbers are VAL of the text (blank reads 0).
+// The entry texts read as the calculation reads them, each once: a value of only spaces (or
+// empty) is blank; numbers are VAL of the text (blank reads 0).
 class EntryView {
   public:
-    explicit EntryView(const common::entry::Texts& texts) : texts_(texts) {}
-    std::string_view text(EntryField field) const { return texts_[field]; }
-    bool is_blank(EntryField field) const {
-        return texts_[field].find_first_not_of(' ') == std::string::npos;
+    explicit EntryView(const common::entry::Texts& texts) : texts_(texts) {
+        for (std::size_t i = 0; i < common::entry::kFieldCount; ++i) {
+            blank_[i] = texts[i].find_first_not_of(' ') == std::string::npos;
+            number_[i] = blank_[i] ? 0 : common::basic_val(texts[i]);
+        }
     }
-    double number(EntryField field) const { return common::basic_val(texts_[field]); }
+    std::string_view text(EntryField field) const { return texts_[field]; }
+    bool is_blank(EntryField field) const { return blank_[field]; }
+    double number(EntryField field) const { return number_[field]; }
     // The first character of a one-letter value; a space when blank.
     char letter(EntryField field) const { return texts_[field].empty() ? ' ' : texts_[field][0]; }
 
   private:
     const common::entry::Texts& texts_;
+    std::array<bool, common::entry::kFieldCount> blank_{};
+    std::array<double, common::entry::kFieldCount> number_{};
 };
 
 // The entry and employee fields of one rate slot.
@@ -301,4 +306,4 @@ PayResult calculate_pay(const common::entry::Texts& payroll_entry, common::Recor
     return result;
 }
 
-}  // namespace taly
+}  // namespace payroll

@@ -1,9 +1,9 @@
 // The annual limits of one check (LIMITS89).
-#include "main/limits89.h"
+#include "payroll/limits89.h"
 
 #include "common/payroll_records.h"
 
-namespace taly {
+namespace payroll {
 
 namespace {
 
@@ -77,4 +77,4 @@ LimitedAmounts apply_limits(const LimitInput& check, const YtdTotals& ytd) {
     return limited;
 }
 
-}  // namespace taly
+}  // namespace payroll

@@ -1,4 +1,4 @@
-#include "main/prepay.h"
+#include "payroll/prepay.h"
 
 #include "common/companion.h"
 #include "common/counters.h"
@@ -9,9 +9,9 @@
 #include "common/pending_payroll.h"
 #include "common/record_io.h"
 #include "common/write_group.h"
-#include "main/posting.h"
+#include "payroll/posting.h"
 
-namespace taly {
+namespace payroll {
 
 std::string prepaid_group_name(const PrepaidCheck& check) {
     return "PRE-PAID CHECK " + check.check_number + " EMPLOYEE " +
@@ -42,6 +42,18 @@ platform::Status write_prepaid_check(const platform::Disk& disk, const common::C
     if (status)
         status = common::write_data_record(disk, block, common::ext::kWorkingYearToDate, n,
                                            check.posted_ytd);
+    if (!status) return status;
+    // Paid the day it prints: the kept year-to-date has it at once, so the quarter and year
+    // reports hold it whether or not a payroll run follows.
+    platform::Result<common::Record> kept =
+        common::read_data_record(disk, block, common::ext::kYearToDate, common::ytd::layout(), n);
+    if (!kept) return kept.status();
+    if (common::ytd::PostingResult added = post_ytd(*kept, check.quarter, check.pay, check.entry);
+        !added)
+        return platform::Status(
+            platform::dos_error::kBadRecordNumber,
+            "YEAR-TO-DATE TOO LARGE (" + std::string(added.overflowing_field) + ")");
+    status = common::write_data_record(disk, block, common::ext::kYearToDate, n, *kept);
     if (!status) return status;
 
     // The master gets the lasting changes; the working copy becomes the master record whole.
@@ -89,4 +101,4 @@ platform::Status record_prepaid_check(const platform::Disk& disk, const common::
     return status;
 }
 
-}  // namespace taly
+}  // namespace payroll

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace taly {
+namespace payroll {
 
 // The figures the search ends with. federal_tax carries the difference the search leaves (a
 // cent or so when no trial gross gives the net exactly), so that the rounded columns satisfy
@@ -43,4 +43,4 @@ std::optional<GrossFromNetError> validate_gross_from_net(std::string_view net,
                                                          std::string_view exemptions,
                                                          std::string_view frequency);
 
-}  // namespace taly
+}  // namespace payroll

@@ -1,4 +1,4 @@
-#include "main/posting.h"
+#include "payroll/posting.h"
 
 #include "common/emp.h"
 #include "common/emp_layout.h"
@@ -9,7 +9,7 @@
 #include "common/record_io.h"
 #include "common/write_group.h"
 
-namespace taly {
+namespace payroll {
 
 namespace {
 
@@ -53,17 +53,17 @@ constexpr std::array<emp::Field, 2> kStanding = {emp::deduction_3, emp::deductio
 constexpr std::array<emp::Field, 2> kBalance = {emp::balance_3, emp::balance_4};
 constexpr std::array<pay::Field, 2> kStoredDeduction = {pay::deduction_3, pay::deduction_4};
 
-// weeks of quarter q taken back, the other way round of ytd::add_weeks: a count that went past
-// 99 comes back from below 0 (02 − 4 gives 98).
-void take_back_weeks(common::Record& record, int quarter, int weeks) {
-    const std::size_t field = ytd::weeks_field(quarter);
-    double value = record.number(field) - weeks;
-    if (value < 0) value += 100;
-    std::string text = common::basic_str(value);
-    record.set_text(field, text.size() > 2 ? text.substr(text.size() - 2) : text);
-}
-
 }  // namespace
+
+int quarter_of_date(const std::string& date_text) {
+    std::string month = date_text.substr(0, 2);
+    int quarter = 1;
+    if (month <= "12") quarter = 4;
+    if (month <= "09") quarter = 3;
+    if (month <= "06") quarter = 2;
+    if (month <= "03") quarter = 1;
+    return quarter;
+}
 
 int weeks_of_check(char pay_frequency) {
     switch (pay_frequency) {
@@ -208,7 +208,7 @@ common::ytd::PostingResult reverse_posting(common::Record& ytd_record, int quart
             if (!ytd::add_money(work, group, quarter, -static_cast<double>(cents) / 100))
                 return {false, work.layout().field(ytd::money_field(group, quarter)).name};
         }
-        take_back_weeks(work, quarter, trace->weeks);
+        ytd::take_back_weeks(work, quarter, trace->weeks);
     }
     ytd_record = work;
     return result;
@@ -388,4 +388,4 @@ platform::Result<std::int64_t> write_entry(
     return stored;
 }
 
-}  // namespace taly
+}  // namespace payroll

@@ -1,6 +1,6 @@
 // PR_CHECK: stub, check and alignment form as pages, and the one place that sends a page to the
 // check printer.
-#include "main/pr_check.h"
+#include "payroll/pr_check.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 #include "common/report_writer.h"
 #include "platform/keys.h"
 
-namespace taly {
+namespace payroll {
 
 namespace {
 
@@ -305,7 +305,7 @@ CheckPrintOutcome align_and_print(common::Kit& kit, CheckPrinter& printer,
     for (;;) {
         kit.title();
         kit.print_centred(25, kAlignPrompt);
-        kit.blinking_block(kit.roles.title_fg + 16, kit.roles.title_bg);
+        kit.blinking_block(kit.roles.title_fg + platform::kBlink, kit.roles.title_bg);
         kit.wait_key();
         if (kit.last_key == "P" || kit.last_key == "p") break;
         // The test print uses up a form and its check number.
@@ -366,4 +366,4 @@ std::string amount_in_words(double amount) {
     return words;
 }
 
-}  // namespace taly
+}  // namespace payroll

@@ -13,9 +13,9 @@
 #include "common/common_block.h"
 #include "common/layout.h"
 #include "common/payroll_records.h"
-#include "main/limits89.h"
+#include "payroll/limits89.h"
 
-namespace taly {
+namespace payroll {
 
 // All amounts in dollars. gross, federal_tax, state_tax, fica, sdi and net_pay are rounded to
 // cents; the earnings, bonus, union amount, deductions and FUTA/SUI wages are not.
@@ -81,4 +81,4 @@ std::optional<PeriodDate> period_date(std::string_view period_to);
 // same); a balance that does not fit even so is cut as every field is.
 std::string balance_text(double balance, std::size_t width);
 
-}  // namespace taly
+}  // namespace payroll

@@ -6,7 +6,7 @@
 
 #include "common/layout.h"
 
-namespace taly {
+namespace payroll {
 
 // Pay periods a year of a frequency: D 260, W 52, B 26, S 24, M 12, A 1; 0 for any other.
 int pay_periods_per_year(char frequency);
@@ -23,4 +23,4 @@ double state_withholding(double taxable_gross, char exemption_status, double exe
 double state_tax_of_check(double taxable_gross, const common::Record& employee, char frequency,
                           std::string_view state_override);
 
-}  // namespace taly
+}  // namespace payroll

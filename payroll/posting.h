@@ -25,10 +25,14 @@
 #include "common/common_block.h"
 #include "common/layout.h"
 #include "common/payroll_records.h"
-#include "main/calculate_pay.h"
+#include "payroll/calculate_pay.h"
 #include "platform/files.h"
 
-namespace taly {
+namespace payroll {
+
+// The calendar quarter (1..4) of a date MM-DD-YYYY (or MM-DD-YY): quarter 1 for January to
+// March, and so on.
+int quarter_of_date(const std::string& date_text);
 
 // Weeks of pay a check counts in its quarter, by its effective pay frequency: W 1, B 2, S 2,
 // M 4, A 52. A daily check counts none: a day is not a week of pay, and a daily employee's
@@ -143,4 +147,4 @@ platform::Result<std::int64_t> write_entry(
     const std::optional<common::Record>& working, const common::Record& ytd,
     const common::Record& pay_record, std::int64_t reference);
 
-}  // namespace taly
+}  // namespace payroll

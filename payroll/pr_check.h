@@ -22,10 +22,10 @@
 #include "common/kit.h"
 #include "common/layout.h"
 #include "common/payroll_records.h"
-#include "main/calculate_pay.h"
+#include "payroll/calculate_pay.h"
 #include "platform/printer.h"
 
-namespace taly {
+namespace payroll {
 
 // The rate slots as paid in this check: the entry's temporary rate, else its permanent rate,
 // else the employee's rate.
@@ -130,4 +130,4 @@ inline constexpr std::string_view kAmountTooLargeMessage =
 inline constexpr std::string_view kCheckAbandonedMessage =
     "Check abandoned: nothing was posted or recorded";
 
-}  // namespace taly
+}  // namespace payroll

@@ -7,7 +7,7 @@
 //
 // Number form: the rates and the constants are 32-bit floats widened to double (0.093 acts as
 // 0.0930000022...); the limits, deductions and the credit are whole dollars.
-#include "main/s_tax89.h"
+#include "payroll/s_tax89.h"
 
 #include <array>
 #include <limits>
@@ -15,7 +15,7 @@
 #include "common/emp_layout.h"
 #include "common/money.h"
 
-namespace taly {
+namespace payroll {
 
 namespace {
 
@@ -135,4 +135,4 @@ double state_tax_of_check(double taxable_gross, const common::Record& employee, 
     return state_tax;
 }
 
-}  // namespace taly
+}  // namespace payroll

@@ -13,10 +13,10 @@
 #include "common/layout.h"
 #include "common/payroll_records.h"
 #include "common/write_group.h"
-#include "main/calculate_pay.h"
+#include "payroll/calculate_pay.h"
 #include "platform/files.h"
 
-namespace taly {
+namespace payroll {
 
 // A printed pre-paid check, as the writes need it.
 struct PrepaidCheck {
@@ -34,7 +34,8 @@ struct PrepaidCheck {
 // `record_prepaid_check`, the writes of a printed pre-paid check, in this order: the
 // pending-payroll mark; counters record 3 raised and the pre-paid entry (.PRE, the employee
 // number, the 27 values, the rest spaces) at that number; the register record (.CHK) at
-// register_count; the posted year-to-date record (.BAK); the lasting changes of the check in
+// register_count; the posted year-to-date record (.BAK), and the check posted to the kept
+// year-to-date record (.YTD) too, in the same quarter; the lasting changes of the check in
 // the master record (.EMP, store_employee_changes with check_date as period_to), and that
 // whole record copied over the working record (.WRK); counters record 4 (register_count and
 // check_number); its companion record. They are one write group (common/write_group.h), named
@@ -52,4 +53,4 @@ platform::Status record_prepaid_check(const platform::Disk& disk, const common::
 // group is taken back, since the check printed but is not recorded.
 std::string prepaid_group_name(const PrepaidCheck& check);
 
-}  // namespace taly
+}  // namespace payroll

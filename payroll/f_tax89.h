@@ -6,7 +6,7 @@
 
 #include "common/layout.h"
 
-namespace taly {
+namespace payroll {
 
 // The federal tax to withhold from one period's taxable gross, in dollars, not rounded.
 // `exemption_status` "M" takes the married table, any other letter the single one; the
@@ -25,4 +25,4 @@ double federal_allowance(char frequency);
 double federal_tax_of_check(double taxable_gross, const common::Record& employee, char frequency,
                             std::string_view federal_override);
 
-}  // namespace taly
+}  // namespace payroll

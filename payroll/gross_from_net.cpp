@@ -1,14 +1,14 @@
 // Compute gross from net: a bisection on the trial gross. Each trial withholds federal and
 // state tax by the tables and FICA and SDI at their rates (capped at the annual maximums, as if
 // this were the year's only check), rounds the five amounts separately and compares the net.
-#include "main/gross_from_net.h"
+#include "payroll/gross_from_net.h"
 
 #include "common/money.h"
-#include "main/f_tax89.h"
-#include "main/limits89.h"
-#include "main/s_tax89.h"
+#include "payroll/f_tax89.h"
+#include "payroll/limits89.h"
+#include "payroll/s_tax89.h"
 
-namespace taly {
+namespace payroll {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::optional<GrossFromNetError> validate_gross_from_net(std::string_view net,
     return std::nullopt;
 }
 
-}  // namespace taly
+}  // namespace payroll
