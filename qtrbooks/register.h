@@ -6,8 +6,9 @@
 //     companion record: the quarter of its check date);
 //   * a voided check is taken back whole (every amount, its FUTA and SUI wages and its weeks) in
 //     the quarter of its reversal, the companion's void_quarter (without one: the quarter it was
-//     posted to). Taken back in its own quarter it leaves nothing there; taken back in a later
-//     quarter, because its own had been reported, it is an adjustment of that prior quarter;
+//     posted to); a check recorded before companions were kept takes back its amounts alone. Taken
+//     back in its own quarter it leaves nothing there; taken back in a later quarter, because its
+//     own had been reported, it is an adjustment of that prior quarter;
 //   * .BAK holds .YTD and the postings of the entries waiting in .PAY, each in the quarter of its
 //     posting trace;
 //   * .PRE records are no checks and are never read.
@@ -64,6 +65,12 @@ struct RegisterCheck {
     int void_quarter = 0;  // voided: the quarter its reversal went to (0 with `quarter` 0)
 
     bool companion_known() const { return companion.known(); }
+    // Recorded before companion records were kept (none, or the one its void wrote, source E):
+    // what FUTA and SUI wages and weeks its posting added is not known. Its void took back
+    // what the companion says, none of them.
+    bool recorded_before_companions() const {
+        return !companion.known() || companion.source == common::companion::Source::kEarlier;
+    }
     // +1 when the check was posted in quarter q, -1 when it was taken back there, 0 otherwise
     // (a check voided in its own quarter: 0 there).
     int sign_in(int q) const;

@@ -907,6 +907,8 @@ Report reconciliation(const Books& books, const Register& reg, int q,
         std::string checks_text, adjustments_text;
         std::vector<std::string> posted, still;
         for (const Contribution& c : in) {
+            // A check of before the companion records voided in its own quarter: in and out.
+            if (c.check->voided && c.check->void_quarter == c.check->quarter) continue;
             for (int g = 0; g < kGroupCount; ++g)
                 derived[static_cast<std::size_t>(g)] += c.cents(static_cast<Group>(g));
             if (c.sign < 0)
@@ -1283,8 +1285,8 @@ Report verification_report(const Verification& v, const ReportContext& context) 
     }
     lines("CHECKS IN THE REGISTER: " + std::to_string(v.checks) + " (" + std::to_string(v.voided) +
           " VOID, " + std::to_string(v.without_companion) +
-          " WITHOUT COMPANION RECORDS)   ENTRIES WAITING IN .PAY: " + std::to_string(v.entries) +
-          "   EMPLOYEES: " + std::to_string(v.employees));
+          " RECORDED BEFORE COMPANION RECORDS)   ENTRIES WAITING IN .PAY: " +
+          std::to_string(v.entries) + "   EMPLOYEES: " + std::to_string(v.employees));
     sheet.block({""});
     if (!v.differences.empty()) sheet.block({"DIFFERENCES"});
     for (const Finding& f : v.differences) {
@@ -1346,7 +1348,7 @@ std::vector<std::string> verification_summary(const Verification& v, std::size_t
                                          " DIFFERENCE(S), ALL ON THE PRINTOUT");
     lines.push_back("CHECKS READ: " + std::to_string(v.checks) + " (" + std::to_string(v.voided) +
                     " VOID, " + std::to_string(v.without_companion) +
-                    " WITHOUT COMPANION RECORDS), ENTRIES IN .PAY: " + std::to_string(v.entries));
+                    " BEFORE COMPANION RECORDS), ENTRIES IN .PAY: " + std::to_string(v.entries));
     if (!v.differences.empty()) lines.emplace_back();
     for (std::size_t i = 0; i < v.differences.size() && i < shown; ++i)
         lines.push_back(v.differences[i].text.substr(0, kScreenWidth));

@@ -70,7 +70,10 @@ int Contribution::weeks() const {
 }
 
 bool Contribution::wages_known() const {
-    return check ? check->companion_known() : entry->traced;
+    // A reversal takes back what its companion says; a posting made before companion records
+    // were kept added FUTA and SUI wages and weeks no file tells.
+    if (check) return sign < 0 || !check->recorded_before_companions();
+    return entry->traced;
 }
 
 std::vector<Contribution> EmployeeRegister::in(BooksFile file, int column) const {
@@ -94,8 +97,10 @@ std::vector<EmployeeRegister> by_employee(const Books& books, const Register& re
         auto it = index.find(c.employee_number);
         if (it == index.end()) continue;
         EmployeeRegister& e = out[it->second];
-        // Voided in its own quarter: posted and taken back there, nothing left.
-        if (c.voided && c.void_quarter == c.quarter) continue;
+        // Voided in its own quarter: posted and taken back there, nothing left (but the FUTA and
+        // SUI wages and weeks a check of before the companion records added, which its void did
+        // not take back).
+        if (c.voided && c.void_quarter == c.quarter && !c.recorded_before_companions()) continue;
         for (int q = 1; q <= 4; ++q) {
             if (c.quarter == q)
                 e.checks[static_cast<std::size_t>(q - 1)].push_back({&c, nullptr, 1});
@@ -196,7 +201,7 @@ Verification verify(const Books& ytd, const Books& bak, const Register& reg) {
     std::vector<std::string> unknown_companion;
     for (const RegisterCheck& c : reg.checks) {
         if (c.voided) ++v.voided;
-        if (!c.companion_known()) {
+        if (c.recorded_before_companions()) {
             ++v.without_companion;
             if (c.pays()) unknown_companion.push_back(c.name());
         }
@@ -233,10 +238,9 @@ Verification verify(const Books& ytd, const Books& bak, const Register& reg) {
     }
     if (!unknown_companion.empty())
         v.notes.push_back(list_text(unknown_companion, "CHECK", "CHECKS") +
-                          (unknown_companion.size() == 1 ? " HAS" : " HAVE") +
-                          " NO COMPANION RECORD (RECORDED BEFORE THEY WERE KEPT): PLACED IN THE "
-                          "QUARTER OF THE CHECK DATE; THEIR FUTA AND SUI WAGES AND WEEKS CANNOT "
-                          "BE VERIFIED");
+                          (unknown_companion.size() == 1 ? " WAS" : " WERE") +
+                          " RECORDED BEFORE COMPANION RECORDS WERE KEPT: PLACED IN THE QUARTER OF "
+                          "THE CHECK DATE; THEIR FUTA AND SUI WAGES AND WEEKS CANNOT BE VERIFIED");
     for (const WaitingEntry& w : reg.entries)
         if (w.posted && !on_master.contains(w.employee_number))
             v.differences.push_back({w.employee_number,
@@ -266,8 +270,7 @@ Verification verify(const Books& ytd, const Books& bak, const Register& reg) {
                                   ": FUTA WAGES, SUI WAGES AND WEEKS NOT VERIFIED, NOR THE "
                                   "YEAR'S FUTA AND SUI WAGES (" +
                                   list_text(missing, "CHECK", "CHECKS") +
-                                  (missing.size() == 1 ? " WITHOUT A COMPANION RECORD)"
-                                                       : " WITHOUT COMPANION RECORDS)"));
+                                  " RECORDED BEFORE COMPANION RECORDS)");
         }
         const std::pair<const Books*, BooksFile> files[] = {{&ytd, BooksFile::kYearToDate},
                                                             {&bak, BooksFile::kWorking}};

@@ -73,8 +73,8 @@ struct Verification {
     std::vector<std::string> notes;  // what could not be verified, and why
     int checks = 0;                  // register records read
     int voided = 0;
-    int without_companion = 0;
-    int entries = 0;  // .PAY entries read
+    int without_companion = 0;  // recorded before companion records were kept
+    int entries = 0;            // .PAY entries read
     int employees = 0;
 
     bool in_balance() const { return refused.empty() && differences.empty(); }

@@ -5,6 +5,7 @@
 // figures were worked out by hand from the checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -108,9 +109,13 @@ std::string companion_bytes(const CheckRow& row) {
     c.period_ending = row.period_ending;
     c.frequency = row.frequency;
     c.quarter = row.quarter;
-    c.futa_cents = static_cast<long long>(row.pay->futa * 100 + 0.5);
-    c.sui_cents = static_cast<long long>(row.pay->sui * 100 + 0.5);
-    c.weeks = row.pay->weeks;
+    // A check of before the companion records has the one its void wrote: it says nothing of
+    // the FUTA and SUI wages and weeks the check posted.
+    if (row.source != 'E') {
+        c.futa_cents = static_cast<long long>(row.pay->futa * 100 + 0.5);
+        c.sui_cents = static_cast<long long>(row.pay->sui * 100 + 0.5);
+        c.weeks = row.pay->weeks;
+    }
     c.void_quarter = row.void_quarter;
     c.voided_on = row.voided_on;
     return companion::encode(c);
@@ -459,12 +464,12 @@ TEST_F(QuarterBooks, VerifyDerivesEachFileAndNamesEveryDifference) {
     EXPECT_EQ(v.without_companion, 2);
     // The first quarter of ADAMS and BAKER holds checks without companion records.
     const std::vector<std::string> notes = {
-        "CHECKS 00001 00002 HAVE NO COMPANION RECORD (RECORDED BEFORE THEY WERE KEPT): PLACED IN "
-        "THE QUARTER OF THE CHECK DATE; THEIR FUTA AND SUI WAGES AND WEEKS CANNOT BE VERIFIED",
+        "CHECKS 00001 00002 WERE RECORDED BEFORE COMPANION RECORDS WERE KEPT: PLACED IN THE "
+        "QUARTER OF THE CHECK DATE; THEIR FUTA AND SUI WAGES AND WEEKS CANNOT BE VERIFIED",
         "EMP 0001 Q1: FUTA WAGES, SUI WAGES AND WEEKS NOT VERIFIED, NOR THE YEAR'S FUTA AND SUI "
-        "WAGES (CHECK 00001 WITHOUT A COMPANION RECORD)",
+        "WAGES (CHECK 00001 RECORDED BEFORE COMPANION RECORDS)",
         "EMP 0002 Q1: FUTA WAGES, SUI WAGES AND WEEKS NOT VERIFIED, NOR THE YEAR'S FUTA AND SUI "
-        "WAGES (CHECK 00002 WITHOUT A COMPANION RECORD)"};
+        "WAGES (CHECK 00002 RECORDED BEFORE COMPANION RECORDS)"};
     EXPECT_EQ(v.notes, notes);
 
     // .YTD: BAKER's Q1 federal tax edited; .BAK: ADAMS's Q3 FUTA wages and weeks, and his SUI
@@ -489,6 +494,36 @@ TEST_F(QuarterBooks, VerifyDerivesEachFileAndNamesEveryDifference) {
     EXPECT_EQ(v.differences[2].column, 1);
     EXPECT_EQ(v.differences[2].derived, 24000);
     EXPECT_EQ(v.differences[2].held, 24500);
+}
+
+TEST_F(QuarterBooks, ACheckOfBeforeTheCompanionRecordsVoidedLeavesItsWagesUnverified) {
+    // DAVIS got a check before companion records were kept; voided in its quarter, its void
+    // wrote a companion record (source E) and took back its amounts but not the FUTA and SUI
+    // wages and week it had posted, which .YTD still holds.
+    std::vector<CheckRow> rows = kChecks;
+    rows.push_back({"00011", &kDavis, "02-03-89", 'E', "", ' ', 1, 1, "02-06-1989"});
+    std::vector<common::Record> ytd = ytd_records();
+    ASSERT_TRUE(ytd[3].set_money(common::ytd::money_field(Money::futa_wages, 1), 400.00));
+    ASSERT_TRUE(ytd[3].set_money(common::ytd::money_field(Money::sui_wages, 1), 400.00));
+    ASSERT_TRUE(ytd[3].set_money(common::ytd::money_field(Money::futa_wages, 5), 400.00));
+    ASSERT_TRUE(ytd[3].set_money(common::ytd::money_field(Money::sui_wages, 5), 400.00));
+    ytd[3].set_text(common::ytd::weeks_field(1), " 2");
+    const qtr::Books books = books_of(ytd);
+    const qtr::Register reg = register_of(rows);
+    const qtr::Verification v = qtr::verify(books, books, reg);
+    EXPECT_TRUE(v.in_balance()) << v.differences.front().text;
+    EXPECT_EQ(v.without_companion, 3);
+    EXPECT_NE(std::find(v.notes.begin(), v.notes.end(),
+                        "EMP 0004 Q1: FUTA WAGES, SUI WAGES AND WEEKS NOT VERIFIED, NOR THE YEAR'S "
+                        "FUTA AND SUI WAGES (CHECK 00011 RECORDED BEFORE COMPANION RECORDS)"),
+              v.notes.end());
+    // Its money is in and out of the quarter: the reconciliation names it as left out.
+    const qtr::Report rec = qtr::reconciliation(books, reg, 1, context);
+    EXPECT_TRUE(has_line(rec, "EMP 0004 DAVIS, DAN   CHECK 00008; VOIDED, LEFT OUT 00011"))
+        << all_lines(rec);
+    EXPECT_TRUE(has_line(rec,
+                         "IN BALANCE: THE CHECK REGISTER AGREES WITH THE YEAR-TO-DATE FILE "
+                         "FOR QUARTER 1"));
 }
 
 // --- the programs ---------------------------------------------------------------------------
@@ -631,7 +666,7 @@ TEST_F(QuarterBooksProgram, VerifyTheBooksFromTheMiscReportsMenu) {
     EXPECT_EQ(dumps[1].trimmed(9), " IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER")
         << dumps[1].text_block();
     EXPECT_EQ(dumps[1].trimmed(10),
-              " CHECKS READ: 10 (2 VOID, 2 WITHOUT COMPANION RECORDS), ENTRIES IN .PAY: 0");
+              " CHECKS READ: 10 (2 VOID, 2 BEFORE COMPANION RECORDS), ENTRIES IN .PAY: 0");
     EXPECT_TRUE(dumps[1].contains("3 NOTE(S) OF WHAT COULD NOT BE VERIFIED: SEE THE PRINTOUT"))
         << dumps[1].text_block();
     EXPECT_TRUE(is_master_menu(dumps[2])) << dumps[2].text_block();
@@ -685,7 +720,7 @@ TEST_F(QuarterBooksProgram, QtrbooksVerifyFromTheCommandLine) {
     EXPECT_EQ(run.last().trimmed(1), "IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER")
         << run.last().text_block();
     EXPECT_EQ(run.last().trimmed(2),
-              "CHECKS READ: 10 (2 VOID, 2 WITHOUT COMPANION RECORDS), ENTRIES IN .PAY: 1");
+              "CHECKS READ: 10 (2 VOID, 2 BEFORE COMPANION RECORDS), ENTRIES IN .PAY: 1");
     std::string printout = machine.printer("LPT1");
     EXPECT_NE(printout.find("KORV BAKERY"), std::string::npos) << printout;
     EXPECT_NE(printout.find("IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER"),
