@@ -332,20 +332,27 @@ int make_backup(platform::Disk& disk, const platform::Clock& clock, std::ostream
         return kExitFailed;
     };
     for (const Source& source : sources) {
+        // The name shows while its file is copied and checked (a large file takes a while).
+        out << "  " << pad_right(source.name, 12) << std::flush;
         const std::string copy = folder->path() + "/" + source.name;
         platform::Result<platform::CopiedFile> copied = platform::copy_host_file(source.host, copy);
-        if (!copied) return fail(copied.status(), "CANNOT COPY " + source.name);
+        if (!copied) {
+            out << "\n";
+            return fail(copied.status(), "CANNOT COPY " + source.name);
+        }
         platform::Result<bool> same = platform::same_bytes(source.host, copy);
-        if (!same) return fail(same.status(), "CANNOT CHECK THE COPY OF " + source.name);
+        if (!same) {
+            out << "\n";
+            return fail(same.status(), "CANNOT CHECK THE COPY OF " + source.name);
+        }
         if (!*same) {
             (void)folder->remove_with_files();
-            out << "THE COPY OF " << source.name << " DIFFERS FROM THE FILE - " << kNoBackup
+            out << "\nTHE COPY OF " << source.name << " DIFFERS FROM THE FILE - " << kNoBackup
                 << "\n";
             return kExitFailed;
         }
         manifest.files.push_back({source.name, copied->size, copied->sha256});
-        out << "  " << pad_right(source.name, 12) << pad_left(grouped(copied->size), 12)
-            << " bytes  copied and checked\n";
+        out << pad_left(grouped(copied->size), 12) << " bytes  copied and checked\n";
     }
     // Written last: until it is there, the folder is no backup.
     Status written = folder->write_file(kManifestName, manifest_text(manifest));
@@ -540,15 +547,16 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
         const ManifestEntry& entry = manifest->files[i];
         std::string target_dos =
             entry.name == common::kDriveFile ? entry.name : data_path + entry.name;
+        // The name shows while its file is copied (a large file takes a while).
+        out << "  " << pad_right(entry.name, 12) << std::flush;
         platform::Result<platform::CopiedFile> copied = folder->copy_file(sources[i], targets[i]);
         if (!copied || copied->sha256 != entry.sha256) {
-            out << "CANNOT RESTORE " << entry.name
+            out << "\nCANNOT RESTORE " << entry.name
                 << (copied ? " (IT CHANGED AS IT WAS READ)" : " (" + reason(copied.status()) + ")")
-                << "; the files listed above are restored, the others are not.\n";
+                << "; the files shown restored above are restored, the others are not.\n";
             return kExitFailed;
         }
-        out << "  " << pad_right(entry.name, 12) << pad_left(grouped(copied->size), 12)
-            << " bytes  restored to " << target_dos << "\n";
+        out << pad_left(grouped(copied->size), 12) << " bytes  restored to " << target_dos << "\n";
     }
     // The files that say what is under way (a prepared payroll, a payroll run) describe the
     // data after the backup: left beside the restored files they would send the programs to

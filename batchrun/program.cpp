@@ -180,6 +180,31 @@ platform::Status record_unpaid_form(common::Kit& kit, RunLog& log, FormLine line
 
 enum class Printing { kDone, kStopped, kFailed };
 
+// A run of more checks than this shows a progress bar while it prints.
+constexpr long long kProgressBarAbove = 100;
+constexpr long long kBarCells = 60;
+
+// The net pay of a planned check, in whole cents, as its register record carries it.
+long long net_cents(const RunHeader& header, const PlannedCheck& check) {
+    return totals_of({register_record(header, check, 0)}).net;
+}
+
+// A long run's progress under the line of the check printing: the checks printed of the
+// run's checks, the net pay they carry and a bar.
+void show_progress(common::Kit& kit, long long printed, long long total, long long net) {
+    std::string amount = common::print_using("#########.##", {static_cast<double>(net) / 100});
+    amount.erase(0, amount.find_first_not_of(' '));
+    std::string text = "Checks printed: " + std::to_string(printed) + " of " +
+                       std::to_string(total) + "   Net pay so far: " + amount;
+    text.resize(72, ' ');
+    kit.normal();
+    kit.print_at(21, 5, text);
+    const long long filled = total > 0 ? std::min(printed, total) * kBarCells / total : 0;
+    kit.print_at(22, 5,
+                 std::string(static_cast<std::size_t>(filled), '\xDB') +
+                     std::string(static_cast<std::size_t>(kBarCells - filled), '\xB0'));
+}
+
 // The alignment forms, then every check not printed yet, each recorded as it goes out. kFailed:
 // a write did not land (`failure` says which); the run stops there.
 Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan, platform::Status& failure) {
@@ -200,6 +225,7 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan, platform:
         kit.wait_key();
         if (kit.last_key == "P" || kit.last_key == "p") break;
         const FormLine line{FormEvent::kAlignment, 0, log.next_voucher(), log.next_number()};
+        kit.refresh(true);
         const bool sent = printer.send(kit, payroll::alignment_page(block.stub_mode)) ==
                           payroll::CheckPrintOutcome::kPrinted;
         if (platform::Status recorded = record_unpaid_form(kit, log, line, ""); !recorded)
@@ -211,6 +237,16 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan, platform:
     }
     kit.normal();
     kit.print_centred(25, std::string(78, ' '));
+    // What the screen shows of the run's progress; a resumed run counts the checks it printed
+    // before it stopped.
+    const auto total = static_cast<long long>(plan.checks.size());
+    const bool progress_bar = total > kProgressBarAbove;
+    long long printed_checks = 0, printed_net = 0;
+    for (std::size_t i = 0; i < plan.checks.size(); ++i) {
+        if (!log.printed(static_cast<long long>(i))) continue;
+        ++printed_checks;
+        printed_net += net_cents(log.header, plan.checks[i]);
+    }
     int session_checks = 0;
     for (std::size_t i = 0; i < plan.checks.size(); ++i) {
         const long long index = static_cast<long long>(i);
@@ -229,6 +265,9 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan, platform:
                          std::string(check.employee.text(common::emp::employee_number)) + "  (" +
                          std::to_string(i + 1) + " of " + std::to_string(plan.checks.size()) +
                          ")   ");
+        if (progress_bar) show_progress(kit, printed_checks, total, printed_net);
+        // The terminal shows what prints before the printer takes the time it takes.
+        kit.refresh(true);
         const payroll::CheckFigures figures{check.pay, check.entry, check.employee, check.ytd,
                                             payroll::rates_as_paid(check.entry, check.employee)};
         bool sent = printer.send(kit, payroll::stub_page(block, figures)) ==
@@ -258,7 +297,12 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan, platform:
             return failed(recorded);
         log.forms.push_back(printed);
         stop_point("recorded:" + std::to_string(session_checks));
+        ++printed_checks;
+        printed_net += net_cents(log.header, check);
+        if (progress_bar) show_progress(kit, printed_checks, total, printed_net);
+        kit.refresh();
     }
+    kit.refresh(true);
     printer.close(kit);
     return Printing::kDone;
 }
@@ -276,25 +320,34 @@ std::vector<common::Record> run_register_records(common::Kit& kit, const RunLog&
     return records;
 }
 
+// The run summary on the register printer, a page of its own: a form feed first, so that it
+// never follows the last check onto the next check form, and the condensed print code around it
+// when a line is wider than the 80 columns of normal print. With one printer for checks and
+// registers, the operator first puts plain paper in.
 void print_summary(common::Kit& kit, const std::vector<std::string>& lines) {
-    std::string device = kit.block().register_printer;
-    const std::string name = platform::printer_device_name(device);
-    int width = 0;
-    if (name.starts_with("COM")) {
-        device += "CS,LF";
-        width = 140;
-    } else if (name.starts_with("LPT")) {
-        width = 140;
+    const common::CommonBlock& block = kit.block();
+    // On one printer the summary follows the checks: a printer file keeps their text.
+    const bool one_printer =
+        platform::same_printer(kit.disk(), block.check_printer, block.register_printer);
+    if (one_printer) {
+        wait_any_key(kit,
+                     "Put plain paper in the printer for the run summary, then press any key...");
+        kit.print_centred(25, std::string(78, ' '));
     }
-    platform::PrinterChannel printer;
-    if (!kit.trap(common::printer_file_status(kit.disk(), kit.block(), device))) return;
-    auto opened = platform::PrinterChannel::open(kit.disk(), device, width);
-    if (!kit.trap(opened.status())) return;
-    printer = std::move(*opened);
+    kit.refresh(true);
+    platform::PrinterChannel printer =
+        common::open_printer(kit, block.register_printer, "RUN-SUMMARY", 140, 140, 0, one_printer);
+    if (!printer.is_open()) return;
     common::PrinterReportSink sink(kit, printer);
-    common::ReportWriter out(common::ReportFormat::register_printer(kit.block()));
+    common::ReportWriter out(common::ReportFormat::register_printer(block));
     out.add_sink(sink);
+    constexpr std::size_t kNormalColumns = 80;
+    const bool condensed = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.size() > kNormalColumns;
+    });
     constexpr std::size_t kHeading = 4;  // title, dates, a blank line, the column heads
+    out.form_feed(false);
+    if (condensed) out.condensed();
     int on_page = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (on_page == kSummaryLinesPerPage) {
@@ -305,6 +358,7 @@ void print_summary(common::Kit& kit, const std::vector<std::string>& lines) {
         out.line(lines[i]);
         ++on_page;
     }
+    if (condensed) out.normal();
     out.form_feed(false);
     out.finish();
     kit.trap(printer.close());

@@ -205,6 +205,7 @@ std::optional<RunLog> parse_run_log(std::string_view bytes, std::string* why) {
                     break;
                 case FormEvent::kPrinted:
                 case FormEvent::kSpoiled: {
+                    // An outcome with no start before it: there is no form line to compare.
                     if (!pending) return refuse(damaged);
                     const FormLine& begun = log.forms.back();
                     if (begun.check != form.check || begun.voucher != form.voucher ||

@@ -156,6 +156,9 @@ class Kit {
     void print_line(std::string_view text = {}) { screen().print_line(text); }
     void show_cursor(bool visible) { screen().set_cursor_visible(visible); }
     void beep() { console_.beep(); }
+    // The screen shown during long work (platform/console.h): `now` before each form or copy,
+    // otherwise at most every quarter second, so a loop may call it on every record.
+    void refresh(bool now = false) { console_.refresh(now); }
 
     // The column print_centred uses for a text of this length (the variant's base − length ÷ 2
     // in 32-bit floating point, rounded to nearest, a half going up).

@@ -22,7 +22,7 @@ std::string ReportPage::text() const {
 
 platform::PrinterChannel open_printer(Kit& kit, std::string_view device_text,
                                       std::string_view report, int parallel_width, int serial_width,
-                                      int form_lines) {
+                                      int form_lines, bool append_to_file) {
     std::string text(device_text);
     const std::string device = platform::printer_device_name(device_text);
     int width = 0;
@@ -34,8 +34,12 @@ platform::PrinterChannel open_printer(Kit& kit, std::string_view device_text,
     }
     // A printer file that is a file of the system is refused before anything is written to it.
     if (!kit.trap(printer_file_status(kit.disk(), kit.block(), device_text))) return {};
-    const platform::PrintJob job{std::string(report), kit.block().condensed_print,
-                                 kit.block().normal_print, form_lines, &kit.clock()};
+    const platform::PrintJob job{std::string(report),
+                                 kit.block().condensed_print,
+                                 kit.block().normal_print,
+                                 form_lines,
+                                 &kit.clock(),
+                                 append_to_file};
     platform::Result<platform::PrinterChannel> opened =
         platform::PrinterChannel::open(kit.disk(), text, width, job);
     if (!kit.trap(opened.status())) return {};

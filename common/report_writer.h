@@ -67,9 +67,11 @@ class ReportSink {
 // takes the block's mode strings and forms of `form_lines` lines (0: the paper's length). A
 // failure goes through the kit's error trap and a closed channel comes back; so does a printer
 // file that is a file of the system (common/read_drv.h, printer_file_status: 75).
+// `append_to_file`: a printer file is appended to rather than made anew (platform::PrintJob).
 platform::PrinterChannel open_printer(Kit& kit, std::string_view device_text,
                                       std::string_view report, int parallel_width,
-                                      int serial_width = 0, int form_lines = 0);
+                                      int serial_width = 0, int form_lines = 0,
+                                      bool append_to_file = false);
 
 // A printer channel through the kit's error trap.
 class PrinterReportSink : public ReportSink {

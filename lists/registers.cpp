@@ -476,8 +476,10 @@ Outcome print_register(Lists& lists, int code) {
     };
     // Selection: the count first, so that the work file is made as long as it needs to be.
     std::int64_t n = 0;
-    for (std::int64_t r = 1; r <= records; ++r)
+    for (std::int64_t r = 1; r <= records; ++r) {
+        kit.refresh();
         if (in_period(r)) ++n;
+    }
     const std::string sort_path = common::data_file(block, common::ext::kSort);
     common::SortWorkFile sorted;
     auto created = common::SortWorkFile::create(kit.disk(), sort_path, n);
@@ -493,6 +495,7 @@ Outcome print_register(Lists& lists, int code) {
     out.line_count = 56;
     out.page_number = 0;
     kit.print_centred(12, kind.status_message);
+    kit.refresh(true);
 
     auto hand_back = [&]() {
         kit.trap(sorted.close());
@@ -512,6 +515,7 @@ Outcome print_register(Lists& lists, int code) {
     std::string previous_group;
     out.condensed();
     for (std::int64_t p = 1; p <= n; ++p) {
+        kit.refresh();
         const common::Record check = checks.record(sorted.register_record(p));
         const std::string this_group = group_of(code, check);
         if (p > 1 && this_group != previous_group) {

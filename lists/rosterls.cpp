@@ -180,6 +180,7 @@ void employee_lines(Lists& lists, const common::Record& r) {
 void start_list(Lists& lists, std::string_view status_message, bool condensed) {
     for (;;) {
         lists.kit.print_centred(12, status_message);
+        lists.kit.refresh(true);
         lists.kit.error_code = 0;
         lists.report.restart();
         if (condensed)
@@ -228,6 +229,7 @@ Outcome print_employee_list(Lists& lists) {
     out.page_number = 1;
     out.line_count = 0;
     for (std::size_t e = 0; e < table.size(); ++e) {
+        lists.kit.refresh();
         common::Record record = file.read(table[e].record);
         if (out.line_count == 0) {
             employee_heading(lists);
@@ -334,6 +336,7 @@ Outcome print_month_list(Lists& lists, bool birthdays) {
     out.line_count = 0;
     out.page_number = 1;
     for (const NameEntry& entry : table) {
+        lists.kit.refresh();
         if (out.line_count == 0) {
             month_heading(lists, birthdays, kMonthNames[month_number]);
             out.line_count += 12;
@@ -369,6 +372,7 @@ Outcome run_on(common::Kit& kit, common::ReportSink& sink) {
     auto checks = common::read_counters(kit.disk(), kit.block(), common::counters::kRegister);
     if (kit.trap(checks.status())) lists.register_count = checks->count();
     kit.print_centred(12, "SORTING, PLEASE WAIT...");
+    kit.refresh(true);
 
     switch (code) {
         case common::code::lists::kEmployeeList:

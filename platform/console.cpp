@@ -25,13 +25,31 @@ std::unique_ptr<Console> make_console(std::string program_name) {
     if (kind != nullptr && std::string(kind) == "headless") {
         SystemClock system;
         const char* log = std::getenv("KORVALDEN_SCREEN_LOG");
-        console = std::make_unique<HeadlessConsole>(std::move(program_name), system.now(),
-                                                    log != nullptr ? log : "");
+        auto headless = std::make_unique<HeadlessConsole>(std::move(program_name), system.now(),
+                                                          log != nullptr ? log : "");
+        const char* refreshes = std::getenv("KORVALDEN_LOG_REFRESHES");
+        headless->log_refreshes(refreshes != nullptr && std::string(refreshes) == "1");
+        console = std::move(headless);
     } else {
         console = make_terminal_console(std::move(program_name));
     }
     set_active_console(console.get());
     return console;
+}
+
+bool Console::refresh(bool now) {
+    const DateTime t = clock().now();
+    const double seconds = static_cast<double>(days_from_civil(t.year, t.month, t.day)) * 86400.0 +
+                           t.seconds_since_midnight();
+    // A clock set back (the operator's TIME, a host clock put right) shows at once.
+    const double since = seconds - last_refresh_;
+    if (!now && refreshed_before_ && since >= 0 && since < kRefreshInterval) return false;
+    present();
+    refreshed_before_ = true;
+    last_refresh_ = seconds;
+    ++refresh_count_;
+    refreshed();
+    return true;
 }
 
 void end_program(int status) {

@@ -30,6 +30,14 @@ class Console {
 
     // Shows the grid as it stands (the terminal sends only what changed).
     virtual void present() = 0;
+    // Shows the grid in the middle of long work, where no key wait presents it: at once when
+    // `now` (before each form a printer gets), otherwise only when the last refresh is
+    // kRefreshInterval or more ago by this console's clock, so that a loop may call it on every
+    // record it handles. True when the grid was shown.
+    bool refresh(bool now = false);
+    static constexpr double kRefreshInterval = 0.25;  // seconds
+    // The refreshes that showed the grid so far.
+    long refresh_count() const { return refresh_count_; }
     // One key as a DOS key text. `timeout_seconds` < 0 waits as long as it takes; otherwise
     // nullopt when no key came within that time. The grid is presented first.
     virtual std::optional<std::string> read_key(double timeout_seconds) = 0;
@@ -52,7 +60,15 @@ class Console {
     virtual Clock& clock() = 0;
 
   protected:
+    // After a refresh has shown the grid (the headless console may log it).
+    virtual void refreshed() {}
+
     Screen screen_;
+
+  private:
+    long refresh_count_ = 0;
+    bool refreshed_before_ = false;
+    double last_refresh_ = 0;  // seconds on the console's clock
 };
 
 // The console the environment asks for. `program_name` labels the screen dumps. On failure

@@ -166,6 +166,10 @@ std::string HeadlessConsole::render(std::string_view label) const {
     return out;
 }
 
+void HeadlessConsole::refreshed() {
+    if (log_refreshes_) dump("refresh " + std::to_string(refresh_count()));
+}
+
 void HeadlessConsole::dump(std::string_view label) {
     if (log_path_.empty()) return;
     std::FILE* log = std::fopen(log_path_.c_str(), "ab");

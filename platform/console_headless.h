@@ -7,6 +7,9 @@
 // <Del> <PgUp> <PgDn> <Space> <Ctrl-A>..<Ctrl-Z> <lt> <gt> <#nnn> (a raw character code);
 // <dump> (log the screen), <wait S> (let S seconds pass on the virtual clock), <tick> (0.2 s).
 // End of input while a key is awaited ends the program with kExitEndOfInput.
+//
+// With KORVALDEN_LOG_REFRESHES=1 every refresh (Console::refresh) that shows the grid is a dump
+// too, labelled "refresh N" (N counting from 1), so a test can see what long work showed.
 #pragma once
 
 #include <cstdio>
@@ -33,8 +36,12 @@ class HeadlessConsole : public Console {
     Clock& clock() override { return clock_; }
 
     int beeps() const { return beeps_; }
+    void log_refreshes(bool on) { log_refreshes_ = on; }
     // The dump text of the grid (as written to the log).
     std::string render(std::string_view label) const;
+
+  protected:
+    void refreshed() override;
 
   private:
     struct Token {
@@ -49,6 +56,7 @@ class HeadlessConsole : public Console {
     std::string log_path_;
     std::function<int()> read_byte_;
     int beeps_ = 0;
+    bool log_refreshes_ = false;
     double pending_wait_ = 0;  // what is left of a <wait> that a timeout cut short
 };
 

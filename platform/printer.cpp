@@ -390,6 +390,44 @@ std::string printer_device_name(std::string_view device_text) {
     return {};
 }
 
+namespace {
+
+std::string real_or_given(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return path;
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+// Where a device text's printout goes, as open() sends it, in one comparable text.
+std::string printer_target(const Disk& disk, std::string_view device_text) {
+    const std::string device = printer_device_name(device_text);
+    if (device.empty()) {
+        Result<std::string> host = disk.host_path(device_text);
+        return host ? "file:" + real_or_given(*host) : "name:" + to_upper_ascii(device_text);
+    }
+    const char* value = std::getenv(("KORVALDEN_" + device).c_str());
+    std::string setting = value != nullptr ? value : "";
+    if (to_upper_ascii(setting.substr(0, 4)) == "PDF:") {
+        setting = setting.substr(4);
+        if (setting.empty() || setting.front() != '|') return "pdf:" + device;
+    }
+    if (!setting.empty() && setting.front() == '|') return "command:" + setting.substr(1);
+    if (!setting.empty()) return "file:" + real_or_given(setting);
+    const std::string machine = disk.drives().machine();
+    if (machine.empty()) return "device:" + device;
+    return "file:" + real_or_given(machine + "/PRINTER/" + device);
+}
+
+}  // namespace
+
+bool same_printer(const Disk& disk, std::string_view a, std::string_view b) {
+    const std::string device_a = printer_device_name(a);
+    if (!device_a.empty() && device_a == printer_device_name(b)) return true;
+    return printer_target(disk, a) == printer_target(disk, b);
+}
+
 Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view device_text,
                                             int width, const PrintJob& job) {
     // The machine's own PDF and PRINTER folders are written as its drives are: never through a
@@ -418,11 +456,13 @@ Result<PrinterChannel> PrinterChannel::open(const Disk& disk, std::string_view d
     if (device.empty()) {
         // Any other name is an output file on the DOS disk, made anew through the disk: a
         // private file of its drive, never a link out of it.
-        if (Status made = disk.write_bytes_atomic(device_text, ""); !made) return made;
+        const bool keep = job.append_to_file && disk.probe(device_text).is_ok();
+        if (!keep)
+            if (Status made = disk.write_bytes_atomic(device_text, ""); !made) return made;
         Result<std::string> host = disk.host_path(device_text);
         if (!host) return host.status();
         Result<std::unique_ptr<PrinterSink>> sink =
-            open_file(*host, false, std::string(device_text), false);
+            open_file(*host, keep, std::string(device_text), false);
         if (!sink) return sink.status();
         return PrinterChannel(std::move(*sink), width, pdf_in(pdf_folder));
     }

@@ -49,6 +49,9 @@ struct PrintJob {
     // runs on from KORVALDEN_DATE / KORVALDEN_TIME. Null: the clock of the program's console
     // (the system clock when there is none).
     const Clock* clock = nullptr;
+    // A printer named as a file is made anew when it opens (as DOS opens a file for output);
+    // true appends to it instead (a printout that follows another one on the same file).
+    bool append_to_file = false;
 };
 
 class PrinterSink {
@@ -112,5 +115,11 @@ std::string paper_text(std::string_view text);
 
 // The device name of a device text: "LPT1", "COM2", or empty for a file name.
 std::string printer_device_name(std::string_view device_text);
+
+// True when two device texts reach one printer as PrinterChannel::open maps them: one DOS
+// device ("LPT1:" and "PRN", "COM1:9600,N,8,1," and "COM1:1200,N,8,1,"), two devices set to one
+// file or one command (KORVALDEN_LPT1 and KORVALDEN_LPT2), or one file by two names. A device
+// that takes its PDFs into a folder is a printer of its own: each printout is a file of its own.
+bool same_printer(const Disk& disk, std::string_view a, std::string_view b);
 
 }  // namespace platform

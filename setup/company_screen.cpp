@@ -161,6 +161,8 @@ void copy_working_files(common::Kit& kit, const platform::Disk& disk) {
     for (const auto& [master, working] : copies) {
         const std::string target = common::data_file(block, working);
         if (pending && disk.probe(target)) continue;
+        // A large file takes a while: the screen is shown as it stands first.
+        kit.refresh(true);
         kit.trap(disk.copy(common::data_file(block, master), target));
     }
 }

@@ -241,12 +241,14 @@ std::optional<InstallPaths> install(common::Kit& kit) {
             return std::nullopt;
         }
         kit.print_centred(kMessageRow, "INSTALLING PROGRAM FILES...");
+        kit.refresh(true);
         kit.trap(platform::copy_current_directory(disk, paths.program_directory));
         kit.beep();
         kit.beep();
         kit.print_centred(kMessageRow, "PLEASE INSERT DISK #2 NOW, AND PRESS A KEY");
         kit.wait_key();
         installation_message(kit, "INSTALLING PROGRAM FILES...");
+        kit.refresh(true);
         kit.trap(platform::copy_current_directory(disk, paths.program_directory));
     }
     installation_message(kit, "FINISHED...");

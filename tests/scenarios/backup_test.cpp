@@ -10,11 +10,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "backup/back.h"
+#include "platform/drive_map.h"
+#include "platform/files.h"
 #include "platform/sha256.h"
 #include "tests/scenarios/harness.h"
 
@@ -158,6 +161,60 @@ TEST_F(Back, TwoBackupsAreKeptEachCheckedWithItsManifest) {
         ASSERT_TRUE(parsed.has_value()) << manifest;
         EXPECT_EQ(parsed->files.size(), 4u);
     }
+}
+
+// The report as it stood at each flush of its stream.
+class FlushRecorder : public std::stringbuf {
+  public:
+    std::vector<std::string> flushed;
+
+  protected:
+    int sync() override {
+        flushed.push_back(str());
+        return 0;
+    }
+};
+
+// Each file's name is on the screen (flushed) before the file is copied, and the finished
+// line reads as before: "  NAME  size bytes  copied and checked" (or "restored to ...").
+TEST_F(Back, EachFileIsNamedBeforeItIsCopied) {
+    // BACK runs in the program directory, the DOS current directory of its process.
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(machine.host("C:\\PAY89"));
+    struct GoBack {
+        std::filesystem::path to;
+        ~GoBack() { std::filesystem::current_path(to); }
+    } go_back{was};
+    platform::DriveMap map;
+    map.set_machine(machine.root());
+    platform::HostDisk disk(map);
+    platform::VirtualClock clock(platform::DateTime{1989, 6, 15, 10, 30, 0});
+    auto named_before = [](const FlushRecorder& report, std::string_view done) {
+        const std::string text = report.str();
+        int lines = 0;
+        for (std::size_t at = text.find(done); at != std::string::npos;
+             at = text.find(done, at + 1), ++lines) {
+            const std::size_t start = text.rfind('\n', at) + 1;
+            const std::string upto_name = text.substr(0, start + 14);  // "  " and 12 for the name
+            EXPECT_NE(std::find(report.flushed.begin(), report.flushed.end(), upto_name),
+                      report.flushed.end())
+                << text.substr(start, at - start);
+        }
+        return lines;
+    };
+    FlushRecorder backed_up;
+    std::ostream backup_report(&backed_up);
+    ASSERT_EQ(backup::make_backup(disk, clock, backup_report), backup::kExitDone)
+        << backed_up.str();
+    EXPECT_EQ(named_before(backed_up, " bytes  copied and checked"), 4) << backed_up.str();
+
+    FlushRecorder restored;
+    std::ostream restore_report(&restored);
+    std::istringstream no_input;
+    ASSERT_EQ(backup::restore_backup(disk, "19890615-103000", false, no_input, restore_report),
+              backup::kExitDone)
+        << restored.str();
+    EXPECT_EQ(named_before(restored, " bytes  restored to "), 4) << restored.str();
 }
 
 TEST_F(Back, DriveAMissingIsAClearFailure) {

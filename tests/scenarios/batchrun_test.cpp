@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "common/emp_layout.h"
 #include "common/layout.h"
 #include "common/mbf.h"
+#include "common/payroll_records.h"
 #include "tests/scenarios/crash_points.h"
 #include "tests/scenarios/harness.h"
 
@@ -657,6 +661,291 @@ TEST_F(BatchRun, WorkThatWouldChangeAnUnfinishedRunIsRefused) {
     EXPECT_TRUE(crash_points::shows(finished, "The payroll run is complete."))
         << finished.last().text_block();
     EXPECT_FALSE(machine.exists(kRun));
+}
+
+}  // namespace
+
+namespace {
+
+std::string host_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every PDF of a shell pattern as pdftotext -layout reads it, "" when there is none.
+std::string pdf_text(const std::string& pattern) {
+    std::string text;
+    FILE* pipe = ::popen(
+        ("for f in " + pattern + "; do [ -f \"$f\" ] && pdftotext -layout \"$f\" -; done").c_str(),
+        "r");
+    if (pipe == nullptr) return text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    ::pclose(pipe);
+    return text;
+}
+
+// The run summary after the last check: a page of its own (a form feed first), condensed print
+// around its lines wider than 80 columns, every column on its PDF; and, when the checks and the
+// summary go to one printer, a prompt to put plain paper in before it prints.
+struct SummaryCase {
+    const char* name;
+    const char* check_printer;
+    bool shared_file;  // LPT1 and LPT2 both set to one file
+    bool one_printer;
+    bool dos_file = false;  // both printers the one file C:\OUT.TXT of DRIVE.FL
+};
+
+class BatchRunSummary : public BatchRun, public ::testing::WithParamInterface<SummaryCase> {};
+
+TEST_P(BatchRunSummary, TheSummaryStartsAPageOfItsOwnCondensedAndWhole) {
+    const SummaryCase& c = GetParam();
+    block.check_printer = c.check_printer;
+    block.condensed_print = "\x0f";
+    block.normal_print = "\x12";
+    const std::string shared = machine.root() + "/printer.txt";
+    if (c.shared_file) {
+        machine.env["KORVALDEN_LPT1"] = shared;
+        machine.env["KORVALDEN_LPT2"] = shared;
+    }
+    if (c.dos_file) block.check_printer = block.register_printer = "C:\\OUT.TXT";
+    prepare();
+    // The dump comes at the first key wait after the checks: the prompt, or the closing screen.
+    RunResult result = run(kToRun + "<F7><F7>P<dump>" + (c.one_printer ? " " : "") + " x<Ctrl-S>");
+    const std::vector<scenario::ScreenDump> dumps = result.script_dumps();
+    ASSERT_FALSE(dumps.empty());
+    const scenario::ScreenDump& after_checks = dumps.back();
+    EXPECT_EQ(after_checks.contains("Put plain paper in the printer for the run summary, then "
+                                    "press any key..."),
+              c.one_printer)
+        << after_checks.text_block();
+    if (c.one_printer) {
+        EXPECT_NE(after_checks.text(25, 1, 80).find("Put plain paper"), std::string::npos);
+        EXPECT_TRUE(crash_points::shows(result, "The payroll run is complete."));
+    }
+
+    // A printer file made anew for the summary would lose the checks' text before it.
+    const std::string register_text = c.dos_file      ? machine.read("C:\\OUT.TXT")
+                                      : c.shared_file ? host_file(shared)
+                                                      : machine.printer();
+    const std::size_t title = register_text.find("PAYROLL RUN SUMMARY");
+    ASSERT_NE(title, std::string::npos) << register_text;
+    ASSERT_GE(title, 2u);
+    EXPECT_EQ(register_text.substr(title - 2, 2), "\f\x0f");
+    if (c.one_printer) {
+        // Straight after the last check's 42 lines.
+        const std::string checks = register_text.substr(0, title - 2);
+        EXPECT_EQ(checks.substr(0, joined(kFirstStub).size()), joined(kFirstStub));
+        std::size_t lines = 0;
+        for (std::size_t p = checks.find("\r\n"); p != std::string::npos;
+             p = checks.find("\r\n", p + 2))
+            ++lines;
+        EXPECT_EQ(lines, 7u * 42);
+    } else {
+        EXPECT_EQ(title, 2u);
+    }
+    const std::string summary = register_text.substr(title);
+    ASSERT_GE(summary.size(), 2u);
+    EXPECT_EQ(summary.substr(summary.size() - 2), "\x12\f");
+    const std::size_t heads = summary.find("CHECK  EMP#");
+    ASSERT_NE(heads, std::string::npos);
+    EXPECT_GT(summary.find("\r\n", heads) - heads, 80u);  // the reason for condensed print
+    EXPECT_EQ(summary.find('\x0f'), std::string::npos);   // once, before the title
+    EXPECT_EQ(summary.find('\x12'), summary.size() - 2);
+
+    // Its PDF holds every column of every line: the heads and the last amount of each check.
+    const std::string pdf = pdf_text(machine.root() + "/PDF/BATCHRUN-RUN-SUMMARY-*.pdf");
+    ASSERT_NE(pdf.find("PAYROLL RUN SUMMARY"), std::string::npos) << pdf;
+    for (const char* head :
+         {"GROSS", "FED TAX", "FICA", "STATE TAX", "SDI", "TIPS/MEALS", "DEDUCTIONS", "NET PAY"})
+        EXPECT_NE(pdf.find(head), std::string::npos) << head << "\n" << pdf;
+    for (std::size_t at = summary.find("\r\n00124"); at != std::string::npos;
+         at = summary.find("\r\n001", at + 2)) {
+        const std::size_t end = summary.find("\r\n", at + 2);
+        const std::string line = summary.substr(at + 2, end - at - 2);
+        const std::string net = line.substr(line.find_last_of(' ') + 1);
+        const std::size_t in_pdf = pdf.find(line.substr(0, 5));
+        ASSERT_NE(in_pdf, std::string::npos) << line;
+        EXPECT_NE(pdf.substr(in_pdf, pdf.find('\n', in_pdf) - in_pdf).find(net), std::string::npos)
+            << line << "\n"
+            << pdf;
+    }
+    EXPECT_EQ(pdf.find("TOTALS"), pdf.rfind("TOTALS"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Printers, BatchRunSummary,
+                         ::testing::Values(SummaryCase{"TwoPrinters", "LPT2:", false, false},
+                                           SummaryCase{"OneDevice", "LPT1:", false, true},
+                                           SummaryCase{"TwoDevicesToOneFile", "LPT2:", true, true},
+                                           SummaryCase{"OneFileOfTheConfiguration", "LPT2:", false,
+                                                       true, true}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The screen while checks print: BATCHRUN shows it before each form, never waiting for a key to
+// do so (each refresh is a dump of its own here), and a run of more than 100 checks shows a
+// progress bar with the checks printed and their net pay.
+std::vector<scenario::ScreenDump> refreshes_of(const RunResult& result) {
+    std::vector<scenario::ScreenDump> refreshes;
+    for (const scenario::ScreenDump& d : result.dumps)
+        if (d.program == "BATCHRUN" && d.label.starts_with("refresh ")) refreshes.push_back(d);
+    return refreshes;
+}
+
+std::string dollars_text(long long cents) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(cents) / 100);
+    return text;
+}
+
+TEST_F(BatchRun, EachCheckIsShownBeforeItPrints) {
+    prepare();
+    machine.env["KORVALDEN_LOG_REFRESHES"] = "1";
+    const RunResult result = run_payroll();
+    const std::vector<scenario::ScreenDump> refreshes = refreshes_of(result);
+    ASSERT_GE(refreshes.size(), 7u);
+    for (int k = 1; k <= 7; ++k) {
+        const std::string shown = "(" + std::to_string(k) + " of 7)";
+        const auto at = std::find_if(refreshes.begin(), refreshes.end(),
+                                     [&](const auto& d) { return d.trimmed(20).ends_with(shown); });
+        ASSERT_NE(at, refreshes.end()) << shown;
+        // A short run has no progress bar.
+        EXPECT_EQ(at->trimmed(21), "") << at->text_block();
+        EXPECT_EQ(at->trimmed(22), "") << at->text_block();
+    }
+}
+
+// ROSTERLS: the check register's status message is shown before the register prints.
+TEST_F(BatchRun, TheCheckRegisterIsShownBeforeItPrints) {
+    prepare();
+    run_payroll();
+    machine.install_recorder("C:\\PAY89", "1989TALY");
+    common::CommonBlock register_block = block;
+    register_block.function_code = 4;
+    register_block.period_from = "06-01-89";
+    register_block.period_to = "06-30-89";
+    machine.give_block(register_block);
+    machine.env["KORVALDEN_LOG_REFRESHES"] = "1";
+    const RunResult listed = machine.run("C:\\PAY89\\ROSTERLS", "x");
+    ASSERT_EQ(listed.exit_status, 0) << listed.error_output;
+    const bool shown = std::any_of(listed.dumps.begin(), listed.dumps.end(), [](const auto& d) {
+        return d.program == "ROSTERLS" && d.label.starts_with("refresh ") &&
+               d.contains("PRINTING CHECK REGISTER, PLEASE WAIT...");
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_NE(machine.printer("LPT1").find("00130"), std::string::npos);
+}
+
+// A company of `count` employees, each with an entry accepted at a gross of 100 + n dollars
+// (10 + n / 10 hours) and nothing withheld (the net is the gross), and the block that asks
+// BATCHRUN for the run.
+common::CommonBlock long_payroll(Machine& machine, int count) {
+    std::string emp, pay;
+    for (int n = 1; n <= count; ++n) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%04d", n);
+        emp += employee(weekly(number, "EMPLOYEE"));
+        common::Record entry(common::pay::layout());
+        entry.set_text(common::pay::employee_number, number);
+        char hours[32];  // at 10.00 an hour: a gross of 100 + n
+        std::snprintf(hours, sizeof hours, "%6.2f", 10 + n / 10.0);
+        entry.set_text(common::pay::entry_field(common::entry::reg_hours_1), hours);
+        for (std::size_t field :
+             {common::pay::gross, common::pay::federal_tax, common::pay::fica,
+              common::pay::state_tax, common::pay::sdi, common::pay::deduction_1,
+              common::pay::deduction_2, common::pay::deduction_3, common::pay::deduction_4})
+            entry.set_single(field, 0);
+        entry.set_single(common::pay::gross, static_cast<float>(100 + n));
+        pay += entry.bytes();
+    }
+    const auto size = static_cast<std::size_t>(count);
+    machine.write(kEmp, emp);
+    machine.write(kWrk, emp);
+    machine.write(kYtd, std::string(size * 458, ' '));
+    machine.write(kBak, std::string(size * 458, ' '));
+    machine.write(kPay, pay);
+    machine.write(kPnd, "PAYROLL PREPARED, NOT YET RUN\r\n");
+    const std::string counted = pad(" " + std::to_string(count), 6);
+    machine.write(kKey, counted + counted + pad(counted, 12) + pad("", 24));
+    common::CommonBlock asked = scenario::loaded_block();
+    asked.company_name = pad("DEMO", 35);
+    asked.stub_mode = "C";
+    asked.period_from = "06-15-1989";
+    asked.period_to = "06-15-1989";
+    asked.check_number = "00001";
+    return asked;
+}
+
+// The net of the first k checks of long_payroll, in cents.
+long long nets_through(int k) {
+    return 100LL * (100LL * k + static_cast<long long>(k) * (k + 1) / 2);
+}
+
+TEST(BatchRunProgress, ALongRunShowsABarWithTheChecksPrintedAndTheirNetPay) {
+    constexpr int kChecks = 120;
+    Machine machine;
+    machine.install_standard();
+    machine.give_block(long_payroll(machine, kChecks));
+    machine.env["KORVALDEN_LOG_REFRESHES"] = "1";
+    const RunResult result = machine.run("C:\\PAY89\\BATCHRUN", "<F7>P x<Ctrl-S>");
+    ASSERT_EQ(result.exit_status, 0) << result.error_output << result.last().text_block();
+    EXPECT_EQ(machine.read(kChk).size(), kChecks * 94u);
+
+    // Every refresh came before the run ended, at least one for each check.
+    const std::vector<scenario::ScreenDump> refreshes = refreshes_of(result);
+    ASSERT_GE(refreshes.size(), static_cast<std::size_t>(kChecks));
+    const std::string total = " of " + std::to_string(kChecks);
+    for (int k = 1; k <= kChecks; ++k) {
+        const std::string shown = "(" + std::to_string(k) + total + ")";
+        const auto at = std::find_if(refreshes.begin(), refreshes.end(),
+                                     [&](const auto& d) { return d.trimmed(20).ends_with(shown); });
+        ASSERT_NE(at, refreshes.end()) << shown;
+        // The checks before this one are printed, with the net pay they carry.
+        EXPECT_EQ(at->trimmed(21), "    Checks printed: " + std::to_string(k - 1) + total +
+                                       "   Net pay so far: " + dollars_text(nets_through(k - 1)))
+            << at->text_block();
+        const std::string bar = at->text(22, 5, 60);
+        const auto filled = static_cast<std::size_t>((k - 1) * 60 / kChecks);
+        EXPECT_EQ(bar, std::string(filled, '\xDB') + std::string(60 - filled, '\xB0')) << k;
+    }
+    // The last check printed: the whole run, its net pay the register's.
+    const auto done = std::find_if(refreshes.begin(), refreshes.end(), [&](const auto& d) {
+        return d.trimmed(21).ends_with("Checks printed: 120 of 120   Net pay so far: " +
+                                       dollars_text(nets_through(kChecks)));
+    });
+    ASSERT_NE(done, refreshes.end());
+    EXPECT_EQ(done->text(22, 5, 60), std::string(60, '\xDB'));
+    long long register_net = 0;
+    const std::string chk = machine.read(kChk);
+    for (std::size_t i = 0; i < kChecks; ++i) register_net += cents(single_at(chk, i * 94 + 52));
+    EXPECT_EQ(register_net, nets_through(kChecks));
+}
+
+// Resumed, a long run counts the checks it printed before it stopped.
+TEST(BatchRunProgress, AResumedRunCountsTheChecksPrintedBeforeTheStop) {
+    constexpr int kChecks = 110;
+    Machine machine;
+    machine.install_standard();
+    const common::CommonBlock asked = long_payroll(machine, kChecks);
+    machine.give_block(asked);
+    machine.env["KORVALDEN_BATCHRUN_STOP"] = "recorded:40";
+    ASSERT_EQ(machine.run("C:\\PAY89\\BATCHRUN", "<F7>P").exit_status, 128 + 9);
+    machine.env.erase("KORVALDEN_BATCHRUN_STOP");
+    machine.env["KORVALDEN_LOG_REFRESHES"] = "1";
+    machine.give_block(asked);
+    const RunResult result = machine.run("C:\\PAY89\\BATCHRUN", "<F7>P x<Ctrl-S>");
+    ASSERT_EQ(result.exit_status, 0) << result.error_output << result.last().text_block();
+    const std::vector<scenario::ScreenDump> refreshes = refreshes_of(result);
+    const auto first = std::find_if(refreshes.begin(), refreshes.end(), [](const auto& d) {
+        return d.trimmed(20).ends_with("(41 of 110)");
+    });
+    ASSERT_NE(first, refreshes.end());
+    EXPECT_EQ(first->trimmed(21),
+              "    Checks printed: 40 of 110   Net pay so far: " + dollars_text(nets_through(40)));
 }
 
 }  // namespace

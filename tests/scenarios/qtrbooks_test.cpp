@@ -1115,6 +1115,26 @@ TEST_F(QtrBooksProgram, QuarterEndReportsPrintExportAndHandBack) {
         EXPECT_EQ(machine.read("C:\\EXPORT\\" + r.csv_name), r.csv) << r.csv_name;
 }
 
+// Each report's status line is shown before the report prints, no key awaited.
+TEST_F(QtrBooksProgram, EachReportIsShownBeforeItPrints) {
+    machine.env["KORVALDEN_LOG_REFRESHES"] = "1";
+    auto run = machine.run(kMain, down_to(10) + "<Enter><F7><Enter><Ctrl-S>");
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    const common::CommonBlock block = company_block();
+    const qtr::ReportContext context{block, "06-15-1989"};
+    const std::vector<qtr::Report> reports =
+        qtr::quarter_end_reports(books_of(fixture()), kNoChecks, 1, context);
+    ASSERT_FALSE(reports.empty());
+    for (const qtr::Report& r : reports) {
+        const std::string status = ("PRINTING " + r.title).substr(0, 78);
+        const bool shown = std::any_of(run.dumps.begin(), run.dumps.end(), [&](const auto& d) {
+            return d.program == "QTRBOOKS" && d.label.starts_with("refresh ") &&
+                   d.trimmed(22).find(status) != std::string::npos;
+        });
+        EXPECT_TRUE(shown) << status;
+    }
+}
+
 TEST_F(QtrBooksProgram, APrinterThatLosesLinesIsNotReportedAsPrinted) {
     // Every line fails on /dev/full; each off-line prompt takes a key ("x" beeps on the menu
     // once the program has handed back).

@@ -131,6 +131,23 @@ TEST_F(InstallFromA, ToProgramAndDataDriveC) {
     EXPECT_EQ(run.last().trimmed(23), "");  // the screen is cleared at the end
 }
 
+// Each copy of the program files is shown on the screen before it runs, no key awaited.
+TEST_F(InstallFromA, TheMessageIsShownBeforeEachCopy) {
+    machine.env["KORVALDEN_LOG_REFRESHES"] = "1";
+    RunResult run = install("CC<F7><dump>x");
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    std::vector<std::string> labels;
+    for (const ScreenDump& d : run.dumps) {
+        if (!d.label.starts_with("refresh ") && d.label != "dump") continue;
+        labels.push_back(d.label);
+        if (d.label != "dump") {
+            EXPECT_EQ(d.trimmed(23), centred("INSTALLING PROGRAM FILES...")) << d.text_block();
+        }
+    }
+    // The first copy, the disk #2 prompt, the second copy.
+    EXPECT_EQ(labels, (std::vector<std::string>{"refresh 1", "dump", "refresh 2"}));
+}
+
 TEST_F(InstallFromA, ThenTheFirstStartEntersTheCompanyAndReachesTheMasterMenu) {
     ASSERT_EQ(install("CC<F7>x").exit_status, 0);
 
@@ -566,6 +583,21 @@ TEST_F(CompanyInfo, StartUpLoadFillsTheBlockSilentlyAndRefreshesTheCopies) {
     EXPECT_EQ(machine.read("C:\\PAY89\\000001.BAK"), "year to date");
     EXPECT_EQ(machine.read("C:\\PAY89\\000001.WRK"), "employees");
     EXPECT_EQ(machine.read("C:\\PAY89\\000001.SET"), stored_company());
+}
+
+// The start-up copies of the working files show the screen before each copy.
+TEST_F(CompanyInfo, StartUpCopiesShowTheScreenBeforeEachCopy) {
+    machine.write("C:\\PAY89\\000001.SET", stored_company());
+    machine.write("C:\\PAY89\\000001.YTD", "year to date");
+    machine.write("C:\\PAY89\\000001.EMP", "employees");
+    machine.env["KORVALDEN_LOG_REFRESHES"] = "1";
+    RunResult run = run_setup(1, "");
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    ASSERT_EQ(run.dumps.size(), 3u);
+    EXPECT_EQ(run.dumps[0].label, "refresh 1");
+    EXPECT_EQ(run.dumps[1].label, "refresh 2");
+    EXPECT_EQ(run.dumps[2].label, "hand-over 1989TALY");
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.WRK"), "employees");
 }
 
 TEST_F(CompanyInfo, ModificationShowsTheRecordAndSavesTheChange) {

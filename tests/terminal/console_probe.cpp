@@ -3,6 +3,9 @@
 // name of each to DIR/keys.txt, one a line, and on screen, until Ctrl+S. Ctrl+R gives the
 // terminal back, writes `stty -g` of the released terminal to DIR/released-stty.txt and takes
 // it again. Ctrl+X hands over (exec) to a new probe, which shows "GENERATION 2" (3, ...).
+// Ctrl+W is long work that reads no key: "WORKING" shown by a refresh at once, then a count of
+// ticks refreshed as it goes (at most every quarter second), until DIR/work-done.txt exists
+// (20 s at most); then "WORK DONE".
 //
 //   [PROBE_WAIT=seconds] console_probe DIR
 //
@@ -112,6 +115,20 @@ int main(int argc, char** argv) {
             platform::Status status =
                 platform::hand_over(disk, *console, "C:\\" + program_name, "");
             std::ofstream(dir + "/handover-failed.txt") << status.error() << "\n";
+        }
+        if (*key == platform::keys::ctrl('W')) {
+            screen.locate(14, 2);
+            screen.print("WORKING  ");
+            console->refresh(true);
+            for (int tick = 1;
+                 tick <= 2000 && ::access((dir + "/work-done.txt").c_str(), F_OK) != 0; ++tick) {
+                screen.locate(15, 2);
+                screen.print("TICKS " + std::to_string(tick));
+                console->refresh();
+                ::usleep(10000);
+            }
+            screen.locate(14, 2);
+            screen.print("WORK DONE");
         }
         if (*key == platform::keys::ctrl('R')) {
             console->release();

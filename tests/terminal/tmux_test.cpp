@@ -188,6 +188,25 @@ TEST_F(TmuxProbe, ReleaseGivesTheTerminalBackAndReacquireRedraws) {
     EXPECT_EQ(read_text(dir_ / "stty-after.txt"), read_text(dir_ / "stty-before.txt"));
 }
 
+// Long work that reads no key still reaches the terminal: at once through a refresh asked for
+// now, and as it goes through the rate-limited one.
+TEST_F(TmuxProbe, RefreshesShowLongWorkThatReadsNoKey) {
+    start(80, 25);
+    ASSERT_TRUE(wait_for([&] { return probe_drawn(); })) << capture();
+    press("C-w");
+    EXPECT_TRUE(wait_for([&] { return capture().find("WORKING") != std::string::npos; }))
+        << capture();
+    EXPECT_TRUE(wait_for([&] { return capture().find("TICKS ") != std::string::npos; }))
+        << capture();
+    EXPECT_EQ(capture().find("WORK DONE"), std::string::npos);  // still at work
+    std::ofstream(dir_ / "work-done.txt") << "\n";
+    EXPECT_TRUE(wait_for([&] { return capture().find("WORK DONE") != std::string::npos; }))
+        << capture();
+    send("C-s");
+    ASSERT_TRUE(wait_for([&] { return probe_ended(); })) << capture();
+    EXPECT_EQ(keys_got(), "<Ctrl-W>\n<Ctrl-S>\n");
+}
+
 TEST_F(TmuxProbe, KeysComeThroughReadsThatOnlyLook) {
     start(80, 25, "0");
     ASSERT_TRUE(wait_for([&] { return probe_drawn(); })) << capture();

@@ -165,6 +165,34 @@ TEST(HeadlessConsole, DumpTokensAppendToTheScreenLog) {
     EXPECT_NE(text.find("HELLO"), std::string::npos);
 }
 
+// A refresh asked for at once always shows the grid; one that is not, only a quarter second
+// or more after the last refresh by the console's (virtual) clock. Logged, each is a dump.
+TEST(HeadlessConsole, RefreshesAreRateLimitedByTheClockUnlessAskedForAtOnce) {
+    TempMachine machine("");
+    const std::string log = machine.root() + "/screens.log";
+    ScriptedConsole rig("<wait 0.2>a<wait 0.1>b<wait 5>c", log);
+    HeadlessConsole& console = rig.console;
+    EXPECT_TRUE(console.refresh());  // the first
+    EXPECT_FALSE(console.refresh());
+    EXPECT_TRUE(console.refresh(true));
+    EXPECT_TRUE(console.refresh(true));
+    EXPECT_EQ(console.read_key(-1), "a");  // 0.2 s on
+    EXPECT_FALSE(console.refresh());
+    EXPECT_EQ(console.read_key(-1), "b");  // 0.3 s on
+    EXPECT_TRUE(console.refresh());
+    EXPECT_FALSE(console.refresh());
+    EXPECT_EQ(console.refresh_count(), 4);
+    EXPECT_EQ(read_host(log), "");  // not logged unless asked for
+
+    console.log_refreshes(true);
+    console.screen().print("COPYING");
+    EXPECT_TRUE(console.refresh(true));
+    EXPECT_FALSE(console.refresh());
+    EXPECT_EQ(console.read_key(-1), "c");
+    EXPECT_TRUE(console.refresh());
+    EXPECT_EQ(read_host(log), console.render("refresh 5") + console.render("refresh 6"));
+}
+
 TEST(HeadlessConsoleDeathTest, EndOfInputEndsTheProgramWithItsOwnStatus) {
     TempMachine machine("");
     std::string log = machine.root() + "/screens.log";

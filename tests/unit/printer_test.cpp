@@ -56,6 +56,51 @@ TEST(Printer, DeviceNamesOfTheConfigurationTexts) {
         EXPECT_EQ(platform::printer_device_name(c.text), c.device) << c.text;
 }
 
+// One printer behind two device texts, as the devices and files are mapped.
+TEST(Printer, TwoDeviceTextsAreOnePrinterWhenTheyReachOneSink) {
+    TempMachine machine("C");
+    platform::HostDisk disk(machine.map());
+    const std::string shared = machine.root() + "/shared.out";
+    ScopedEnv lpt1("KORVALDEN_LPT1", std::nullopt);
+    ScopedEnv lpt2("KORVALDEN_LPT2", std::nullopt);
+    ScopedEnv lpt3("KORVALDEN_LPT3", std::nullopt);
+    ScopedEnv com1("KORVALDEN_COM1", std::nullopt);
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } plain[] = {
+        {"LPT1:", "LPT1:", true},
+        {"LPT1:", "lpt1:", true},
+        {"PRN", "LPT1:", true},
+        {"COM1:9600,N,8,1,", "COM1:1200,E,7,1,", true},
+        {"LPT1:", "LPT2:", false},
+        {"LPT1:", "COM1:9600,N,8,1,", false},
+        {"C:\\LIST.PRN", "c:\\list.prn", true},
+        {"C:\\LIST.PRN", "C:\\CHECKS.PRN", false},
+        {"C:\\LIST.PRN", "LPT1:", false},
+    };
+    for (const auto& c : plain)
+        EXPECT_EQ(platform::same_printer(disk, c.a, c.b), c.same) << c.a << " / " << c.b;
+
+    // Two devices set to one file or one command are one printer, and a device set to a file
+    // of a drive is that file by its DOS name.
+    ScopedEnv to_file_1("KORVALDEN_LPT1", shared);
+    ScopedEnv to_file_2("KORVALDEN_LPT2", shared);
+    ScopedEnv command("KORVALDEN_LPT3", "|lp -d OFFICE");
+    ScopedEnv pdf_command("KORVALDEN_COM1", "pdf:|lp -d OFFICE");
+    EXPECT_TRUE(platform::same_printer(disk, "LPT1:", "LPT2:"));
+    EXPECT_TRUE(platform::same_printer(disk, "LPT3:", "COM1:9600,N,8,1,"));
+    EXPECT_FALSE(platform::same_printer(disk, "LPT1:", "LPT3:"));
+    make_host_dir(machine.host('C', "OUT"));
+    ScopedEnv into_drive("KORVALDEN_LPT2", machine.host('C', "OUT") + "/PRINT.TXT");
+    EXPECT_TRUE(platform::same_printer(disk, "LPT2:", "C:\\OUT\\PRINT.TXT"));
+    // A device that takes its PDFs into a folder makes a file of each printout.
+    ScopedEnv pdf_1("KORVALDEN_LPT1", "pdf:");
+    ScopedEnv pdf_2("KORVALDEN_LPT2", "pdf:");
+    EXPECT_FALSE(platform::same_printer(disk, "LPT1:", "LPT2:"));
+}
+
 TEST(Printer, LinesEndInCrLfAndBreakAtTheWidthWithControlBytesPassedThrough) {
     std::string out;
     PrinterChannel channel(platform::make_string_sink(&out), 10);
