@@ -98,6 +98,7 @@ namespace quarter_books {  // QTRBOOKS
 inline constexpr int kQuarterEnd = 1;
 inline constexpr int kYearEnd = 2;
 inline constexpr int kYtdEarnings = 3;
+inline constexpr int kVerifyBooks = 4;  // misc reports "Verify the books", QTRBOOKS VERIFY
 }  // namespace quarter_books
 }  // namespace code
 

@@ -1,6 +1,6 @@
 // The misc reports menu and its period selection: the check register, the individual pay
 // record and the workers' comp report go to ROSTERLS with a period, the ytd earnings register
-// to QTRBOOKS.
+// and the verification of the books to QTRBOOKS.
 #include <array>
 
 #include "common/names.h"
@@ -13,8 +13,9 @@ namespace {
 
 using common::FieldKind;
 
-constexpr int kReturnItem = 5;
+constexpr int kReturnItem = 6;
 constexpr int kYtdEarningsItem = 4;
+constexpr int kVerifyBooksItem = 5;
 // Items 1 to 3 are the period reports, ROSTERLS codes 4 to 6.
 constexpr int kFirstPeriodCode = 3;
 
@@ -78,6 +79,9 @@ common::Outcome misc_reports_menu(common::Kit& kit, MainState&) {
         if (chosen == kYtdEarningsItem)
             return common::Outcome::hand_over(kQuarterBooksBare,
                                               common::code::quarter_books::kYtdEarnings);
+        if (chosen == kVerifyBooksItem)
+            return common::Outcome::hand_over(common::program::kQuarterBooks,
+                                              common::code::quarter_books::kVerifyBooks);
         block.function_code = chosen + kFirstPeriodCode;
         if (select_period(kit)) return common::Outcome::hand_over(common::program::kLists);
     }

@@ -243,13 +243,14 @@ EmployeeBooks read_employee_books(std::int64_t record, const common::Record& emp
     return books;
 }
 
-platform::Result<Books> read_books(const platform::Disk& disk, const common::CommonBlock& block) {
+platform::Result<Books> read_books(const platform::Disk& disk, const common::CommonBlock& block,
+                                   std::string_view extension) {
     auto counts = common::read_counters(disk, block, common::counters::kEmployees);
     if (!counts) return counts.status();
     const long long count = std::max(0LL, counts->count());
 
     const std::size_t length = common::ytd::layout().length();
-    auto ytd_file = disk.open_random(common::data_file(block, common::ext::kYearToDate), length);
+    auto ytd_file = disk.open_random(common::data_file(block, extension), length);
     if (!ytd_file) return ytd_file.status();
     const std::int64_t ytd_length = ytd_file->length_bytes();
 

@@ -15,6 +15,7 @@
 
 #include "common/common_block.h"
 #include "common/layout.h"
+#include "common/names.h"
 #include "platform/files.h"
 
 namespace qtr {
@@ -131,8 +132,10 @@ EmployeeBooks read_employee_books(std::int64_t record, const common::Record& emp
                                   std::string_view ytd_bytes);
 
 // Reads every employee record 1..count of .EMP (count from counters record 1) with its .YTD
-// record. A .YTD file shorter than the count of records names each missing or cut record.
-platform::Result<Books> read_books(const platform::Disk& disk, const common::CommonBlock& block);
+// record (or that of the working copy .BAK, `extension` "BAK"). A file shorter than the count
+// of records names each missing or cut record.
+platform::Result<Books> read_books(const platform::Disk& disk, const common::CommonBlock& block,
+                                   std::string_view extension = common::ext::kYearToDate);
 
 // Amount texts: cents as exact decimal dollars, "-1234.56".
 std::string decimal_text(long long cents);

@@ -13,6 +13,8 @@
 
 #include "common/common_block.h"
 #include "qtrbooks/books.h"
+#include "qtrbooks/register.h"
+#include "qtrbooks/verify.h"
 
 namespace qtr {
 
@@ -36,12 +38,22 @@ struct ReportContext {
 inline constexpr int kPageLines = 60;  // lines printed on a page before its form feed
 
 // Function code 1: the quarterly earnings register, the employer's federal quarterly figures
-// and the California quarterly figures with the wage list.
-std::vector<Report> quarter_end_reports(const Books& books, int quarter,
+// and the California quarterly figures with the wage list, and the reconciliation of the
+// quarter's checks with its year-to-date figures. The check register gives the counts of
+// employees (941 line 1, DE 3 item A) and the adjustments: the checks of reported quarters
+// voided in this one, whose reversals the quarter's year-to-date figures hold.
+std::vector<Report> quarter_end_reports(const Books& books, const Register& checks, int quarter,
                                         const ReportContext& context);
-Report quarterly_register(const Books& books, int quarter, const ReportContext& context);
-Report federal_quarterly(const Books& books, int quarter, const ReportContext& context);
-Report california_quarterly(const Books& books, int quarter, const ReportContext& context);
+Report quarterly_register(const Books& books, const Register& checks, int quarter,
+                          const ReportContext& context);
+Report federal_quarterly(const Books& books, const Register& checks, int quarter,
+                         const ReportContext& context);
+Report california_quarterly(const Books& books, const Register& checks, int quarter,
+                            const ReportContext& context);
+// Q1REC.CSV ...: per employee the register's figures of the quarter against the .YTD column,
+// every difference named with its checks; IN BALANCE when there is none.
+Report reconciliation(const Books& books, const Register& checks, int quarter,
+                      const ReportContext& context);
 
 // Function code 2: the wage and tax statements with the transmittal totals, the federal
 // unemployment figures and the form-1099 payees.
@@ -52,6 +64,13 @@ Report payees_1099(const Books& books, const ReportContext& context);
 
 // Function code 3: every employee's four quarters and year.
 Report ytd_register(const Books& books, const ReportContext& context);
+
+// Function code 4 and QTRBOOKS VERIFY: the verification of the books (VERIFY.CSV).
+Report verification_report(const Verification& verification, const ReportContext& context);
+// Its summary for the screen, lines of at most 78 characters: the conclusion, what was read,
+// the first `shown` differences (cut to the width), how many more the printout names, and how
+// many things could not be verified.
+std::vector<std::string> verification_summary(const Verification& verification, std::size_t shown);
 
 // One CSV field: quoted (inner quotes doubled) when it holds a comma, a quote or a line end. A
 // text that begins with "=", "+", "-", "@", a tab or a carriage return, which a spreadsheet would

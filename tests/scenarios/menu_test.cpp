@@ -533,6 +533,7 @@ TEST_F(MasterMenu, MiscReportsMenuIsALightbarWithTheCursorOnTheItem) {
     EXPECT_EQ(misc.text(12, 26, 29), " Print individual pay record ");
     EXPECT_EQ(misc.text(13, 26, 28), " Print workers' comp report ");
     EXPECT_EQ(misc.text(14, 26, 29), " Print ytd earnings register ");
+    EXPECT_EQ(misc.text(15, 26, 18), " Verify the books ");
     EXPECT_EQ(misc.text(23, 28, 25), " RETURN TO THE MAIN MENU ");
     EXPECT_TRUE(highlighted(misc, 11, 26));
     EXPECT_EQ(misc.fg_at(12, 27), 11);
@@ -542,7 +543,7 @@ TEST_F(MasterMenu, MiscReportsMenuIsALightbarWithTheCursorOnTheItem) {
 
     EXPECT_TRUE(highlighted(dumps[1], 12, 26));
     EXPECT_EQ(dumps[1].cursor_row, 12);
-    // A letter beeps; Up from item 1 wraps to item 5.
+    // A letter beeps; Up from item 1 wraps to the last item.
     EXPECT_EQ(dumps[2].beeps, 1);
     EXPECT_TRUE(highlighted(dumps[2], 23, 28));
     EXPECT_EQ(dumps[2].cursor_row, 23);

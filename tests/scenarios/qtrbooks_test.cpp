@@ -21,6 +21,9 @@ namespace {
 using common::ytd::Money;
 using scenario::Machine;
 
+// A company whose check register holds nothing.
+const qtr::Register kNoChecks;
+
 // One employee of the fixture: the employee record and its year-to-date record.
 struct Person {
     common::Record employee{common::emp::layout()};
@@ -250,13 +253,18 @@ SSN       NAME                           WAGES, TIPS & OTHER COMP. FED. INCOME T
 TOTALS                                                    31700.00         6140.00         31620.00           30.00         2376.92
 *** THE TOTALS LEAVE OUT 1 DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE
 
+  LINE 1          NUMBER OF EMPLOYEES IN THE PAY PERIOD THAT INCLUDES MARCH 12                         NOT KNOWN
   LINE 2          TOTAL WAGES AND TIPS SUBJECT TO WITHHOLDING, PLUS OTHER COMPENSATION                  31700.00
   LINE 3          TOTAL INCOME TAX WITHHELD FROM WAGES AND TIPS                                          6140.00
+  LINE 4          ADJUSTMENT OF WITHHELD INCOME TAX FOR PRECEDING QUARTERS OF THE YEAR                      0.00
+  LINE 5          ADJUSTED TOTAL OF INCOME TAX WITHHELD (LINES 3 AND 4)                                  6140.00
   LINE 6a         TAXABLE SOCIAL SECURITY WAGES 31620.00 X 15.02%                                        4749.32
   LINE 6b         TAXABLE TIPS REPORTED 30.00 X 15.02%                                                      4.51
   LINE 7          TOTAL SOCIAL SECURITY TAXES (LINES 6a AND 6b)                                          4753.83
+  LINE 8          ADJUSTMENT OF SOCIAL SECURITY TAXES (WAGES 0.00, TIPS 0.00 X 15.02%)                      0.00
+  LINE 9          ADJUSTED TOTAL OF SOCIAL SECURITY TAXES (LINES 7 AND 8)                                4753.83
                   SOCIAL SECURITY TAX WITHHELD FROM EMPLOYEES (FICA)                                     2376.92
-                  DIFFERENCE: LINE 7 LESS THE TAX WITHHELD (EMPLOYER'S SHARE)                            2376.91
+                  DIFFERENCE: LINE 9 LESS THE TAX WITHHELD (EMPLOYER'S SHARE)                            2376.91
                   PAID TO FORM 1099 PAYEES THIS QUARTER (NOT WAGES, IN NO LINE)                          2000.00
 )~";
 
@@ -270,13 +278,18 @@ WARNING,"WARNING: EMP 0005 EVANS, EVE - GROSS: QUARTERS ADD UP TO 300.00, YEAR C
 WARNING,"DAMAGED YEAR-TO-DATE RECORD 6: EMP 0006 FOX, FRED - GROSS Q2 ""12X4"" IS NOT A NUMBER - LEFT OUT OF THIS REPORT",,,,,,,
 TOTALS,,,31700.00,6140.00,31620.00,30.00,2376.92,0.00
 WARNING,THE TOTALS LEAVE OUT 1 DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE,,,,,,,
+LINE 1,NUMBER OF EMPLOYEES IN THE PAY PERIOD THAT INCLUDES MARCH 12,NOT KNOWN,,,,,,
 LINE 2,"TOTAL WAGES AND TIPS SUBJECT TO WITHHOLDING, PLUS OTHER COMPENSATION",31700.00,,,,,,
 LINE 3,TOTAL INCOME TAX WITHHELD FROM WAGES AND TIPS,6140.00,,,,,,
+LINE 4,ADJUSTMENT OF WITHHELD INCOME TAX FOR PRECEDING QUARTERS OF THE YEAR,0.00,,,,,,
+LINE 5,ADJUSTED TOTAL OF INCOME TAX WITHHELD (LINES 3 AND 4),6140.00,,,,,,
 LINE 6a,TAXABLE SOCIAL SECURITY WAGES 31620.00 X 15.02%,4749.32,,,,,,
 LINE 6b,TAXABLE TIPS REPORTED 30.00 X 15.02%,4.51,,,,,,
 LINE 7,TOTAL SOCIAL SECURITY TAXES (LINES 6a AND 6b),4753.83,,,,,,
+LINE 8,"ADJUSTMENT OF SOCIAL SECURITY TAXES (WAGES 0.00, TIPS 0.00 X 15.02%)",0.00,,,,,,
+LINE 9,ADJUSTED TOTAL OF SOCIAL SECURITY TAXES (LINES 7 AND 8),4753.83,,,,,,
 ,SOCIAL SECURITY TAX WITHHELD FROM EMPLOYEES (FICA),2376.92,,,,,,
-,DIFFERENCE: LINE 7 LESS THE TAX WITHHELD (EMPLOYER'S SHARE),2376.91,,,,,,
+,DIFFERENCE: LINE 9 LESS THE TAX WITHHELD (EMPLOYER'S SHARE),2376.91,,,,,,
 ,"PAID TO FORM 1099 PAYEES THIS QUARTER (NOT WAGES, IN NO LINE)",2000.00,,,,,,
 )~";
 
@@ -302,6 +315,9 @@ SSN       NAME                           TOTAL SUBJECT WAGES UI TAXABLE WAGES  S
 TOTALS                                              31700.00          8700.00        209.70       1528.00
 *** THE TOTALS LEAVE OUT 1 DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE
 
+  DE 3 ITEM A 1   EMPLOYEES IN THE PAY PERIOD THAT INCLUDES JANUARY 12                                 NOT KNOWN
+  DE 3 ITEM A 2   EMPLOYEES IN THE PAY PERIOD THAT INCLUDES FEBRUARY 12                                NOT KNOWN
+  DE 3 ITEM A 3   EMPLOYEES IN THE PAY PERIOD THAT INCLUDES MARCH 12                                   NOT KNOWN
   DE 3 ITEM B     TOTAL SUBJECT WAGES PAID THIS QUARTER                                                 31700.00
   DE 3 ITEM C     UNEMPLOYMENT INSURANCE (UI) TAXABLE WAGES                                              8700.00
   DE 3 ITEM D     STATE DISABILITY INSURANCE (SDI) TAXABLE WAGES                                        23600.00
@@ -322,6 +338,9 @@ WARNING,"WARNING: EMP 0005 EVANS, EVE - GROSS: QUARTERS ADD UP TO 300.00, YEAR C
 WARNING,"DAMAGED YEAR-TO-DATE RECORD 6: EMP 0006 FOX, FRED - GROSS Q2 ""12X4"" IS NOT A NUMBER - LEFT OUT OF THIS REPORT",,,,,
 TOTALS,,,31700.00,8700.00,209.70,1528.00
 WARNING,THE TOTALS LEAVE OUT 1 DAMAGED YEAR-TO-DATE RECORD(S) NAMED ABOVE,,,,,
+DE 3 ITEM A 1,EMPLOYEES IN THE PAY PERIOD THAT INCLUDES JANUARY 12,NOT KNOWN,,,,
+DE 3 ITEM A 2,EMPLOYEES IN THE PAY PERIOD THAT INCLUDES FEBRUARY 12,NOT KNOWN,,,,
+DE 3 ITEM A 3,EMPLOYEES IN THE PAY PERIOD THAT INCLUDES MARCH 12,NOT KNOWN,,,,
 DE 3 ITEM B,TOTAL SUBJECT WAGES PAID THIS QUARTER,31700.00,,,,
 DE 3 ITEM C,UNEMPLOYMENT INSURANCE (UI) TAXABLE WAGES,8700.00,,,,
 DE 3 ITEM D,STATE DISABILITY INSURANCE (SDI) TAXABLE WAGES,23600.00,,,,
@@ -589,13 +608,13 @@ struct ReportCase {
 };
 
 qtr::Report q1_register(const qtr::Books& b, const qtr::ReportContext& c) {
-    return qtr::quarterly_register(b, 1, c);
+    return qtr::quarterly_register(b, kNoChecks, 1, c);
 }
 qtr::Report q1_federal(const qtr::Books& b, const qtr::ReportContext& c) {
-    return qtr::federal_quarterly(b, 1, c);
+    return qtr::federal_quarterly(b, kNoChecks, 1, c);
 }
 qtr::Report q1_california(const qtr::Books& b, const qtr::ReportContext& c) {
-    return qtr::california_quarterly(b, 1, c);
+    return qtr::california_quarterly(b, kNoChecks, 1, c);
 }
 
 const ReportCase kReports[] = {
@@ -667,7 +686,8 @@ TEST(QtrBooksFigures, TheCompanyRatesOfTheBlockAreApplied) {
     block.sui_rate = 0.054;
     block.training_rate = 0.002;
     const qtr::ReportContext context{block, "04-05-1989"};
-    const std::string csv = qtr::california_quarterly(books_of(fixture()), 1, context).csv;
+    const std::string csv =
+        qtr::california_quarterly(books_of(fixture()), kNoChecks, 1, context).csv;
     // 8,700.00 of UI wages.
     EXPECT_NE(csv.find("DE 3 ITEM E,EMPLOYER'S UI CONTRIBUTIONS 5.4% TIMES C,469.80,"),
               std::string::npos)
@@ -685,7 +705,8 @@ TEST(QtrBooksFigures, AFormTenNinetyNinePayeeIsListedApartFromTheWageStatements)
     EXPECT_EQ(page_text(qtr::wage_statements(books, context)).find("CRUZ"), std::string::npos);
     EXPECT_NE(qtr::payees_1099(books, context).csv.find("0003,333445555,\"CRUZ, CARL\""),
               std::string::npos);
-    EXPECT_EQ(qtr::federal_quarterly(books, 1, context).csv.find("0003,"), std::string::npos);
+    EXPECT_EQ(qtr::federal_quarterly(books, kNoChecks, 1, context).csv.find("0003,"),
+              std::string::npos);
 }
 
 TEST(QtrBooksFigures, ATerminatedEmployeeIsInTheQuarterPaidAndOnTheYearEndStatements) {
@@ -693,9 +714,12 @@ TEST(QtrBooksFigures, ATerminatedEmployeeIsInTheQuarterPaidAndOnTheYearEndStatem
     const qtr::ReportContext context{block, "07-05-1989"};
     const qtr::Books books = books_of(fixture());
     const std::string baker = "0002,222334444,\"BAKER, BOB\",";
-    EXPECT_NE(qtr::quarterly_register(books, 1, context).csv.find(baker), std::string::npos);
-    EXPECT_EQ(qtr::quarterly_register(books, 2, context).csv.find(baker), std::string::npos);
-    EXPECT_EQ(qtr::california_quarterly(books, 2, context).csv.find(baker), std::string::npos);
+    EXPECT_NE(qtr::quarterly_register(books, kNoChecks, 1, context).csv.find(baker),
+              std::string::npos);
+    EXPECT_EQ(qtr::quarterly_register(books, kNoChecks, 2, context).csv.find(baker),
+              std::string::npos);
+    EXPECT_EQ(qtr::california_quarterly(books, kNoChecks, 2, context).csv.find(baker),
+              std::string::npos);
     EXPECT_NE(qtr::wage_statements(books, context)
                   .csv.find(baker + "1 OAK ST,\"FRESNO, CA 93701\","
                                     "02-15-1989,400.00,40.00,400.00"),
@@ -773,7 +797,7 @@ TEST(QtrBooksDeferrals, IncomeTaxWagesLeaveOutTheDeferralsAndNoOtherWagesDo) {
     };
     for (const Quarter& c : quarters) {
         SCOPED_TRACE(c.q);
-        const qtr::Report f941 = qtr::federal_quarterly(books, c.q, context);
+        const qtr::Report f941 = qtr::federal_quarterly(books, kNoChecks, c.q, context);
         EXPECT_NE(f941.csv.find(c.row), std::string::npos) << f941.csv;
         EXPECT_NE(f941.csv.find("LINE 2,\"TOTAL WAGES AND TIPS SUBJECT TO WITHHOLDING, PLUS "
                                 "OTHER COMPENSATION\"," +
@@ -833,7 +857,7 @@ TEST(QtrBooksDeferrals, IncomeTaxWagesLeaveOutTheDeferralsAndNoOtherWagesDo) {
                         "7000.00,"),
               std::string::npos)
         << f940;
-    const std::string de6 = qtr::california_quarterly(books, 1, context).csv;
+    const std::string de6 = qtr::california_quarterly(books, kNoChecks, 1, context).csv;
     EXPECT_NE(de6.find("0008,888990000,\"GRAY, GIL\",5000.00,5000.00,45.00,100.00\r\n"),
               std::string::npos)
         << de6;
@@ -857,7 +881,8 @@ TEST(QtrBooksDeferrals, IncomeTaxWagesLeaveOutTheDeferralsAndNoOtherWagesDo) {
                        "    BOX 13 SOCIAL SECURITY TIPS                       0.00"),
               2u)
         << page_text(plain_w2);
-    EXPECT_EQ(qtr::federal_quarterly(books, 1, plain_context).csv.find("DEFERRALS THIS QUARTER"),
+    EXPECT_EQ(qtr::federal_quarterly(books, kNoChecks, 1, plain_context)
+                  .csv.find("DEFERRALS THIS QUARTER"),
               std::string::npos);
 }
 
@@ -934,7 +959,7 @@ TEST(QtrBooksFigures, SdiTaxableWagesStopAtTheYearsBaseQuarterByQuarter) {
         const qtr::Books books = books_of({p});
         for (int q = 1; q <= 4; ++q) {
             if (c.gross[static_cast<std::size_t>(q - 1)] == 0) continue;  // not in the quarter
-            const std::string csv = qtr::california_quarterly(books, q, context).csv;
+            const std::string csv = qtr::california_quarterly(books, kNoChecks, q, context).csv;
             EXPECT_NE(csv.find(std::string("DE 3 ITEM D,STATE DISABILITY INSURANCE (SDI) TAXABLE "
                                            "WAGES,") +
                                c.item_d[static_cast<std::size_t>(q - 1)] + ","),
@@ -1084,7 +1109,7 @@ TEST_F(QtrBooksProgram, QuarterEndReportsPrintExportAndHandBack) {
     const common::CommonBlock block = company_block();
     const qtr::ReportContext context{block, "06-15-1989"};
     const std::vector<qtr::Report> reports =
-        qtr::quarter_end_reports(books_of(fixture()), 1, context);
+        qtr::quarter_end_reports(books_of(fixture()), kNoChecks, 1, context);
     EXPECT_EQ(machine.printer("LPT1"), printed(reports));
     for (const qtr::Report& r : reports)
         EXPECT_EQ(machine.read("C:\\EXPORT\\" + r.csv_name), r.csv) << r.csv_name;
@@ -1098,7 +1123,7 @@ TEST_F(QtrBooksProgram, EachReportIsShownBeforeItPrints) {
     const common::CommonBlock block = company_block();
     const qtr::ReportContext context{block, "06-15-1989"};
     const std::vector<qtr::Report> reports =
-        qtr::quarter_end_reports(books_of(fixture()), 1, context);
+        qtr::quarter_end_reports(books_of(fixture()), kNoChecks, 1, context);
     ASSERT_FALSE(reports.empty());
     for (const qtr::Report& r : reports) {
         const std::string status = ("PRINTING " + r.title).substr(0, 78);
@@ -1133,7 +1158,7 @@ TEST_F(QtrBooksProgram, AnotherQuarterAndF4) {
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
     const common::CommonBlock block = company_block();
     const qtr::ReportContext context{block, "06-15-1989"};
-    const auto reports = qtr::quarter_end_reports(books_of(fixture()), 2, context);
+    const auto reports = qtr::quarter_end_reports(books_of(fixture()), kNoChecks, 2, context);
     EXPECT_EQ(machine.read("C:\\EXPORT\\Q2REG.CSV"), reports[0].csv);
     EXPECT_FALSE(machine.exists("C:\\EXPORT\\Q1REG.CSV"));
 

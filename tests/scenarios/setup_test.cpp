@@ -734,7 +734,8 @@ class DeleteYtd : public ::testing::Test {
         machine.install_programs("C:\\PAY89");
         machine.write_drive_file(
             "C:\\PAY89", {"C:\\PAY89\\", "D:\\DATA\\", "COL", "LPT1:", "LPT1:", kVersion, ""});
-        for (const char* ext : {"YTD", "CHK", "WRK", "EMP", "SET", "PAY", "PRE", "NET"})
+        for (const char* ext :
+             {"YTD", "CHK", "WRK", "EMP", "SET", "PAY", "PRE", "NET", "CMP", "QTR"})
             machine.write(std::string("D:\\DATA\\000001.") + ext, std::string("data ") + ext);
         machine.write("D:\\DATA\\000001.KEY", kCounters);
     }
@@ -752,7 +753,7 @@ TEST_F(DeleteYtd, DeletesTheYearsFilesAndResetsTheCountersTwice) {
         EXPECT_TRUE(result.script_dumps().empty());  // no question asked
         EXPECT_EQ(result.last().trimmed(1), "YEAR-TO-DATE FILE DELETED...") << pass;
         EXPECT_EQ(result.last().trimmed(2), "");
-        for (const char* ext : {"YTD", "DPT", "TAX", "CHK", "BAK", "WRK"})
+        for (const char* ext : {"YTD", "DPT", "TAX", "CHK", "BAK", "WRK", "CMP", "QTR"})
             EXPECT_FALSE(machine.exists(std::string("D:\\DATA\\000001.") + ext)) << ext;
         for (const char* ext : {"EMP", "SET", "PAY", "PRE", "NET"})
             EXPECT_EQ(machine.read(std::string("D:\\DATA\\000001.") + ext),
