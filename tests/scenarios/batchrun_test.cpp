@@ -1003,3 +1003,56 @@ INSTANTIATE_TEST_SUITE_P(Devices, BatchRunPdf, ::testing::Values(true, false),
                          [](const auto& c) { return c.param ? "PdfDevice" : "PaperPrinter"; });
 
 }  // namespace
+
+namespace {
+
+// The year's figures and the checks behind them agree through the real programs: a payroll
+// run, a pre-paid check, a void of a run check, each followed by "Verify the books", which
+// finds the books in balance every time.
+TEST_F(BatchRun, TheBooksBalanceAfterARunAPrePaidCheckAndAVoid) {
+    prepare();
+    run(kToRun + "<F7><F7>P x<Ctrl-S>");
+    auto verify = [&](const char* after) {
+        SCOPED_TRACE(after);
+        machine.env.erase("KORVALDEN_BLOCK");
+        RunResult checked = machine.run("C:\\PAY89\\QTRBOOKS", "x x x", "C:\\PAY89", {"VERIFY"});
+        EXPECT_EQ(checked.exit_status, 0) << checked.error_output << checked.last().text_block()
+                                          << machine.read("C:\\EXPORT\\VERIFY.CSV");
+    };
+    verify("the run");
+    // A termination check for employee 0001: 40 hours.
+    run("<Down><Down><Enter>1<Enter>40<Enter><Down><Down><Down><Down><Down><Down><Down><Down>"
+        "<Down><Down><Down><Down><Down><Down><Down><Down>T<F7>P<F4><Ctrl-S>");
+    ASSERT_EQ(machine.read(kChk).size(), 8u * 94);  // the pre-paid check recorded
+    verify("a pre-paid check");
+    // The second check of the run voided.
+    run("<Ctrl-V>2<Enter>Y<F4><Ctrl-S>");
+    ASSERT_EQ(machine.read(kChk).substr(94 + 56, 1), "Y");
+    verify("a void");
+}
+
+}  // namespace
+
+namespace {
+
+// Entries accepted in June and paid by a run dated in July: the checks belong to the third
+// quarter, where the run's close moves their postings, and the books still balance.
+TEST_F(BatchRun, ChecksDatedInTheNextQuarterArePostedThere) {
+    prepare();
+    run(kToRun + "0703<F7><F7>P x<Ctrl-S>");  // month and day fields advance when full
+    const std::string chk = machine.read(kChk);
+    ASSERT_EQ(chk.size(), 7u * 94);
+    EXPECT_EQ(chk.substr(0, 8), "07-03-89");
+    const common::Record ytd(common::ytd::layout(), machine.read(kYtd).substr(0, 458));
+    EXPECT_EQ(common::ytd::money(ytd, common::ytd::Money::gross, 2), 0);
+    EXPECT_GT(common::ytd::money(ytd, common::ytd::Money::gross, 3), 0);
+    EXPECT_EQ(common::ytd::money(ytd, common::ytd::Money::gross, 3),
+              common::ytd::money(ytd, common::ytd::Money::gross, 5));
+    EXPECT_EQ(common::ytd::weeks(ytd, 3), 1);
+    machine.env.erase("KORVALDEN_BLOCK");
+    RunResult checked = machine.run("C:\\PAY89\\QTRBOOKS", "x x x", "C:\\PAY89", {"VERIFY"});
+    EXPECT_EQ(checked.exit_status, 0)
+        << checked.last().text_block() << machine.read("C:\\EXPORT\\VERIFY.CSV");
+}
+
+}  // namespace
