@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/form_editor.h"
 #include "common/money.h"
 #include "common/names.h"
 #include "platform/keys.h"
@@ -87,8 +88,7 @@ void print_and_export(common::Kit& kit, const std::vector<Report>& reports) {
     if (failed.empty()) {
         kit.print_centred(20, printed + ". CSV FILES WRITTEN TO " + folder);
     } else {
-        kit.message_row = 20;
-        kit.show_message(printed + ", NOT EXPORTED:" + failed);
+        kit.show_message(20, printed + ", NOT EXPORTED:" + failed);
     }
 }
 
@@ -136,14 +136,13 @@ common::Outcome quarter_books(common::Kit& kit) {
 
     if (function_code == code::kQuarterEnd) {
         kit.print_at(11, 10, "QUARTER TO REPORT (1, 2, 3 OR 4):");
-        kit.set_form(kQuarterField);
-        kit.set_value(1, std::to_string(proposed_quarter(kit.clock().now())));
-        kit.show_field(1);
-        kit.message_row = 23;
-        auto result = kit.edit_until(1, [&] {
-            long long q = common::whole_number(common::basic_val(kit.value(1)));
+        common::FormEditor form(kit, kQuarterField, 23);
+        form.set_value(1, std::to_string(proposed_quarter(kit.clock().now())));
+        form.show_field(1);
+        auto result = form.edit_until(1, [&] {
+            long long q = common::whole_number(common::basic_val(form.value(1)));
             if (q < 1 || q > 4) {
-                kit.fail_field(1, "The quarter must be 1, 2, 3 or 4.");
+                form.fail_field(1, "The quarter must be 1, 2, 3 or 4.");
                 return false;
             }
             quarter = static_cast<int>(q);
@@ -158,8 +157,7 @@ common::Outcome quarter_books(common::Kit& kit) {
     status_line(kit, "READING THE YEAR-TO-DATE FILE, PLEASE WAIT...");
     platform::Result<Books> books = read_books(kit.disk(), block);
     if (!kit.trap(books.status())) {
-        kit.message_row = 20;
-        kit.show_message("The year-to-date file could not be read.");
+        kit.show_message(20, "The year-to-date file could not be read.");
         kit.wait_key();
         return back();
     }
