@@ -16,6 +16,15 @@ bool is_numeric_kind(FieldKind kind) {
            kind == FieldKind::kNumber || kind == FieldKind::kMoney;
 }
 
+// A number field whose text has a blank between two characters: "0 20.00" reads as 20.00 and
+// "3 6" as 36, which is never what was meant.
+bool holds_broken_number(const FormField& f) {
+    if (!is_numeric_kind(f.kind)) return false;
+    const std::size_t first = f.value.find_first_not_of(' ');
+    if (first == std::string::npos) return false;
+    return f.value.find(' ', first) < f.value.find_last_not_of(' ');
+}
+
 std::string last_chars(const std::string& text, int count) {
     if (count <= 0) return {};
     auto n = static_cast<std::size_t>(count);
@@ -190,6 +199,15 @@ void FormEditor::move_to(int target, int position) {
 
 void FormEditor::come_to(int target) {
     move_to(target, 1);
+    just_come_ = true;
+}
+
+bool FormEditor::refuse_broken_number() {
+    if (!holds_broken_number(field(current_field_))) return false;
+    next_field_ = current_field_;
+    show_message(kCheckThisNumber);
+    just_come_ = true;
+    return true;
 }
 
 bool FormEditor::character_accepted(char& c) const {
@@ -211,6 +229,11 @@ bool FormEditor::character_accepted(char& c) const {
 void FormEditor::store_character(char c) {
     FormField& f = field_at(current_field_);
     const int w = f.width;
+    if (just_come_ && f.kind != FieldKind::kYesNo) {
+        f.value.assign(static_cast<std::size_t>(w), ' ');
+        show_field(current_field_);
+    }
+    just_come_ = false;
     if (kit_.insert_mode && cursor_pos_ < w) {
         auto at = static_cast<std::size_t>(cursor_pos_ - 1);
         f.value.insert(at, 1, ' ');
@@ -238,6 +261,7 @@ FormResult FormEditor::edit(const FormHooks& hooks) {
             int target = preceding(current_field_);
             move_to(target, field(target).width);
         }
+        just_come_ = false;
     };
     auto leave = [this](FormResult result) {
         kit_.normal();
@@ -247,8 +271,9 @@ FormResult FormEditor::edit(const FormHooks& hooks) {
 
     kit_.highlight();
     show_field(current_field_);
+    just_come_ = true;
     for (;;) {
-        if (next_field_ != current_field_) {
+        if (next_field_ != current_field_ && !refuse_broken_number()) {
             kit_.normal();
             show_field(current_field_);
             normalise(current_field_);
@@ -281,16 +306,19 @@ FormResult FormEditor::edit(const FormHooks& hooks) {
             if (auto ending = std::find_if(form_.end_keys.begin(), form_.end_keys.end(),
                                            [&](const EndKey& e) { return e.scan == scan; });
                 ending != form_.end_keys.end()) {
+                if (ending->result == FormResult::kProcess && refuse_broken_number()) continue;
                 return leave(ending->result);
             }
             switch (scan) {
                 case platform::keys::kScanEnd:
                     if (!extras) break;
                     cursor_pos_ = f.width;
+                    just_come_ = false;
                     continue;
                 case platform::keys::kScanHome:
                     if (!extras) break;
                     cursor_pos_ = 1;
+                    just_come_ = false;
                     continue;
                 case platform::keys::kScanUp:
                     come_to(preceding(current_field_));
@@ -306,15 +334,18 @@ FormResult FormEditor::edit(const FormHooks& hooks) {
                         ++cursor_pos_;
                     else
                         move_to(following(current_field_), 1);
+                    just_come_ = false;
                     continue;
                 case platform::keys::kScanIns:
                     kit_.insert_mode = !kit_.insert_mode;
+                    just_come_ = false;
                     continue;
                 case platform::keys::kScanDel:
                     if (cursor_pos_ >= f.width) break;
                     f.value.erase(static_cast<std::size_t>(cursor_pos_ - 1), 1);
                     f.value += ' ';
                     show_field(current_field_);
+                    just_come_ = false;
                     continue;
                 default:
                     break;
@@ -328,7 +359,10 @@ FormResult FormEditor::edit(const FormHooks& hooks) {
         }
         char c = key[0];
         if (c == '\r') {
-            if (field_count_ == 1) return leave(FormResult::kProcess);
+            if (field_count_ == 1) {
+                if (refuse_broken_number()) continue;
+                return leave(FormResult::kProcess);
+            }
             come_to(following(current_field_));
             continue;
         }
@@ -337,7 +371,10 @@ FormResult FormEditor::edit(const FormHooks& hooks) {
             continue;
         }
         if (extras && c == '\t') {
-            if (f.width - 5 >= cursor_pos_) cursor_pos_ += 5;
+            if (f.width - 5 >= cursor_pos_) {
+                cursor_pos_ += 5;
+                just_come_ = false;
+            }
             continue;
         }
         if (extras && c == '\x1b') {

@@ -6,6 +6,16 @@
 // The operator moves freely over the fields and ends the form with one of its ending keys (F7
 // process, F4 abandon, F2 edit where the form allows it). A field is normalised when the cursor
 // leaves it for another field, never on an ending key.
+//
+// Typing over a value. The first character typed into a field the cursor has just come to
+// replaces the field's text: coming by Enter, Up, Down, a jump key, typing on from the field
+// before, or at the start of an editing round (the form's first, the one after a refusal, the
+// form back after F2). Once the operator moves within the field (Left, Right, Backspace, Home,
+// End, Tab, Ins, Del) typing overwrites or inserts at the cursor as on DOS. A yes/no field is
+// never replaced, only overwritten. A number field (number, money, month, day, year) that holds
+// a blank between two characters ("0 20.00", "3 6") is no number: leaving it by a move, by F7 or
+// by Enter on a form of one field is refused with "CHECK THIS NUMBER" (F4 and F2 leave it as it
+// is), and the cursor comes back to it as to a field just come to.
 #pragma once
 
 #include <array>
@@ -90,6 +100,9 @@ struct FormHooks {
     std::function<bool(std::string_view key)> key_arrived;
 };
 
+// The refusal of a number field that holds a blank between two characters.
+inline constexpr std::string_view kCheckThisNumber = "CHECK THIS NUMBER";
+
 class FormEditor {
   public:
     // Loads `form`: fields 1..size, every value blank, the cursor on field 1, position 1, the
@@ -171,8 +184,11 @@ class FormEditor {
     bool character_accepted(char& c) const;
     void store_character(char c);
     void move_to(int target, int position);
-    // Moves to `target`, position 1.
+    // Moves to `target`, position 1, as to a field just come to.
     void come_to(int target);
+    // True (after showing "CHECK THIS NUMBER" and keeping the cursor on it) when the current
+    // field holds a number with a blank inside.
+    bool refuse_broken_number();
 
     Kit& kit_;
     Form form_;
@@ -181,6 +197,8 @@ class FormEditor {
     int current_field_ = 1;
     int next_field_ = 1;  // the field the loop is to move to; current_field_ while it stays
     int cursor_pos_ = 1;
+    // The cursor has just come to the current field: the first character typed replaces it.
+    bool just_come_ = true;
     int message_row_;
     bool message_showing_ = false;
     bool validation_failed_ = false;

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/money.h"
@@ -28,7 +31,18 @@ struct Rig {
         : console("TEST", platform::DateTime{}, "",
                   [this]() -> int {
                       if (pos >= script.size()) return -1;
-                      return static_cast<unsigned char>(script[pos++]);
+                      const char c = script[pos++];
+                      // The key about to be read starts here: the screen is as the last key
+                      // left it.
+                      if (watched_row != 0 && !in_token) {
+                          const platform::Screen& screen = console.screen();
+                          watched.push_back(screen.text_at(watched_row, 1, 80));
+                          watched_fg.push_back(screen.at(watched_row, 33).colour.fg);
+                          watched_cursor.emplace_back(screen.row(), screen.column());
+                      }
+                      if (c == '<') in_token = true;
+                      if (c == '>') in_token = false;
+                      return static_cast<unsigned char>(c);
                   }),
           disk(platform::DriveMap{}),
           kit(console, disk, block, variant) {
@@ -46,6 +60,13 @@ struct Rig {
 
     std::string script;
     std::size_t pos = 0;
+    // When set, the text of this row, the colour of its column 33 and the cursor as each key of
+    // the script is read.
+    int watched_row = 0;
+    std::vector<std::string> watched;
+    std::vector<int> watched_fg;
+    std::vector<std::pair<int, int>> watched_cursor;
+    bool in_token = false;
     platform::HeadlessConsole console;
     platform::HostDisk disk;
     common::CommonBlock block;
@@ -122,8 +143,9 @@ TEST(FormEditor, TypingThroughTheLastFieldRunsOnToFieldOne) {
     Rig rig;
     const FieldDef defs[] = {{5, 10, 2, FieldKind::kText}, {6, 10, 2, FieldKind::kText}};
     FormEditor form(rig.kit, defs, 24);
+    // Run on into field 1, E replaces what it held, as in any field the cursor comes to.
     EXPECT_EQ(rig.edit(form, "ABCDE<F7>"), FormResult::kProcess);
-    EXPECT_EQ(form.value(1), "EB");
+    EXPECT_EQ(form.value(1), "E ");
     EXPECT_EQ(form.value(2), "CD");
     EXPECT_EQ(form.current_field(), 1);
 }
@@ -184,9 +206,10 @@ TEST(FormEditor, InsertModeShiftsAndCarriesFromFormToForm) {
         EXPECT_EQ(form.value(1), "ABCD");
     }
     EXPECT_TRUE(rig.kit.insert_mode);
+    // Inserting into the value means moving into the field first (Home).
     FormEditor next(rig.kit, defs, 24);
     next.set_value(1, "XY");
-    EXPECT_EQ(rig.edit(next, "Z<F7>"), FormResult::kProcess);
+    EXPECT_EQ(rig.edit(next, "<Home>Z<F7>"), FormResult::kProcess);
     EXPECT_EQ(next.value(1), "ZXY ");
 }
 
@@ -264,8 +287,9 @@ TEST(FormEditor, AFieldLeftHookKeepsAPanelUpToDate) {
     EXPECT_EQ(left, (std::vector<int>{1, 2}));
     // The panel shows what was left, normalised; the field being edited is not counted yet.
     EXPECT_EQ(rig.console.screen().text_at(20, 1, 13), "TOTAL 2001.50");
-    // The editor goes on in its own colour and field after the hook printed elsewhere.
-    EXPECT_EQ(form.value(1), "3 12.50");
+    // The editor goes on in its own colour and field after the hook printed elsewhere: the 3
+    // typed on coming back to field 1 replaces its 12.50.
+    EXPECT_EQ(form.value(1), "3      ");
     EXPECT_EQ(rig.console.screen().at(5, 10).colour.fg, rig.kit.roles.normal_fg);
 }
 
@@ -295,7 +319,8 @@ TEST(FormEditor, SetupAndMaintenanceEditorsLackHomeEndTabAndEsc) {
         int beeps = rig.console.beeps();
         EXPECT_EQ(rig.edit(form, "<End><Home><Tab><Esc>X<F7>"), FormResult::kProcess);
         EXPECT_EQ(rig.console.beeps() - beeps, 4);
-        EXPECT_EQ(form.value(1), "XBCDEFGH");
+        // None of them moved the cursor into the field: X replaces the value.
+        EXPECT_EQ(form.value(1), "X       ");
     }
 }
 
@@ -358,5 +383,117 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"01", "00", "1989", 3, "INVALID DAY - ENTER AGAIN"},
                       DateCase{"01", "-1", "1989", 3, "INVALID DAY - ENTER AGAIN"},
                       DateCase{"  ", "15", "    ", 0, ""}));
+
+// --- typing over a value ------------------------------------------------------------------
+
+// Hours, a standing deduction, a yes/no flag, a name and a year, each holding a value.
+constexpr FieldDef kFilled[] = {{6, 29, 6, FieldKind::kMoney},
+                                {12, 72, 7, FieldKind::kMoney},
+                                {15, 70, 1, FieldKind::kYesNo},
+                                {7, 10, 5, FieldKind::kText},
+                                {8, 10, 4, FieldKind::kYear}};
+constexpr std::array<const char*, 5> kFilledValues = {" 32.00", "  20.00", "Y", "JONES", "1989"};
+constexpr int kFilledMessageRow = 4;
+
+// Each case starts in `field` and ends with F4, which abandons without a check.
+struct TypingCase {
+    const char* name;
+    int field;
+    const char* keys;
+    const char* value;  // of `field` after the keys; the other fields keep theirs
+    int current_field;  // when the form ended
+    bool refused;       // "CHECK THIS NUMBER" was shown
+};
+
+void PrintTo(const TypingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TypingOver : public ::testing::TestWithParam<TypingCase> {};
+
+TEST_P(TypingOver, AFieldJustComeToIsReplacedAndABrokenNumberIsRefused) {
+    const TypingCase& c = GetParam();
+    Rig rig;
+    FormEditor form(rig.kit, kFilled, kFilledMessageRow);
+    for (int i = 1; i <= 5; ++i) form.set_value(i, kFilledValues[static_cast<std::size_t>(i - 1)]);
+    rig.watched_row = kFilledMessageRow;
+    EXPECT_EQ(rig.edit(form, c.keys, c.field), FormResult::kAbandon);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(form.value(i),
+                  i == c.field ? c.value : kFilledValues[static_cast<std::size_t>(i - 1)])
+            << "field " << i;
+    }
+    EXPECT_EQ(form.current_field(), c.current_field);
+    const std::string refusal = std::string(32, ' ') + "CHECK THIS NUMBER";  // centred on 41
+    const bool shown = std::any_of(rig.watched.begin(), rig.watched.end(), [&](const auto& row) {
+        return row.substr(0, refusal.size()) == refusal;
+    });
+    EXPECT_EQ(shown, c.refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FormEditor, TypingOver,
+    ::testing::Values(
+        // The first key replaces: 36 over 32.00 hours, 0 over a deduction of 20.00, a name.
+        TypingCase{"ThirtySixOverThirtyTwo", 1, "36<Down><F4>", " 36.00", 2, false},
+        TypingCase{"ZeroOverTwenty", 2, "0<Down><F4>", "   0.00", 3, false},
+        TypingCase{"ANameTypedOver", 4, "LEE<F4>", "LEE  ", 4, false},
+        // Once the cursor moves within the field, typing is DOS editing at the cursor.
+        TypingCase{"HomeThenTyping", 4, "<Home>B<F4>", "BONES", 4, false},
+        TypingCase{"HomeThenADigit", 1, "<Home>4<Down><F4>", "432.00", 2, false},
+        TypingCase{"RightThenADigit", 1, "<Right>4<Down><F4>", " 42.00", 2, false},
+        TypingCase{"DelThenADigit", 1, "<Del>4<Down><F4>", " 42.00", 2, false},
+        TypingCase{"InsThenADigit", 1, "<Ins>7<F4>", "7 32.0", 1, false},
+        // The yes/no flag is overwritten as ever.
+        TypingCase{"YesNo", 3, "n<F4>", "N", 4, false},
+        // A blank between digits: refused when the field is left by a move or F7, not on F4.
+        TypingCase{"BlankRefusedOnEnter", 2, "<Home>0<Enter><F4>", "0 20.00", 2, true},
+        TypingCase{"BlankRefusedOnDown", 2, "<Home>0<Down><F4>", "0 20.00", 2, true},
+        TypingCase{"BlankRefusedOnUp", 2, "<Home>0<Up><F4>", "0 20.00", 2, true},
+        TypingCase{"BlankRefusedOnLeftOut", 2, "<Home>0<Left><Left><F4>", "0 20.00", 2, true},
+        TypingCase{"BlankRefusedOnF7", 2, "<Home>0<F7><F4>", "0 20.00", 2, true},
+        TypingCase{"BlankNotRefusedOnF4", 2, "<Home>0<F4>", "0 20.00", 2, false},
+        TypingCase{"BlankInAYear", 5, "<Home><Right> <Up><F4>", "1 89", 5, true},
+        // After the refusal the cursor is on the field as on one just come to.
+        TypingCase{"AfterARefusalTheFirstKeyReplaces", 2, "<Home>0<Down>5<Down><F4>", "   5.00", 3,
+                   true}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(FormEditor, TheRefusalBlinksWithABeepOnTheMessageRowAndKeepsTheCursorThere) {
+    Rig rig;
+    FormEditor form(rig.kit, kFilled, kFilledMessageRow);
+    form.set_value(1, "3 6");
+    rig.watched_row = kFilledMessageRow;
+    const int beeps = rig.console.beeps();
+    EXPECT_EQ(rig.edit(form, "<Enter><F4>"), FormResult::kAbandon);
+    EXPECT_EQ(rig.console.beeps(), beeps + 1);
+    EXPECT_EQ(form.current_field(), 1);
+    // As F4 is read: the message centred on row 4, blinking, the cursor back in field 1.
+    ASSERT_EQ(rig.watched.size(), 2u);
+    EXPECT_EQ(rig.watched[1].substr(32, 17), "CHECK THIS NUMBER");
+    EXPECT_EQ(rig.watched_fg[1], rig.kit.roles.normal_fg + 16);
+    EXPECT_EQ(rig.watched_cursor[1], (std::pair<int, int>{6, 29}));
+    // F4 took it away.
+    EXPECT_EQ(rig.console.screen().text_at(kFilledMessageRow, 1, 78), std::string(78, ' '));
+}
+
+TEST(FormEditor, AfterF2TheFormBackReplacesOnTheFirstKey) {
+    // Payroll entry's F2: the values are kept, the employee screen runs, and the form comes back
+    // with them, the cursor on the field it was in.
+    Rig rig;
+    const common::Form with_f2{kFilled, {}, common::kProcessAbandonOrEdit};
+    std::string kept;
+    {
+        FormEditor form(rig.kit, with_f2, kFilledMessageRow);
+        form.set_value(1, kFilledValues[0]);
+        EXPECT_EQ(rig.edit(form, "36<F2>"), FormResult::kEdit);
+        kept = form.value(1);
+    }
+    EXPECT_EQ(kept, "36    ");
+    FormEditor back(rig.kit, with_f2, kFilledMessageRow);
+    back.set_value(1, kept);
+    EXPECT_EQ(rig.edit(back, "4<Down><F4>"), FormResult::kAbandon);
+    EXPECT_EQ(back.value(1), "  4.00");
+}
 
 }  // namespace
