@@ -2,7 +2,6 @@
 #include "common/form_editor.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "common/money.h"
 #include "platform/keys.h"

@@ -1,9 +1,7 @@
 #include "common/kit.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "common/money.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/process.h"
