@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "common/form_editor.h"
 #include "common/money.h"
 #include "common/names.h"
 #include "common/pending_payroll.h"
@@ -122,29 +123,30 @@ constexpr std::array<common::FieldCheck, 7> kChecks = {{
      "PLEASE ENTER 'S' FOR STUBS ONLY OR 'C' FOR CHECKS & STUBS"},
 }};
 
-bool validate(common::Kit& kit) {
-    return kit.validate_fields(kChecks);
+bool validate(common::FormEditor& form) {
+    return form.validate_fields(kChecks);
 }
 
 // --- the form and the block ----------------------------------------------------------------
 
-CompanyFields fields_of_form(const common::Kit& kit) {
+CompanyFields fields_of_form(const common::FormEditor& form) {
     CompanyFields fields;
     for (int i = 1; i <= kCompanyFieldCount; ++i)
-        fields[static_cast<std::size_t>(i - 1)] = std::string(kit.value(i));
+        fields[static_cast<std::size_t>(i - 1)] = std::string(form.value(i));
     return fields;
 }
 
-void put_fields(common::Kit& kit, const CompanyFields& fields) {
+void put_fields(common::FormEditor& form, const CompanyFields& fields) {
     for (int i = 1; i <= kCompanyFieldCount; ++i)
-        kit.set_value(i, fields[static_cast<std::size_t>(i - 1)]);
+        form.set_value(i, fields[static_cast<std::size_t>(i - 1)]);
 }
 
 // Reads the company record into the form; the fields stay blank when it cannot be read.
-void read_into_form(common::Kit& kit) {
+void read_into_form(common::FormEditor& form) {
+    common::Kit& kit = form.kit();
     platform::Result<CompanyFields> record =
         common::company::read_company(kit.disk(), kit.block().data_path);
-    if (kit.trap(record.status())) put_fields(kit, *record);
+    if (kit.trap(record.status())) put_fields(form, *record);
 }
 
 // Refreshes the working copies through `disk` (a write group): the year-to-date file to its
@@ -169,10 +171,9 @@ void copy_working_files(common::Kit& kit, const platform::Disk& disk) {
 
 // The company record and the working copies, one write group: a save that fails or is
 // interrupted leaves the record and both copies as they were.
-platform::Status save_company(common::Kit& kit) {
+platform::Status save_company(common::Kit& kit, const CompanyFields& fields) {
     common::WriteGroup group(kit.disk(), kit.block(), "SAVE COMPANY INFORMATION");
-    platform::Status saved =
-        common::company::write_company(group, kit.block().data_path, fields_of_form(kit));
+    platform::Status saved = common::company::write_company(group, kit.block().data_path, fields);
     if (!saved) return saved;
     copy_working_files(kit, group);
     return group.commit();
@@ -192,28 +193,25 @@ void draw_screen(common::Kit& kit, CompanyMode mode) {
 }  // namespace
 
 common::Outcome company_screen(common::Kit& kit, CompanyMode mode) {
-    kit.validation_failed = false;
-    kit.message_showing = false;
-    kit.message_row = kMessageRow;
+    common::FormEditor form(kit, kCompanyForm, kMessageRow);
     draw_screen(kit, mode);
-    kit.set_form(kCompanyForm);
     if (mode == CompanyMode::kModify) {
-        read_into_form(kit);
+        read_into_form(form);
     } else {
-        for (const Default& d : kNewCompanyDefaults) kit.set_value(d.field, d.value);
-        kit.set_value(kNormalPrintDefault.field, kNormalPrintDefault.value);
+        for (const Default& d : kNewCompanyDefaults) form.set_value(d.field, d.value);
+        form.set_value(kNormalPrintDefault.field, kNormalPrintDefault.value);
     }
     kit.normal();
-    for (int i = 1; i <= kit.field_count; ++i) kit.show_field(i);
+    form.show_fields();
 
-    const common::FormResult result = kit.edit_until(1, [&] {
-        if (!validate(kit)) return false;
+    const common::FormResult result = form.edit_until(1, [&] {
+        if (!validate(form)) return false;
         kit.error_code = 0;
-        platform::Status saved = save_company(kit);
+        platform::Status saved = save_company(kit, fields_of_form(form));
         if (kit.trap(saved)) return true;
         // The operator must know that the company information is not on the disk.
-        kit.fail_field(1, "UNABLE TO SAVE THE COMPANY INFORMATION (ERROR" +
-                              common::basic_str(saved.error()) + ")");
+        form.fail_field(1, "UNABLE TO SAVE THE COMPANY INFORMATION (ERROR" +
+                               common::basic_str(saved.error()) + ")");
         return false;
     });
     if (result == common::FormResult::kAbandon) {
@@ -224,14 +222,14 @@ common::Outcome company_screen(common::Kit& kit, CompanyMode mode) {
         return common::Outcome::end(0);
     }
     // function_code stays 3 or 4.
-    fill_company_part(fields_of_form(kit), kit.block());
+    fill_company_part(fields_of_form(form), kit.block());
     return common::Outcome::hand_over(common::program::kMain);
 }
 
 common::Outcome load_company(common::Kit& kit) {
-    kit.set_form(kCompanyForm);
-    read_into_form(kit);
-    fill_company_part(fields_of_form(kit), kit.block());
+    common::FormEditor form(kit, kCompanyForm, kMessageRow);
+    read_into_form(form);
+    fill_company_part(fields_of_form(form), kit.block());
     common::WriteGroup group(kit.disk(), kit.block(), "REFRESH WORKING COPIES");
     copy_working_files(kit, group);
     kit.trap(group.commit());

@@ -189,7 +189,7 @@ TEST_F(Prepay, ATerminationCheckPrintsAndIsRecordedByteForByte) {
 
 struct AlignmentCase {
     const char* name;
-    std::string typed;  // keys in field 17 after Esc; empty: the number proposed
+    std::string typed;  // keys in field 17, over the number proposed; empty: that number
     std::string printed_as;
 };
 
@@ -198,7 +198,7 @@ class Alignment : public Prepay, public ::testing::WithParamInterface<AlignmentC
 // Two alignment prints before P use up two forms and their numbers.
 TEST_P(Alignment, TwoTestPrintsRaiseTheNumberTheCheckPrintsAndIsStoredAs) {
     const AlignmentCase& c = GetParam();
-    const std::string field_17 = c.typed.empty() ? "" : to_field(17 - 2) + "<Esc>" + c.typed;
+    const std::string field_17 = c.typed.empty() ? "" : to_field(17 - 2) + c.typed;
     auto result = run(kToPrepay + "1<Enter><dump>" + kWeeklyKeys + field_17 + "<F7>xyP<F4>");
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 1u);
@@ -267,8 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 999.99 hours at a temporary rate of 2000.00: a net beyond what the words can say.
         RefusalCase{"AMillionOrMore", "999.99<Enter><Enter><Enter>2000<F7>",
                     "Net is 1,000,000.00 or more, please correct and press F7, or F4 to abandon"},
-        RefusalCase{"CheckNumberZero", to_field(17) + "<Esc>0<F7>",
-                    "CHECK NUMBER MUST BE POSITIVE"}),
+        RefusalCase{"CheckNumberZero", to_field(17) + "0<F7>", "CHECK NUMBER MUST BE POSITIVE"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A printer that fails for good: the off-line prompt offers F4, which abandons the check; the

@@ -286,16 +286,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "INVALID NUMBER OF STOP BITS - CHECK PRINTER", 19, 21, ""},
         FormCase{"unknownProgramDrive", "QC<F7>", "INVALID PROGRAM DRIVE", 6, 21, ""},
         FormCase{"unknownDataDrive", "CQ<F7>", "INVALID DATA DRIVE", 6, 58, ""},
-        // Baud rates: 300 typed over 9600 keeps the last 0; with the last position cleared and
-        // the cursor moved on it becomes " 300"; ended at once with F7 it stays left-aligned.
-        FormCase{"baudTypedOver", "CC4300<Down><F7>", "INVALID BAUD RATE - REGISTER PRINTER ", 10,
-                 21, ""},
+        // Baud rates: 300 typed over 9600 replaces it, and the cursor moved on makes it " 300"
+        // (so does typing on into the next field); edited in place after Del and ended at once
+        // with F7 it stays left-aligned.
+        FormCase{"baudTypedOver", "CC4300<Down><F7>", "", 0, 0, "\"COM1: 300,N,8,1,\""},
         FormCase{"baudRightAligned", "CC4300 <F7>", "", 0, 0, "\"COM1: 300,N,8,1,\""},
         FormCase{"baudLeftAligned", "CC4<Del>300<F7>", "INVALID BAUD RATE - REGISTER PRINTER ", 10,
                  21, ""},
         FormCase{"port4Defaults", "CC4<F7>", "", 0, 0, "\"COM1:9600,N,8,1,\""},
-        FormCase{"port5Serial", "CC5<Del><Del><Del>300<Down>E72<F7>", "", 0, 0,
-                 "\"COM2: 300,E,7,2,\""},
+        FormCase{"port5Serial", "CC5300<Down>E72<F7>", "", 0, 0, "\"COM2: 300,E,7,2,\""},
         FormCase{"lowerCaseDrives", "cc3<F7>", "", 0, 0, "LPT3:"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
