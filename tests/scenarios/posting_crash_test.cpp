@@ -338,11 +338,14 @@ class DayOfWork : public VoidCrash {
     };
 };
 
-// The day run cleanly gives the state after each step; then, 100 times, the day is killed by
-// kill -9 at a seeded random moment of it, the program killed is started again, and the files
-// must be the state before that step or after it, consistent; the rest of the day is then done
-// and must end where the clean day ended.
-TEST_F(DayOfWork, KilledAtARandomMomentAHundredTimesEveryRestartLeavesConsistentFiles) {
+// The day run cleanly gives the state after each step; then, 100 times in four shards of 25
+// (run side by side), the day is killed by kill -9 at a seeded random moment of it, the program
+// killed is started again, and the files must be the state before that step or after it,
+// consistent; the rest of the day is then done and must end where the clean day ended.
+class DayOfWorkShard : public DayOfWork, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(DayOfWorkShard, KilledAtRandomMomentsEveryRestartLeavesConsistentFiles) {
+    constexpr int kKills = 25;
     std::vector<Snapshot> states = {crash::snapshot(machine, kDir)};
     std::vector<long long> took;
     for (const Step& step : day) {
@@ -359,10 +362,10 @@ TEST_F(DayOfWork, KilledAtARandomMomentAHundredTimesEveryRestartLeavesConsistent
     long long day_length = 0;
     for (long long t : took) day_length += t;
 
-    std::mt19937 random(19);
+    std::mt19937 random(19 + GetParam());
     std::uniform_int_distribution<long long> moment(0, day_length - 1);
     int killed = 0, taken_back = 0, before = 0, after = 0;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < kKills; ++i) {
         long long at = moment(random);
         std::size_t k = 0;
         while (at >= took[k]) at -= took[k++];
@@ -388,9 +391,11 @@ TEST_F(DayOfWork, KilledAtARandomMomentAHundredTimesEveryRestartLeavesConsistent
     }
     EXPECT_GT(killed, 0);
     std::printf(
-        "a day of payroll work killed at 100 random moments: %d killed, %d inside a group "
+        "a day of payroll work killed at %d random moments: %d killed, %d inside a group "
         "taken back; %d restarts found the step's before state, %d its after state\n",
-        killed, taken_back, before, after);
+        kKills, killed, taken_back, before, after);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, DayOfWorkShard, ::testing::Values(0u, 1u, 2u, 3u));
 
 }  // namespace
