@@ -303,6 +303,9 @@ std::optional<Line> decode_line(std::string_view text) {
     if (!sequence || !is_shape(fields[1], "99-99-9999") || !is_shape(fields[2], "99:99:99") ||
         !is_digest(fields[7]) || !is_digest(fields[8]))
         return std::nullopt;
+    // The operation as the writer leaves it: nothing a report would send as a control byte.
+    if (std::any_of(fields[3].begin(), fields[3].end(), [](char c) { return c < ' ' || c > '~'; }))
+        return std::nullopt;
     for (std::size_t list : {4, 5})
         if (!fields[list].empty())
             for (std::string_view number : split(fields[list], ','))

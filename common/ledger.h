@@ -42,8 +42,8 @@
 //
 // DELETE YTD closes the year's ledger: its line is the last, and the ledger is kept as
 // data_path + prefix + ".Lyy" (yy: the year of the register's last dated check, else of the
-// ledger's first line); a second closing of the same year goes on at the end of that file. The
-// next group that moves a figure opens a new ledger.
+// ledger's first line, else of the closing itself); a second closing of the same year goes on
+// at the end of that file. The next group that moves a figure opens a new ledger.
 #pragma once
 
 #include <cstdint>

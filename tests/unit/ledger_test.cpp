@@ -325,6 +325,10 @@ TEST(Ledger, TheChainNamesAnEditedARemovedASwappedOrACutLine) {
         {"a line copied",
          [](Lines& l) { l.insert(l.begin() + 5, l[4]); },
          {{Kind::kBrokenLink, 6, 5, "PAYROLL RUN CLOSE"}}},
+        // Nothing a report would print as a control byte is taken from a line.
+        {"a control byte in an operation",
+         [](Lines& l) { l[2] = signed_again(replaced(l[2], "ENTER", "\x1b[2J")); },
+         {{Kind::kUnreadableLine, 3, 0, ""}}},
         {"the last line cut",
          [](Lines& l) { l.back().resize(l.back().size() - 10); },
          {{Kind::kUnreadableLine, 6, 0, ""}}},
