@@ -65,21 +65,27 @@ bool is_weeks(std::size_t figure) {
     return ytd::layout().field(figure).encoding == Encoding::kText;
 }
 
+// A figure counts at most this far from 0 (a single can hold 10^38): the change of one stays
+// within 16 digits, and no difference of two leaves a long long.
+constexpr long long kLargestFigure = 999'999'999'999'999;
+
 Figures figures_of(std::string_view bytes) {
     const Record record(ytd::layout(), bytes);
     Figures figures{};
     for (std::size_t i = 0; i < kFigureCount; ++i) {
+        long long figure = 0;
         switch (record.layout().field(i).encoding) {
             case Encoding::kMoneyText:
-                figures[i] = whole_cents(record.number(i));
+                figure = whole_cents(record.number(i));
                 break;
             case Encoding::kSingle:
-                figures[i] = whole_cents(record.single(i));
+                figure = whole_cents(record.single(i));
                 break;
             default:  // the weeks
-                figures[i] = whole_number(record.number(i));
+                figure = whole_number(record.number(i));
                 break;
         }
+        figures[i] = std::clamp(figure, -kLargestFigure, kLargestFigure);
     }
     return figures;
 }
@@ -244,7 +250,7 @@ std::optional<std::size_t> figure_named(std::string_view name) {
 
 std::optional<long long> signed_whole(std::string_view text) {
     if (text.size() < 2 || (text[0] != '+' && text[0] != '-')) return std::nullopt;
-    std::optional<long long> n = whole(text.substr(1), 15);
+    std::optional<long long> n = whole(text.substr(1), 16);
     if (!n) return std::nullopt;
     return text[0] == '-' ? -*n : *n;
 }

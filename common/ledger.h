@@ -30,9 +30,10 @@
 // Figures, in the order of the year-to-date record: GROSS, FED, STATE, SDI, FICA, TIPS, MEALS,
 // FUTA, SUI, each with its column 1-4 (the quarter) or 5 (the year); WEEKS1-4; DED1_1 to DED4_5
 // (deduction k, column c). A money text counts as VAL reads it, a deduction single as its
-// value, both in whole cents; the weeks in whole weeks. A line holds no byte of a name, an
-// address or a social security number: figures, employee and check numbers, and the
-// register's own records only.
+// value, both in whole cents; the weeks in whole weeks. A figure counts at most 15 digits from
+// 0 (a single can hold 10^38), so that a change is never more than 16. A line holds no byte of
+// a name, an address or a social security number: figures, employee and check numbers, and
+// the register's own records only.
 //
 // The ledger starts with its opening, written as part of the first group that finds no ledger
 // (a company with history before it): an OPENING line for each employee record whose .YTD or

@@ -252,6 +252,24 @@ TEST(Ledger, AGroupThatChangesNoMoneyFileOrNoFigureWritesNoLine) {
     EXPECT_TRUE(common::verify_ledger(empty.disk, empty.block).agrees());
 }
 
+TEST(Ledger, AFigureBeyondAnyPayCountsAtItsBoundAndStillReadsBack) {
+    // A deduction single can hold 10^38; its line must still read, and the replay agree.
+    Company c;
+    common::Record huge(ytd::layout());
+    huge.set_single(ytd::deduction_field(1, 1), -1e30);
+    c.d.put("BAK", c.first.bytes() + huge.bytes());
+    huge.set_single(ytd::deduction_field(1, 1), 1e30);
+    auto group = c.group(c.d.disk, "ENTER PAYROLL FOR EMPLOYEE 0007");
+    ASSERT_TRUE(c.put_record(*group, "BAK", 2, huge));
+    ASSERT_TRUE(group->commit());
+    const std::vector<std::string> lines = chained_lines(c.d.file("LDG"));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(lines[1].ends_with("B2:DED1_1=-999999999999999")) << lines[1];
+    EXPECT_TRUE(lines[3].ends_with("B2:DED1_1=+1999999999999998")) << lines[3];
+    const common::LedgerCheck check = common::verify_ledger(c.d.disk, c.d.block);
+    EXPECT_TRUE(check.agrees()) << testing::PrintToString(finding_texts(check));
+}
+
 // --- the chain --------------------------------------------------------------------------------
 
 std::vector<std::string> split_lines(const std::string& ledger) {
