@@ -12,6 +12,7 @@
 
 #include "common/emp.h"
 #include "common/emp_layout.h"
+#include "common/journal.h"
 #include "common/layout.h"
 #include "common/money.h"
 #include "common/names.h"
@@ -390,14 +391,24 @@ std::string base_name(const CommonBlock& block, std::string_view extension) {
     return prefix + "." + std::string(extension);
 }
 
+constexpr std::string_view kTooLong = "TOO LONG";
+
 // The whole of a file; nothing when it is not there. Reads only: a missing file is not made.
-Result<std::optional<std::string>> read_file(const platform::Disk& disk, const std::string& dos) {
+// One longer than its name allows (journal::file_size_bound) is not read.
+Result<std::optional<std::string>> read_file(const platform::Disk& disk, const CommonBlock& block,
+                                             const std::string& dos) {
     Status present = disk.probe(dos);
     if (present.error() == dos_error::kFileNotFound || present.error() == dos_error::kPathNotFound)
         return std::optional<std::string>();
     if (!present) return present;
     Result<std::int64_t> length = disk.file_length(dos);
     if (!length) return length.status();
+    const std::string prefix =
+        block.company_prefix.empty() ? std::string(kCompanyPrefix) : block.company_prefix;
+    const std::optional<std::int64_t> bound =
+        journal::file_size_bound(dos.substr(block.data_path.size()), prefix);
+    if (!bound || *length > *bound)
+        return Status(dos_error::kBadRecordNumber, std::string(kTooLong));
     auto opened = disk.open_random(dos, 0);
     if (!opened) return opened.status();
     std::unique_ptr<platform::RandomFile> file = opened->release();
@@ -447,7 +458,7 @@ class Verifier {
 
     LedgerCheck run() {
         const std::string name = base_name(block_, kLedgerExtension);
-        Result<std::optional<std::string>> ledger = read_file(disk_, ledger_file(block_));
+        Result<std::optional<std::string>> ledger = read_file(disk_, block_, ledger_file(block_));
         const bool have_ledger = ledger && ledger->has_value() && !(*ledger)->empty();
         if (!ledger) {
             unreadable(name, ledger.status());
@@ -464,7 +475,8 @@ class Verifier {
         LedgerFinding f;
         f.kind = LedgerFinding::Kind::kUnreadableFile;
         f.file = file;
-        f.text = file + " CANNOT BE READ (ERROR " + std::to_string(status.error()) + ")";
+        f.text = file + " CANNOT BE READ (ERROR " + std::to_string(status.error()) +
+                 (status.context() == kTooLong ? ": TOO LONG)" : ")");
         check_.findings.push_back(std::move(f));
     }
 
@@ -543,7 +555,8 @@ class Verifier {
             if (capitals.size() != prefix.size() + 2 || !capitals.starts_with(prefix) ||
                 !is_digits(std::string_view(capitals).substr(prefix.size())))
                 continue;
-            Result<std::optional<std::string>> bytes = read_file(disk_, block_.data_path + name);
+            Result<std::optional<std::string>> bytes =
+                read_file(disk_, block_, block_.data_path + name);
             if (!bytes) {
                 unreadable(capitals, bytes.status());
             } else if (bytes->has_value()) {
@@ -558,7 +571,8 @@ class Verifier {
     };
 
     FileBytes file(std::string_view extension) {
-        Result<std::optional<std::string>> bytes = read_file(disk_, data_file(block_, extension));
+        Result<std::optional<std::string>> bytes =
+            read_file(disk_, block_, data_file(block_, extension));
         if (!bytes) {
             unreadable(base_name(block_, extension), bytes.status());
             return {false, {}};

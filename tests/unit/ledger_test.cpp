@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -419,6 +420,13 @@ TEST(Ledger, AFileEditedByHandIsNamedFieldByField) {
     EXPECT_EQ(gross.kind, Kind::kRegister);
     EXPECT_EQ(gross.text, "000001.CHK VOUCHER 1 CHECK 01001 GROSS: LEDGER 100.00, FILE 150.00");
     EXPECT_EQ(check.findings[2].text, "000001.CHK VOUCHER 3: IN THE FILE, NOT IN THE LEDGER");
+
+    // A file longer than its layout allows (here a sparse one) is not read.
+    const std::string kept = c.d.file("BAK");
+    std::filesystem::resize_file(c.d.host("BAK"), 458LL * 99999 + 1);
+    const common::LedgerCheck long_file = common::verify_ledger(c.d.disk, c.d.block);
+    EXPECT_EQ(finding_texts(long_file).front(), "000001.BAK CANNOT BE READ (ERROR 63: TOO LONG)");
+    c.d.put("BAK", kept);
 
     // The ledger deleted: nothing proves the files any more.
     ASSERT_EQ(std::remove(c.d.host("LDG").c_str()), 0);
