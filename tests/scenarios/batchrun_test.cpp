@@ -22,6 +22,7 @@
 #include "common/layout.h"
 #include "common/mbf.h"
 #include "common/payroll_records.h"
+#include "tests/scenarios/books_check.h"
 #include "tests/scenarios/crash_points.h"
 #include "tests/scenarios/harness.h"
 #include "tests/scenarios/payroll_fixtures.h"
@@ -210,6 +211,9 @@ TEST_F(BatchRun, PrintsRecordsAndClosesThePreparedPayroll) {
     prepare();
     RunResult result = run_payroll();
     const Files f = files();
+    // Every check, the master files and the close each left their line: the ledger explains the
+    // register and the year-to-date files as the run leaves them.
+    books::expect_books_agree(machine, "C:\\PAY89");
 
     // One stub and check of 42 lines per entry, in reference order; the first byte for byte.
     ASSERT_GE(f.printout.size(), joined(kFirstStub).size());
@@ -519,11 +523,13 @@ INSTANTIATE_TEST_SUITE_P(Steps, BatchRunCrash,
                          ::testing::Values(
                              // The journal (body and trailer), .CHK made (the company had no
                              // register yet) and its record, counters record 4, the companion
-                             // file made and its record, the log's line, the journal removed.
-                             CrashStep{"FirstCheck", "PAYROLL RUN CHECK 00124", 9},
+                             // file made and its record, the log's line, the ledger's line, the
+                             // journal removed.
+                             CrashStep{"FirstCheck", "PAYROLL RUN CHECK 00124", 10},
                              // The journal (body and trailer), .PAY, counters record 2, .BAK,
-                             // .WRK, the mark removed, the log's line, the journal removed.
-                             CrashStep{"Close", "PAYROLL RUN CLOSE", 9}),
+                             // .WRK, the mark removed, the log's line, the ledger's line, the
+                             // journal removed.
+                             CrashStep{"Close", "PAYROLL RUN CLOSE", 10}),
                          [](const auto& step) { return std::string(step.param.name); });
 
 }  // namespace

@@ -335,9 +335,10 @@ TEST_F(SetupGroups, TheRefreshOfARealStartCrashedAtEachWriteLeavesEachCopyWhole)
 }
 
 TEST_F(SetupGroups, DeleteYtdCrashedAtEachWriteIsWholeOrNotThereAtAll) {
-    // The journal (body and trailer), six files deleted, counters records 2 to 4, the journal
-    // removed.
-    crash::crash_at_every_write(machine, delete_ytd(), 12);
+    // The journal (body and trailer), six files deleted, counters records 2 to 4, the closed
+    // ledger (the opening of the register as it was, then the line of the deletion), the
+    // journal removed.
+    crash::crash_at_every_write(machine, delete_ytd(), 13);
 }
 
 TEST_F(SetupGroups, ACutJournalOfWholeFilesIsRemovedADamagedOneKept) {

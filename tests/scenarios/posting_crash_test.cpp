@@ -22,6 +22,7 @@
 #include "common/mbf.h"
 #include "common/payroll_records.h"
 #include "common/write_group.h"
+#include "tests/scenarios/books_check.h"
 #include "tests/scenarios/crash_check.h"
 #include "tests/scenarios/harness.h"
 
@@ -183,25 +184,28 @@ class PostingCrash : public ::testing::Test {
 };
 
 TEST_F(PostingCrash, AnEntryCrashedAtEachWriteIsWholeOrNotThereAtAll) {
-    // The journal, .PND, .PAY made, .BAK, .PAY record 1, .KEY, the journal removed.
-    crash::crash_at_every_write(machine, enter_entry(), 8);
+    // The journal, .PND, .PAY made, .BAK, .PAY record 1, .KEY, the ledger made (its opening and
+    // the entry's line), the journal removed.
+    crash::crash_at_every_write(machine, enter_entry(), 9);
 }
 
 TEST_F(PostingCrash, AModifiedEntryCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     enter_three();
-    // The journal, .BAK, .PAY record 2, the journal removed (the pending mark is there).
-    crash::crash_at_every_write(machine, modify_entry(), 5);
+    // The journal, .BAK, .PAY record 2, the ledger's line, the journal removed (the pending mark
+    // is there).
+    crash::crash_at_every_write(machine, modify_entry(), 6);
 }
 
 TEST_F(PostingCrash, ADeletionCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     enter_three();
-    // The journal, .BAK, entries 2 and 3 moved down, .KEY, the journal removed.
-    crash::crash_at_every_write(machine, delete_entry(), 7);
+    // The journal, .BAK, entries 2 and 3 moved down, .KEY, the ledger's line, the journal
+    // removed.
+    crash::crash_at_every_write(machine, delete_entry(), 8);
 }
 
 TEST_F(PostingCrash, TheAutomaticCheckEntriesCrashedAtEachWriteAreAllOrNone) {
     enter_three();
-    // The journal, .PAY records 4 and 5, .KEY, the journal removed.
+    // The journal, .PAY records 4 and 5, .KEY, the journal removed: no figure moves, no line.
     crash::crash_at_every_write(machine, automatic_checks(), 6);
 }
 
@@ -283,8 +287,9 @@ class VoidCrash : public PostingCrash {
 
 TEST_F(VoidCrash, AVoidCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     // The journal (body and trailer), the register record, the .PRE record, .KEY, the check
-    // taken out of .YTD and .BAK, the companion file made and its record, the journal removed.
-    crash::crash_at_every_write(machine, void_check(2, "01002"), 10);
+    // taken out of .YTD and .BAK, the companion file made and its record, the ledger made, the
+    // journal removed.
+    crash::crash_at_every_write(machine, void_check(2, "01002"), 11);
 }
 
 TEST_F(VoidCrash, AVoidKilledAtRandomMomentsLeavesTheFilesBeforeOrAfter) {
@@ -358,6 +363,10 @@ TEST_P(DayOfWorkShard, KilledAtRandomMomentsEveryRestartLeavesConsistentFiles) {
         states.push_back(crash::snapshot(machine, kDir));
         ASSERT_NE(states.back(), states[states.size() - 2]) << step.name << " changed nothing";
         expect_day_consistent(states.back());
+        // From the first entry on (the employee added moved nothing, so there is no ledger
+        // before it), each step's line explains what it did to the books.
+        SCOPED_TRACE(step.name);
+        if (&step != &day.front()) books::expect_books_agree(machine, kDir);
     }
     long long day_length = 0;
     for (long long t : took) day_length += t;
