@@ -244,7 +244,7 @@ common::Outcome quarter_books(common::Kit& kit) {
         return back();
     }
     const std::string today = kit.clock().now().date_text();
-    const ReportContext context{block, today};
+    const ReportContext context{block, today, ledger_mark(kit.disk(), block)};
     std::vector<Report> reports;
     if (function_code == code::kQuarterEnd) {
         platform::Result<Register> checks = read_register(kit.disk(), block);

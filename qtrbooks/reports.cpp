@@ -1007,6 +1007,12 @@ Report reconciliation(const Books& books, const Register& reg, int q,
                                std::to_string(q)
                          : "OUT OF BALANCE: " + std::to_string(differences) +
                                " DIFFERENCE(S) NAMED ABOVE");
+    if (!context.ledger_mark.empty()) {
+        sheet.block({""});
+        for (std::string& line : wrapped("LEDGER AT THIS REPORT: " + context.ledger_mark))
+            sheet.block({line});
+        sheet.add_csv({"LEDGER AT THIS REPORT: " + context.ledger_mark});
+    }
     return sheet.finish(q_name(q, "REC"));
 }
 
@@ -1311,6 +1317,11 @@ Report verification_report(const Verification& v, const ReportContext& context) 
         row.push_back(entries);
         sheet.add_csv(row);
     }
+    if (!v.ledger_mark.empty()) {
+        sheet.block({""});
+        lines("LEDGER: " + v.ledger_mark);
+        sheet.add_csv({"LEDGER: " + v.ledger_mark});
+    }
     if (!v.notes.empty()) {
         if (!v.differences.empty()) sheet.block({""});
         sheet.block({"NOT VERIFIED"});
@@ -1320,10 +1331,11 @@ Report verification_report(const Verification& v, const ReportContext& context) 
         sheet.add_csv({"NOTE: " + note});
     }
     sheet.block({""});
-    const std::string conclusion = v.in_balance()
-                                       ? "IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER"
-                                       : "OUT OF BALANCE: " + std::to_string(v.differences.size()) +
-                                             " DIFFERENCE(S) NAMED ABOVE";
+    const std::string conclusion =
+        v.in_balance() ? "IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER" +
+                             std::string(v.ledger_mark.empty() ? "" : " AND THE LEDGER")
+                       : "OUT OF BALANCE: " + std::to_string(v.differences.size()) +
+                             " DIFFERENCE(S) NAMED ABOVE";
     lines(conclusion);
     sheet.add_csv({conclusion});
     return sheet.finish("VERIFY.CSV");
@@ -1343,7 +1355,8 @@ std::vector<std::string> verification_summary(const Verification& v, std::size_t
         lines.push_back(text);
         return lines;
     }
-    lines.push_back(v.in_balance() ? "IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER"
+    lines.push_back(v.in_balance() ? "IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER" +
+                                         std::string(v.ledger_mark.empty() ? "" : " AND THE LEDGER")
                                    : "OUT OF BALANCE: " + std::to_string(v.differences.size()) +
                                          " DIFFERENCE(S), ALL ON THE PRINTOUT");
     lines.push_back("CHECKS READ: " + std::to_string(v.checks) + " (" + std::to_string(v.voided) +

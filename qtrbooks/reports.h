@@ -33,6 +33,10 @@ struct Report {
 struct ReportContext {
     const common::CommonBlock& block;
     std::string date;  // the system date, MM-DD-YYYY
+    // The ledger's last line as the reports were made ("" without a ledger): its sequence number
+    // and digest, printed under each reconciliation so that a bookkeeper keeps on paper what
+    // the ledger held then.
+    std::string ledger_mark = {};
 };
 
 inline constexpr int kPageLines = 60;  // lines printed on a page before its form feed

@@ -1022,6 +1022,20 @@ TEST_F(BatchRun, TheBooksBalanceAfterARunAPrePaidCheckAndAVoid) {
     run("<Ctrl-V>2<Enter>Y<F4><Ctrl-S>");
     ASSERT_EQ(machine.read(kChk).substr(94 + 56, 1), "Y");
     verify("a void");
+    EXPECT_NE(machine.read("C:\\EXPORT\\VERIFY.CSV").find("LEDGER: LINE "), std::string::npos);
+
+    // A line taken out of the ledger: the books no longer prove themselves, and VERIFY says so.
+    std::string ledger = machine.read("C:\\PAY89\\000001.LDG");
+    const std::size_t second = ledger.find("\r\n") + 2;
+    const std::size_t third = ledger.find("\r\n", second) + 2;
+    ASSERT_LT(third, ledger.size());
+    ledger.erase(second, third - second);
+    machine.write("C:\\PAY89\\000001.LDG", ledger);
+    machine.env.erase("KORVALDEN_BLOCK");
+    RunResult broken = machine.run("C:\\PAY89\\QTRBOOKS", "x x x", "C:\\PAY89", {"VERIFY"});
+    EXPECT_EQ(broken.exit_status, 2) << broken.last().text_block();
+    EXPECT_NE(machine.read("C:\\EXPORT\\VERIFY.CSV").find("000001.LDG"), std::string::npos)
+        << machine.read("C:\\EXPORT\\VERIFY.CSV");
 }
 
 }  // namespace
