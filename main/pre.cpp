@@ -80,7 +80,11 @@ bool accept_prepaid(common::FormEditor& form, MainState& state, payroll::Prepaid
         form.fail_field(kAltFrequencyField, kNoFrequency);
         return false;
     }
-    if (pay.net_pay < 0) return refuse(form, kNegativeNet);
+    if (pay.net_pay < 0) {
+        // Edited again from field 1, whichever field F7 was pressed in.
+        form.fail_field(1, kNegativeNet);
+        return false;
+    }
     // Words cover hundreds of thousands only: such a check must not print.
     if (!payroll::amount_fits_check(pay.net_pay))
         return refuse(form, payroll::kAmountTooLargeMessage);
