@@ -40,8 +40,9 @@ constexpr int kModifyMode = 1;
 constexpr int kDeleteMode = 2;
 
 constexpr std::string_view kInvalidReference = "INVALID PAYROLL REFERENCE NUMBER";
+// What each answer does, on one row with the block after it.
 constexpr std::string_view kAutomaticQuestion =
-    "Do you wish to add any 'AUTOMATIC-CHECK' employees to this run (Y/N)?...";
+    "Y adds an entry for every 'AUTOMATIC-CHECK' employee, N adds none (Y/N)?...";
 constexpr std::string_view kPressAnyKey =
     "                    Press any key to continue...                    ";
 constexpr std::string_view kEmployeeMissing = "THE EMPLOYEE OF THIS ENTRY IS NOT ON FILE";

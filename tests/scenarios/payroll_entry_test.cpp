@@ -518,11 +518,13 @@ TEST_F(PayrollEntry, YesTwiceAddsTwoEntriesForEveryAutomaticCheckEmployee) {
     auto result = run(kToEnter + "<F4><dump>Y" + kToEnter + "<F4>y");
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 1u);
+    // The question says what each answer does, and fits its row with the block after it.
     const std::string question =
-        "Do you wish to add any 'AUTOMATIC-CHECK' employees to this run (Y/N)?...";
-    EXPECT_EQ(dumps[0].text(16, 5, static_cast<int>(question.size()) + 1), question + "\xdb")
+        "Y adds an entry for every 'AUTOMATIC-CHECK' employee, N adds none (Y/N)?...";
+    const int column = 4;  // 41 - 75 / 2, a half going up
+    EXPECT_EQ(dumps[0].trimmed(16), std::string(column - 1, ' ') + question + "\xdb")
         << dumps[0].text_block();
-    EXPECT_EQ(dumps[0].fg_at(16, 5 + static_cast<int>(question.size())), 0 + 16);
+    EXPECT_EQ(dumps[0].fg_at(16, column + static_cast<int>(question.size())), 0 + 16);
     const std::string blank(213, ' ');
     EXPECT_EQ(machine.read(kPay),
               "0001" + blank + "0003" + blank + "0001" + blank + "0003" + blank);
