@@ -190,7 +190,7 @@ void prepay_one(common::Kit& kit, MainState& state) {
             // now, or by the next start when even that cannot be written.
             (void)common::record_void_form(kit.disk(), block, mark, kit.clock().now().date_text());
             if (!kit.trap(recorded)) {
-                form.show_message(recorded.context().substr(0, 78));
+                form.show_message(recorded.context());
                 kit.wait_key();
             }
             return;
