@@ -311,13 +311,16 @@ bool deletion_confirmed(common::Kit& kit, std::int64_t reference, long long entr
         std::string_view::npos) {
         kit.print_at(17, 1, "    AUTOMATIC CHECK: THE PAYROLL RUN WORKS OUT ITS PAY");
     } else {
+        // The net as the payroll run pays it: each stored amount in cents.
         const common::ytd::Amounts stored = payroll::stored_amounts(entry);
-        double net = stored.gross - stored.tips - stored.meals - stored.federal_tax - stored.fica -
-                     stored.state_tax - stored.sdi;
-        for (double d : stored.deductions) net -= d;
+        using common::round_cents;
+        double net = round_cents(stored.gross) - stored.tips - stored.meals -
+                     round_cents(stored.federal_tax) - round_cents(stored.fica) -
+                     round_cents(stored.state_tax) - round_cents(stored.sdi);
+        for (double d : stored.deductions) net -= round_cents(d);
         kit.print_at(17, 1,
                      common::print_using("    GROSS PAY: ######.##        NET PAY: ######.##",
-                                         {stored.gross, common::round_cents(net)}));
+                                         {stored.gross, round_cents(net)}));
     }
     // Reference numbers are positions: the entries after this one move down a number.
     if (reference < entry_count) {
