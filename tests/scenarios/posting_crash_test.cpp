@@ -174,7 +174,7 @@ class PostingCrash : public ::testing::Test {
         return in_main("MODIFY PAYROLL ENTRY #2", kToModify + "2<Enter><Esc>35<Enter><F7>x");
     }
     Group delete_entry() const {
-        return in_main("DELETE PAYROLL ENTRY #1", kToDelete + "1<Enter>");
+        return in_main("DELETE PAYROLL ENTRY #1", kToDelete + "1<Enter>Y");
     }
     Group automatic_checks() const {
         return in_main("AUTOMATIC-CHECK ENTRIES", kToEnter + "<F4>Y");
@@ -337,7 +337,7 @@ class DayOfWork : public VoidCrash {
         {"ENTER PAYROLL FOR EMPLOYEE 0002", kMain, 0, kToEnter + PostingCrash::enter_keys(2, 30)},
         {"ENTER PAYROLL FOR EMPLOYEE 0003", kMain, 0, kToEnter + PostingCrash::enter_keys(3, 20)},
         {"MODIFY PAYROLL ENTRY #2", kMain, 0, kToModify + "2<Enter><Esc>35<Enter><F7>x"},
-        {"DELETE PAYROLL ENTRY #1", kMain, 0, kToDelete + "1<Enter>"},
+        {"DELETE PAYROLL ENTRY #1", kMain, 0, kToDelete + "1<Enter>Y"},
         {"AUTOMATIC-CHECK ENTRIES", kMain, 0, kToEnter + "<F4>Y"},
         {"VOID CHECK 01002", kAmendrun, 4, "2<Enter>Y"},
     };

@@ -238,6 +238,7 @@ struct RefusalCase {
     const char* name;
     std::string keys;  // from field 1, ending in F7
     std::string message;
+    int cursor_row, cursor_column;  // where editing goes on
 };
 
 class Refusal : public Prepay, public ::testing::WithParamInterface<RefusalCase> {};
@@ -251,6 +252,8 @@ TEST_P(Refusal, NothingIsPrintedOrWrittenAndF4GoesBackToTheSelection) {
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 3u);
     EXPECT_TRUE(dumps[0].contains(c.message)) << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].cursor_row, c.cursor_row);
+    EXPECT_EQ(dumps[0].cursor_column, c.cursor_column);
     EXPECT_FALSE(dumps[0].contains("Press any key to align checks"));
     EXPECT_TRUE(dumps[1].contains("SELECT AN EMPLOYEE")) << dumps[1].text_block();
     EXPECT_TRUE(dumps[2].contains("MASTER MENU")) << dumps[2].text_block();
@@ -262,13 +265,16 @@ TEST_P(Refusal, NothingIsPrintedOrWrittenAndF4GoesBackToTheSelection) {
 INSTANTIATE_TEST_SUITE_P(
     Prepay, Refusal,
     ::testing::Values(
-        // Deduction 1 overridden with 999.00.
+        // Deduction 1 overridden with 999.00, F7 in that field: editing goes on from field 1.
         RefusalCase{"NegativeNet", kWeeklyKeys + "/<Down><Down><Down><Down><Down>999<F7>",
-                    "Net is negative, please correct this entry and press F7, or F4 to abandon"},
+                    "Net is negative, please correct this entry and press F7, or F4 to abandon", 6,
+                    29},
         // 999.99 hours at a temporary rate of 2000.00: a net beyond what the words can say.
         RefusalCase{"AMillionOrMore", "999.99<Enter><Enter><Enter>2000<F7>",
-                    "Net is 1,000,000.00 or more, please correct and press F7, or F4 to abandon"},
-        RefusalCase{"CheckNumberZero", to_field(17) + "0<F7>", "CHECK NUMBER MUST BE POSITIVE"}),
+                    "Net is 1,000,000.00 or more, please correct and press F7, or F4 to abandon",
+                    10, 28},
+        RefusalCase{"CheckNumberZero", to_field(17) + "0<F7>", "CHECK NUMBER MUST BE POSITIVE", 16,
+                    28}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A printer that fails for good: the off-line prompt offers F4, which abandons the check; the

@@ -135,6 +135,42 @@ TEST_F(InstallFromA, ToProgramAndDataDriveC) {
     EXPECT_EQ(run.last().trimmed(23), "");  // the screen is cleared at the end
 }
 
+// SETUP from A: over an installation in C:\PAY89: the new DRIVE.FL keeps the password line of
+// the one there (saving the configuration keeps it too), not one the diskette brings along.
+TEST_F(InstallFromA, OverAnExistingInstallationKeepsItsPassword) {
+    const std::string digest = common::password_digest("SECRET");
+    machine.make_dir("C:\\PAY89");
+    machine.write_drive_file(
+        "C:\\PAY89", {"C:\\PAY89\\", "C:\\PAY89\\", "MON", "LPT2:", "LPT2:", kVersion, digest});
+    machine.write_drive_file("A:\\", {"A:\\", "A:\\PAY89\\", "COL", "LPT1:", "LPT1:", kVersion,
+                                      common::password_digest("OTHER")});
+    RunResult run = install("CC<F7>x");
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    EXPECT_EQ(
+        machine.read("C:\\PAY89\\DRIVE.FL"),
+        crlf_lines({"C:\\PAY89\\", "C:\\PAY89\\", "COL", "LPT1:", "LPT1:", kVersion, digest}));
+
+    // The programs ask for it.
+    RunResult next = machine.run("C:\\PAY89\\1989TALY", "<dump>", "C:\\PAY89");
+    ASSERT_FALSE(next.script_dumps().empty()) << next.error_output;
+    EXPECT_EQ(next.script_dumps()[0].trimmed(1), "Please enter password:")
+        << next.script_dumps()[0].text_block();
+}
+
+// A DRIVE.FL there that cannot be read is not written over blind: nothing is copied or saved.
+TEST_F(InstallFromA, OverADriveFileThatCannotBeReadSavesNothing) {
+    machine.make_dir("C:\\PAY89");
+    machine.make_dir("C:\\PAY89\\DRIVE.FL");  // a folder where the file should be
+    RunResult run = install("CC<F7><dump><F4>");
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    auto dumps = run.script_dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(dumps[0].contains("UNABLE TO READ C:\\PAY89\\DRIVE.FL")) << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].cursor_row, 6);
+    EXPECT_EQ(dumps[0].cursor_column, 21);
+    EXPECT_FALSE(machine.exists("C:\\PAY89\\SETUP"));
+}
+
 // Each copy of the program files is shown on the screen before it runs, no key awaited.
 TEST_F(InstallFromA, TheMessageIsShownBeforeEachCopy) {
     machine.env["KORVALDEN_LOG_REFRESHES"] = "1";

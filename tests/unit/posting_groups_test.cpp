@@ -163,7 +163,7 @@ const Flow kFlows[] = {
          taly::MainState state = in_quarter_2();
          return taly::modify_payroll(kit, state);
      }},
-    {"DELETE PAYROLL ENTRY #1", common::KitVariant::main_program, "1<Enter>",
+    {"DELETE PAYROLL ENTRY #1", common::KitVariant::main_program, "1<Enter>Y",
      [](common::Kit& kit) {
          taly::MainState state = in_quarter_2();
          return taly::delete_payroll(kit, state);
