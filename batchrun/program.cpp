@@ -485,7 +485,6 @@ std::string register_disagrees(common::Kit& kit, const RunLog& log) {
 
 common::Outcome run(common::Kit& kit) {
     kit.choose_colours();
-    kit.message_row = 23;
     common::CommonBlock& block = kit.block();
     const platform::Disk& disk = kit.disk();
     // Handed over by 1989TALY, which has done this already; started alone, it must come first.

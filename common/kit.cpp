@@ -1,9 +1,7 @@
 #include "common/kit.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "common/money.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/process.h"
@@ -42,9 +40,7 @@ Kit::Kit(platform::Console& console, platform::Disk& disk, CommonBlock& block, K
       console_(console),
       disk_(&disk),
       block_(block),
-      variant_(variant) {
-    for (auto& f : field) f = FormField{};
-}
+      variant_(variant) {}
 
 void Kit::choose_colours() {
     roles = ColourRoles::for_display(block_.display_type);
@@ -161,73 +157,19 @@ int Kit::lightbar(std::span<const MenuItem> items, int current, bool cursor_on_i
     }
 }
 
-// --- forms ------------------------------------------------------------------------------
+// --- the message line ------------------------------------------------------------------
 
-void Kit::set_form(const Form& form) {
-    form_ = form;
-    const std::span<const FieldDef> defs = form.fields;
-    int i = 1;
-    for (const auto& d : defs) {
-        if (i > kMaxFields) break;
-        FormField& f = field[i++];
-        f.row = d.row;
-        f.column = d.column;
-        f.width = d.width;
-        f.kind = d.kind;
-        f.value.assign(static_cast<std::size_t>(d.width), ' ');
-        f.shown.clear();
-    }
-    field_count = std::min(static_cast<int>(defs.size()), kMaxFields);
-}
-
-void Kit::set_value(int i, std::string_view value) {
-    FormField& f = field[i];
-    std::string v(value.substr(0, static_cast<std::size_t>(f.width)));
-    v.resize(static_cast<std::size_t>(f.width), ' ');
-    f.value = std::move(v);
-}
-
-bool Kit::is_blank(int i) const {
-    return field[i].value.find_first_not_of(' ') == std::string::npos;
-}
-
-void Kit::show_field(int i) {
-    print_at(field[i].row, field[i].column, field[i].value);
-}
-
-void Kit::show_message(std::string_view text) {
-    cursor_pos = 1;
-    locate(message_row, centred_column(text.size(), variant_.message_centre_base));
+void Kit::draw_message(int row, std::string_view text) {
+    locate(row, centred_column(text.size(), variant_.message_centre_base));
     blinking_normal();
     print(text);
     beep();
     normal();
-    message_showing = true;
 }
 
-void Kit::clear_message() {
-    normal();
-    print_at(message_row, 1, std::string(78, ' '));
-    message_showing = false;
-    highlight();
-    const FormField& f = field[current_field];
-    locate(f.row, f.column + cursor_pos - 1);
-    show_cursor(true);
-}
-
-void Kit::fail_field(int i, std::string_view message) {
-    show_message(message);
-    go_to_field(i);
-    validation_failed = true;
-}
-
-bool Kit::validate_fields(std::span<const FieldCheck> checks) {
-    for (const FieldCheck& check : checks) {
-        if (check.passes(value(check.field))) continue;
-        fail_field(check.field, check.message);
-        return false;
-    }
-    return true;
+void Kit::show_message(int row, std::string_view text) {
+    draw_message(row, text);
+    message_left_ = true;
 }
 
 }  // namespace common

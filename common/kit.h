@@ -1,12 +1,12 @@
-// The screen kit that every screen of the four programs is drawn and edited with: colour
-// roles, centred text, title boxes, the function-key line, the blinking message line, the
-// single-key reader, the lightbar loop, the form editor (edit_form) with its field table, the
-// date check, the program-wide error trap and the hand-over. One Kit per program run; the
-// differences between the programs are a KitVariant, not copies.
+// The screen kit that every screen of the four programs is drawn with: colour roles, centred
+// text, title boxes, the function-key line, the blinking message, the single-key reader, the
+// lightbar loop, what one form hands to the next (the insert mode, the message row), the
+// program-wide error trap and the hand-over. One Kit per program run; the differences between
+// the programs are a KitVariant, not copies. Forms are edited by a FormEditor
+// (common/form_editor.h) that each screen makes and that draws through the kit.
 #pragma once
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,7 +24,7 @@ namespace common {
 struct KitVariant {
     int centre_base = 41;             // print_centred: column base − length ÷ 2
     int message_centre_base = 41;     // show_message
-    bool editing_extras = true;       // Home, End, Tab and Esc in edit_form
+    bool editing_extras = true;       // Home, End, Tab and Esc in the form editor
     bool trap_records_only = false;   // SETUP: every error recorded, the program goes on
     bool fatal_waits_for_key = true;  // ROSTERLS ends at once after an empty line
     // ROSTERLS: the fatal message goes on the row last used for a message, its status row 12,
@@ -35,79 +35,6 @@ struct KitVariant {
     static KitVariant maintenance();   // AMENDRUN
     static KitVariant lists();         // ROSTERLS
     static KitVariant setup();         // SETUP
-};
-
-enum class FieldKind : int {
-    kText = 0,
-    kYesNo = 1,
-    kMonth = 2,
-    kDay = 3,
-    kYear = 4,
-    kNumber = 5,
-    kMoney = 6,
-};
-
-struct FormField {
-    std::string value;  // always exactly `width` characters
-    int row = 0;
-    int column = 0;
-    int width = 0;
-    FieldKind kind = FieldKind::kText;
-    std::string shown;  // the value loaded from a stored record (employee forms)
-};
-
-// One row of a form's field table.
-struct FieldDef {
-    int row;
-    int column;
-    int width;
-    FieldKind kind;
-};
-
-// One row of a form's validation table: the field, the test its value must pass, the message.
-struct FieldCheck {
-    int field;
-    bool (*passes)(std::string_view value);
-    std::string_view message;
-};
-
-enum class FormResult : int { kProcess = 0, kAbandon = 1, kEdit = 2 };
-
-// A key that moves the cursor to a field of the form, position 1 (the payroll entry form's "*"
-// to its bonus amount and "/" to its first override).
-struct JumpKey {
-    char key;
-    int field;
-};
-
-// A function key (its scan code) that ends the form with a result.
-struct EndKey {
-    char scan;
-    FormResult result;
-};
-
-// F7 processes, F4 abandons: the ending of most forms.
-extern const std::array<EndKey, 2> kProcessOrAbandon;
-// The same and F2 to edit (the payroll entry form while F2 is allowed).
-extern const std::array<EndKey, 3> kProcessAbandonOrEdit;
-
-// A form as a value: its field table, its jump keys and the function keys that end it. Loaded
-// into the kit's field table by set_form; the tables must outlive the editing (namespace-scope
-// constants in practice).
-struct Form {
-    std::span<const FieldDef> fields;
-    std::span<const JumpKey> jump_keys = {};
-    std::span<const EndKey> end_keys = kProcessOrAbandon;
-};
-
-// How a screen reacts while its form is edited, for one run of the editor.
-struct FormHooks {
-    // After field i has been left (normalised and shown again in the normal colour), before the
-    // next field lights up: a running figure or a panel can follow what was typed.
-    std::function<void(int field)> field_left;
-    // Each key before the editor acts on it; true when the hook has taken the key (the editor
-    // then only puts the cursor back and waits for the next key).
-    std::function<bool(std::string_view key)> key_arrived;
 };
 
 // key_class values of wait_key.
@@ -128,10 +55,10 @@ struct MenuItem {
     int column;
 };
 
+class FormEditor;
+
 class Kit {
   public:
-    static constexpr int kMaxFields = 60;
-
     Kit(platform::Console& console, platform::Disk& disk, CommonBlock& block, KitVariant variant);
 
     platform::Console& console() { return console_; }
@@ -190,52 +117,15 @@ class Kit {
     // item (the misc reports menu); otherwise the cursor is hidden.
     int lightbar(std::span<const MenuItem> items, int current, bool cursor_on_item);
 
-    // --- forms --------------------------------------------------------------------------
-    std::array<FormField, kMaxFields + 1> field{};  // 1-based
-    int field_count = 0;
-    int current_field = 1;
-    int next_field = 1;
-    int cursor_pos = 1;
-    bool insert_mode = false;  // program-wide: carried from form to form
-    int message_row = 24;
-    bool message_showing = false;
-    bool validation_failed = false;
-
-    // Loads a form: its field table (fields 1..size, every value blank, field_count set; the
-    // fields above keep what they held), its jump keys and its ending keys.
-    void set_form(const Form& form);
-    // A form of only these fields, ended by F7 or F4.
-    void set_form(std::span<const FieldDef> defs) { set_form(Form{defs}); }
-    const Form& form() const { return form_; }
-    // Sets a field's value, cut or blank-filled to its width.
-    void set_value(int i, std::string_view value);
-    std::string_view value(int i) const { return field[i].value; }
-    bool is_blank(int i) const;
-    // Prints field i's value at its place in the current colour.
-    void show_field(int i);
-    // cursor_pos := 1; the text centred on message_row blinking with a beep; back to normal.
-    void show_message(std::string_view text);
-    // Blanks the message row (78 spaces from column 1), then the highlight colour and the
-    // visible cursor at the current field's cursor position.
-    void clear_message();
-    // Edits the form from current_field until one of its ending keys (or Enter on a form of
-    // one field); all fields are in the normal colour on return.
-    FormResult edit_form(const FormHooks& hooks = {});
-    // Edits the form from `first_field` until `accepted` (run after each kProcess; it shows its
-    // own message and moves the cursor when it refuses) says yes. Returns kProcess when
-    // accepted, otherwise the result of the ending key (kAbandon, kEdit). Each new round starts
-    // at the field the last one left current (the refused field), cursor position 1.
-    FormResult edit_until(int first_field, const std::function<bool()>& accepted,
-                          const FormHooks& hooks = {});
-    // Validates every month/day/year triplet; sets validation_failed.
-    void check_dates();
-    // Moves to field i after a validation failure: current_field = next_field = i.
-    void go_to_field(int i) { current_field = next_field = i; }
-    // Shows a validation message and puts the cursor on field i (validation_failed := 1).
-    void fail_field(int i, std::string_view message);
-    // Runs a validation table in its order: the first failing check shows its message and puts
-    // the cursor on its field. True when every check passes.
-    bool validate_fields(std::span<const FieldCheck> checks);
+    // --- from form to form ---------------------------------------------------------------
+    bool insert_mode = false;  // program-wide: carried from form to form; only Ins changes it
+    // The message row of the form made last (24 before any): a screen with none of its own (the
+    // employee selection) shows its messages there, as DOS kept the row from screen to screen.
+    int message_row() const { return message_row_; }
+    // A message shown where no form is being edited: the text centred on `row` blinking in the
+    // normal colour with a beep, then the normal colour. It stands until the next form's first
+    // key, which blanks that form's message row.
+    void show_message(int row, std::string_view text);
 
     // --- errors and hand-over ----------------------------------------------------------
     int error_code = 0;
@@ -259,12 +149,12 @@ class Kit {
     void show_fatal(const platform::Status& status);
 
   private:
-    void normalise(int i);
-    void store_character(char c);
-    void move_to(int target, int position);
-    bool character_accepted(char& c) const;
+    friend class FormEditor;
+    // The message itself: centred on `row`, blinking with a beep, the colour normal after it.
+    void draw_message(int row, std::string_view text);
 
-    Form form_;
+    int message_row_ = 24;
+    bool message_left_ = false;  // a message stands that no form has taken over yet
     int fatal_row_ = 2;
     platform::Console& console_;
     platform::Disk* disk_;

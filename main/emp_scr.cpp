@@ -111,6 +111,7 @@ constexpr std::array<std::string_view, 19> kLabelLines = {
 };
 constexpr int kFirstDeductionRow = 18;
 
+constexpr int kMessageRow = 24;
 constexpr std::string_view kAddTitle = "    ADD A NEW EMPLOYEE    ";
 constexpr std::string_view kModifyTitle = "    MODIFY AN EMPLOYEE    ";
 constexpr std::string_view kFunctionKeys = "F7: Process Data  F4: Abandon Entry";
@@ -180,9 +181,8 @@ std::span<const common::FieldDef> employee_form() {
     return kEmployeeForm;
 }
 
-void draw_employee_screen(common::Kit& kit, EmployeeScreenMode mode) {
+common::FormEditor draw_employee_screen(common::Kit& kit, EmployeeScreenMode mode) {
     kit.show_cursor(false);
-    kit.message_row = 24;
     kit.title();
     kit.cls();
     kit.title_box(mode == EmployeeScreenMode::kAdd ? kAddTitle : kModifyTitle);
@@ -199,41 +199,41 @@ void draw_employee_screen(common::Kit& kit, EmployeeScreenMode mode) {
         }
         kit.print_at(row, 1, line);
     }
-    kit.set_form(kEmployeeForm);
+    return common::FormEditor(kit, kEmployeeForm, kMessageRow);
 }
 
-void fill_new_employee_defaults(common::Kit& kit, long long proposed_number) {
+void fill_new_employee_defaults(common::FormEditor& form, long long proposed_number) {
+    common::Kit& kit = form.kit();
     const common::CommonBlock& block = kit.block();
     std::string city = default_city(block.company_city);
-    if (!city.empty()) kit.set_value(kCityField, city);
-    for (const FixedDefault& d : kFixedDefaults) kit.set_value(d.field, d.value);
+    if (!city.empty()) form.set_value(kCityField, city);
+    for (const FixedDefault& d : kFixedDefaults) form.set_value(d.field, d.value);
     // The last five characters, or the whole text when it is shorter (as RIGHT$ takes them).
     std::string place = common::rtrim(block.company_city);
     std::string zip = place.size() >= 5 ? place.substr(place.size() - 5) : place;
-    if (common::basic_val(zip) > 0) kit.set_value(kZipField, zip + "     ");
+    if (common::basic_val(zip) > 0) form.set_value(kZipField, zip + "     ");
     std::string area = block.company_phone.substr(0, 3);
-    if (common::basic_val(area) > 0) kit.set_value(kAreaCodeField, area);
+    if (common::basic_val(area) > 0) form.set_value(kAreaCodeField, area);
     platform::DateTime today = kit.clock().now();
-    kit.set_value(kHireMonthField, common::zero_pad(today.month, 2));
-    kit.set_value(kHireMonthField + 1, common::zero_pad(today.day, 2));
-    kit.set_value(kHireMonthField + 2, common::zero_pad(today.year, 4));
+    form.set_value(kHireMonthField, common::zero_pad(today.month, 2));
+    form.set_value(kHireMonthField + 1, common::zero_pad(today.day, 2));
+    form.set_value(kHireMonthField + 2, common::zero_pad(today.year, 4));
     // A number of more than four digits would be cut ("1000" for 10000) and may be in use:
     // none is proposed then.
     if (proposed_number >= 1 && proposed_number <= kHighestEmployeeNumber)
-        kit.set_value(kEmployeeNumberField, common::zero_pad(proposed_number, 4));
-    for (int i = 1; i <= kEmployeeFormFields; ++i) kit.show_field(i);
+        form.set_value(kEmployeeNumberField, common::zero_pad(proposed_number, 4));
+    form.show_fields();
 }
 
-bool validate_employee(common::Kit& kit) {
-    kit.validation_failed = false;
-    if (kit.is_blank(kLastNameField)) {
-        kit.fail_field(kLastNameField, kInvalidLastName);
+bool validate_employee(common::FormEditor& form) {
+    if (form.is_blank(kLastNameField)) {
+        form.fail_field(kLastNameField, kInvalidLastName);
         return false;
     }
     for (const ChoiceTest& test : kChoiceTests) {
-        std::string_view value = kit.value(test.field);
+        std::string_view value = form.value(test.field);
         if (test.allowed.find(value.front()) == std::string_view::npos) {
-            kit.fail_field(test.field, test.message);
+            form.fail_field(test.field, test.message);
             return false;
         }
     }
@@ -244,18 +244,16 @@ std::string stored_employee_number(std::string_view field_value) {
     return common::employee_number_text(common::whole_number(common::basic_val(field_value)));
 }
 
-common::Record employee_record_of_form(const common::Kit& kit) {
+common::Record employee_record_of_form(const common::FormEditor& form) {
     common::Record record(common::emp::layout());
     for (int i = 1; i <= kEmployeeFormFields; ++i)
-        record.set_text(common::emp::field_of_form(i), kit.value(i));
+        record.set_text(common::emp::field_of_form(i), form.value(i));
     return record;
 }
 
-void load_employee_form(common::Kit& kit, const common::Record& record) {
-    for (int i = 1; i <= kEmployeeFormFields; ++i) {
-        kit.set_value(i, record.text(common::emp::field_of_form(i)));
-        kit.field[i].shown = kit.field[i].value;
-    }
+void load_employee_form(common::FormEditor& form, const common::Record& record) {
+    for (int i = 1; i <= kEmployeeFormFields; ++i)
+        form.set_value(i, record.text(common::emp::field_of_form(i)));
 }
 
 // --- the menu's entry points ------------------------------------------------------------
@@ -265,21 +263,23 @@ namespace {
 // Edits the employee form until F4 (false) or until F7 passes `accepted` (true). `accepted`
 // shows its own message and moves the cursor when it refuses.
 template <class Test>
-bool edit_until_accepted(common::Kit& kit, int first_field, Test accepted) {
-    common::FormResult result = kit.edit_until(first_field, [&] {
+bool edit_until_accepted(common::FormEditor& form, int first_field, Test accepted) {
+    common::FormResult result = form.edit_until(first_field, [&] {
         if (!accepted()) return false;
-        kit.check_dates();
-        return !kit.validation_failed;
+        return form.check_dates();
     });
     return result == common::FormResult::kProcess;
 }
 
 constexpr int kFirstEditedField = 2;  // last name
+// "Modify an existing employee" shows the selection screen's messages on row 23.
+constexpr int kSelectionMessageRow = 23;
 
 // A write that the error trap let pass (file not found, permission denied) has not saved the
 // employee: the operator is told so before the screen is left, rather than finding out later.
-void report_not_saved(common::Kit& kit) {
-    kit.show_message("EMPLOYEE NOT SAVED - FILE ERROR" + common::basic_str(kit.error_code));
+void report_not_saved(common::FormEditor& form) {
+    common::Kit& kit = form.kit();
+    form.show_message("EMPLOYEE NOT SAVED - FILE ERROR" + common::basic_str(kit.error_code));
     kit.wait_key();
 }
 
@@ -289,34 +289,36 @@ void report_not_saved(common::Kit& kit) {
 void edit_employee(common::Kit& kit, std::int64_t record_number) {
     const platform::Disk& program_disk = kit.disk();
     const common::CommonBlock& block = kit.block();
-    draw_employee_screen(kit, EmployeeScreenMode::kModify);
+    common::FormEditor form = draw_employee_screen(kit, EmployeeScreenMode::kModify);
     platform::Result<common::Record> employee =
         common::read_employee(program_disk, block, record_number, common::ext::kEmployees);
     if (!kit.trap(employee.status())) return;
-    load_employee_form(kit, *employee);
-    for (int i = 1; i <= kEmployeeFormFields; ++i) kit.show_field(i);
-    kit.field_count = kModifiableFields;
+    load_employee_form(form, *employee);
+    form.show_fields();
+    form.limit_fields(kModifiableFields);
 
-    if (!edit_until_accepted(kit, kFirstEditedField, [&] { return validate_employee(kit); }))
+    if (!edit_until_accepted(form, kFirstEditedField, [&] { return validate_employee(form); }))
         return;
     common::WriteGroup group(
         program_disk, block,
         "MODIFY EMPLOYEE " + std::string(employee->text(common::emp::employee_number)));
     const platform::Disk& disk = group;
-    if (!kit.trap(common::write_employee(disk, block, record_number, employee_record_of_form(kit),
+    if (!kit.trap(common::write_employee(disk, block, record_number, employee_record_of_form(form),
                                          common::ext::kEmployees)))
-        return report_not_saved(kit);
+        return report_not_saved(form);
     platform::Result<common::Record> working =
         common::read_employee(disk, block, record_number, common::ext::kWorkingEmployees);
-    if (!kit.trap(working.status())) return report_not_saved(kit);
+    if (!kit.trap(working.status())) return report_not_saved(form);
+    // The fields the operator changed: what the form holds against the record it was loaded
+    // from.
     for (int i = 1; i <= kModifiableFields; ++i) {
-        if (kit.field[i].value != kit.field[i].shown)
-            working->set_text(common::emp::field_of_form(i), kit.value(i));
+        const common::emp::Field field = common::emp::field_of_form(i);
+        if (form.value(i) != employee->text(field)) working->set_text(field, form.value(i));
     }
     if (!kit.trap(common::write_employee(disk, block, record_number, *working,
                                          common::ext::kWorkingEmployees)))
-        return report_not_saved(kit);
-    if (!kit.trap(group.commit())) report_not_saved(kit);
+        return report_not_saved(form);
+    if (!kit.trap(group.commit())) report_not_saved(form);
 }
 
 // Past number 9999: the lowest number no record of .EMP holds, 0 when all are taken.
@@ -345,36 +347,35 @@ common::Outcome add_employee(common::Kit& kit, MainState&) {
     platform::Result<common::CounterRecord> counters =
         common::read_counters(disk, block, common::counters::kEmployees);
     kit.trap(counters.status());
-    draw_employee_screen(kit, EmployeeScreenMode::kAdd);
+    common::FormEditor form = draw_employee_screen(kit, EmployeeScreenMode::kAdd);
     // A damaged highest number (1E38 reads as the largest whole number) must not overflow.
     long long proposed = std::min(counters->second_number(), 999999LL) + 1;
     if (proposed > kHighestEmployeeNumber) proposed = lowest_free_employee_number(kit);
-    fill_new_employee_defaults(kit, proposed);
-    if (proposed == 0) kit.show_message(kNoNumberLeft);
+    fill_new_employee_defaults(form, proposed);
+    if (proposed == 0) form.show_message(kNoNumberLeft);
 
     auto accepted = [&] {
         // The test is made on the number as it will be stored, so that no two records can
         // end up with the same employee number.
-        double number = common::basic_val(stored_employee_number(kit.value(kEmployeeNumberField)));
+        double number = common::basic_val(stored_employee_number(form.value(kEmployeeNumberField)));
         platform::Result<bool> exists = common::emp_number_exists(disk, block, number);
         kit.trap(exists.status());
         if (*exists) {
-            kit.fail_field(kEmployeeNumberField, kNumberAlreadyExists);
+            form.fail_field(kEmployeeNumberField, kNumberAlreadyExists);
             return false;
         }
-        return validate_employee(kit);
+        return validate_employee(form);
     };
-    if (!edit_until_accepted(kit, kFirstEditedField, accepted)) return common::Outcome::back();
-    kit.set_value(kEmployeeNumberField, stored_employee_number(kit.value(kEmployeeNumberField)));
-    if (!kit.trap(common::add_employee_record(disk, block, employee_record_of_form(kit)).status()))
-        report_not_saved(kit);
+    if (!edit_until_accepted(form, kFirstEditedField, accepted)) return common::Outcome::back();
+    form.set_value(kEmployeeNumberField, stored_employee_number(form.value(kEmployeeNumberField)));
+    if (!kit.trap(common::add_employee_record(disk, block, employee_record_of_form(form)).status()))
+        report_not_saved(form);
     return common::Outcome::back();
 }
 
 common::Outcome modify_employee(common::Kit& kit, MainState& state) {
     kit.show_cursor(false);
-    kit.message_row = 23;
-    if (!state.returning_from_employee && !choose_employee(kit, state))
+    if (!state.returning_from_employee && !choose_employee(kit, state, kSelectionMessageRow))
         return common::Outcome::back();
     edit_employee(kit, state.selected_record);
     return common::Outcome::back();

@@ -90,16 +90,35 @@ std::string deduction_name(common::Kit& kit, std::size_t k) {
     return name;
 }
 
-struct ResultRow {
-    int field;
-    std::string_view label;  // printed from column 47; empty for the deductions
+// Where show_pay_result puts each figure of the check: on the row of its override field. Over
+// an override that was typed goes the amount alone, from kTypedFigureColumn; beside a blank one
+// the label and the amount, from kTaxFigureColumn for the taxes and from kDeductionFigureColumn
+// for the deductions, whose label is their name after 12 blanks and before a colon.
+struct PayFigure {
+    EntryField override_field;
+    std::string_view label;  // a tax's label; empty for a deduction
+    int deduction;           // the deduction (0..3) of an unlabelled figure, otherwise -1
+    double (*amount)(const payroll::PayResult& pay);
 };
-constexpr std::array<ResultRow, 5> kTaxRows = {{
-    {19, "             Gross Pay:"},
-    {20, "           Federal Tax:"},
-    {21, "                  Fica:"},
-    {22, "             State Tax:"},
-    {23, "            Disability:"},
+constexpr int kTypedFigureColumn = 70;
+constexpr int kTaxFigureColumn = 47;
+constexpr int kDeductionFigureColumn = 42;
+constexpr std::string_view kFigureMask = "######.##";
+constexpr int kNetPayRow = 16;
+constexpr int kNetPayColumn = 62;
+
+using Pay = payroll::PayResult;
+constexpr std::array<PayFigure, 9> kPayFigures = {{
+    {kGrossOverrideField, "             Gross Pay:", -1, [](const Pay& p) { return p.gross; }},
+    {kFederalOverrideField, "           Federal Tax:", -1,
+     [](const Pay& p) { return p.federal_tax; }},
+    {kFicaOverrideField, "                  Fica:", -1, [](const Pay& p) { return p.fica; }},
+    {kStateOverrideField, "             State Tax:", -1, [](const Pay& p) { return p.state_tax; }},
+    {kSdiOverrideField, "            Disability:", -1, [](const Pay& p) { return p.sdi; }},
+    {kDeduction1OverrideField, {}, 0, [](const Pay& p) { return p.pay_deduction[0]; }},
+    {kDeduction2OverrideField, {}, 1, [](const Pay& p) { return p.pay_deduction[1]; }},
+    {kDeduction3OverrideField, {}, 2, [](const Pay& p) { return p.pay_deduction[2]; }},
+    {kDeduction4OverrideField, {}, 3, [](const Pay& p) { return p.pay_deduction[3]; }},
 }};
 
 const std::string_view kTitles[] = {"    ENTER PAYROLL DATA    ", "    ENTER PAYROLL DATA    ",
@@ -109,7 +128,6 @@ const std::string_view kTitles[] = {"    ENTER PAYROLL DATA    ", "    ENTER PAY
 
 void draw_entry_screen(common::Kit& kit, EntryScreen screen) {
     kit.show_cursor(false);
-    kit.message_row = kEntryMessageRow;
     kit.title();
     kit.cls();
     kit.title_box(kTitles[static_cast<int>(screen)]);
@@ -206,73 +224,63 @@ bool show_employee_panel(common::Kit& kit, std::int64_t employee_record) {
     return true;
 }
 
-void set_entry_fields(common::Kit& kit, EntryKeys keys) {
+common::FormEditor set_entry_fields(common::Kit& kit, EntryKeys keys) {
     common::Form form{kEntryForm, kEntryJumps};
     form.end_keys = keys == EntryKeys::kProcessAbandonOrEdit
                         ? std::span<const common::EndKey>(common::kProcessAbandonOrEdit)
                         : std::span<const common::EndKey>(common::kProcessOrAbandon);
-    kit.set_form(form);
+    return common::FormEditor(kit, form, kEntryMessageRow);
 }
 
-common::entry::Texts entry_values(const common::Kit& kit) {
+common::entry::Texts entry_values(const common::FormEditor& form) {
     common::entry::Texts values;
     for (int i = 1; i <= kEntryFields; ++i)
-        values[static_cast<std::size_t>(i - 1)] = std::string(kit.value(i));
+        values[static_cast<std::size_t>(i - 1)] = std::string(form.value(i));
     return values;
 }
 
-void show_entry_values(common::Kit& kit, const common::entry::Texts& values) {
-    kit.normal();
+void show_entry_values(common::FormEditor& form, const common::entry::Texts& values) {
+    form.kit().normal();
     for (int i = 1; i <= kEntryFields; ++i) {
-        kit.set_value(i, values[static_cast<std::size_t>(i - 1)]);
-        kit.show_field(i);
+        form.set_value(i, values[static_cast<std::size_t>(i - 1)]);
+        form.show_field(i);
     }
 }
 
-bool validate_entry(common::Kit& kit) {
-    kit.validation_failed = false;
+bool validate_entry(common::FormEditor& form) {
     static constexpr std::string_view kFrequencies = "AMSBWD ";
     static constexpr std::string_view kVacTerm = " TV";
-    if (kFrequencies.find(kit.value(kAltFrequencyField)[0]) == std::string_view::npos) {
-        kit.fail_field(kAltFrequencyField, "INVALID PAY FREQUENCY");
+    if (kFrequencies.find(form.value(kAltFrequencyField)[0]) == std::string_view::npos) {
+        form.fail_field(kAltFrequencyField, "INVALID PAY FREQUENCY");
         return false;
     }
-    if (kVacTerm.find(kit.value(kVacTermField)[0]) == std::string_view::npos) {
-        kit.fail_field(kVacTermField, "MUST BE EITHER VACATION OR TERMINATION CHECK");
+    if (kVacTerm.find(form.value(kVacTermField)[0]) == std::string_view::npos) {
+        form.fail_field(kVacTermField, "MUST BE EITHER VACATION OR TERMINATION CHECK");
         return false;
     }
     return true;
 }
 
-void show_pay_result(common::Kit& kit, const payroll::PayResult& pay) {
-    const double amounts[] = {pay.gross,
-                              pay.federal_tax,
-                              pay.fica,
-                              pay.state_tax,
-                              pay.sdi,
-                              pay.pay_deduction[0],
-                              pay.pay_deduction[1],
-                              pay.pay_deduction[2],
-                              pay.pay_deduction[3]};
+void show_pay_result(common::FormEditor& form, const payroll::PayResult& pay) {
+    common::Kit& kit = form.kit();
     kit.normal();
-    for (int field = kGrossOverrideField; field <= kEntryFields; ++field) {
-        const double amount = amounts[field - kGrossOverrideField];
-        const int row = kit.field[field].row;
-        if (!kit.is_blank(field)) {
-            kit.print_at(row, 70, common::print_using("######.##", {amount}));
-        } else if (field < 24) {
-            kit.print_at(row, 47,
-                         std::string(kTaxRows[static_cast<std::size_t>(field - 19)].label) +
-                             common::print_using("######.##", {amount}));
+    for (const PayFigure& figure : kPayFigures) {
+        const int row = form.field(figure.override_field).row;
+        const std::string amount = common::print_using(kFigureMask, {figure.amount(pay)});
+        if (!form.is_blank(figure.override_field)) {
+            kit.print_at(row, kTypedFigureColumn, amount);
+        } else if (figure.deduction < 0) {
+            kit.print_at(row, kTaxFigureColumn, std::string(figure.label) + amount);
         } else {
-            kit.print_at(row, 42,
+            kit.print_at(row, kDeductionFigureColumn,
                          std::string(12, ' ') +
-                             deduction_name(kit, static_cast<std::size_t>(field - 24)) +
-                             common::print_using(":######.##", {amount}));
+                             deduction_name(kit, static_cast<std::size_t>(figure.deduction)) + ":" +
+                             amount);
         }
     }
     kit.blinking_normal();
-    kit.print_at(16, 62, common::print_using("Net Pay:######.##", {pay.net_pay}));
+    kit.print_at(kNetPayRow, kNetPayColumn,
+                 common::print_using("Net Pay:######.##", {pay.net_pay}));
     kit.normal();
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/form_editor.h"
 #include "common/kit.h"
 #include "common/layout.h"
 #include "common/payroll_records.h"
@@ -17,15 +18,40 @@
 
 namespace taly {
 
-inline constexpr int kEntryFields = 27;
+// The fields of the entry form, 1..27: form field n is common::entry field n − 1.
+enum EntryField : int {
+    kRegHours1Field = 1,  // rate 1: regular, overtime and double-time hours
+    kOtHours1Field,
+    kDtHours1Field,
+    kTempRate1Field,  // temporary and permanent rate changes
+    kPermRate1Field,
+    kRegHours2Field,  // the same for rate 2
+    kOtHours2Field,
+    kDtHours2Field,
+    kTempRate2Field,
+    kPermRate2Field,
+    kBonusPercentField,  // commission or bonus: the percent and the amount it applies to
+    kBonusBaseField,
+    kTipsField,
+    kMealsField,
+    kAltFrequencyField,
+    kWcCodeField,
+    kCheckNumberField,
+    kVacTermField,
+    // The overrides, one per figure of the check.
+    kGrossOverrideField,
+    kFederalOverrideField,
+    kFicaOverrideField,
+    kStateOverrideField,
+    kSdiOverrideField,
+    kDeduction1OverrideField,
+    kDeduction2OverrideField,
+    kDeduction3OverrideField,
+    kDeduction4OverrideField,
+};
+inline constexpr int kEntryFields = kDeduction4OverrideField;
+static_assert(kEntryFields == static_cast<int>(common::entry::kFieldCount));
 inline constexpr int kEntryMessageRow = 4;
-// Fields the flows set or test.
-inline constexpr int kBonusPercentField = 11;
-inline constexpr int kBonusBaseField = 12;
-inline constexpr int kAltFrequencyField = 15;
-inline constexpr int kCheckNumberField = 17;
-inline constexpr int kVacTermField = 18;
-inline constexpr int kGrossOverrideField = 19;
 
 inline constexpr std::string_view kDefaultBonusPercent = "100.00";
 
@@ -41,9 +67,9 @@ enum class EntryScreen {
     kPrePay,  // "PRE-PAY OR TERMINATION", F7 and F4 only
 };
 
-// Clears the screen, sets the message row to 4, and draws the title box, the function-key line,
-// the label rows 5 to 16 and the employee information box (rows 17 to 24). The colour ends
-// normal.
+// Clears the screen and draws the title box, the function-key line, the label rows 5 to 16
+// and the employee information box (rows 17 to 24). The colour ends normal. The screen's
+// messages go on row 4 (kEntryMessageRow, the row of set_entry_fields' editor).
 void draw_entry_screen(common::Kit& kit, EntryScreen screen);
 
 // Prints the panel of an employee master record: the deduction names beside the override
@@ -61,23 +87,24 @@ enum class EntryKeys {
     kProcessAbandonOrEdit,  // payroll entry: F7, F4 and F2 (edit the employee)
     kProcessOrAbandon,      // pre-paid check: F7 and F4
 };
-// Loads the 27-field entry form with every value blank; "*" jumps to the bonus amount (field
-// 12) and "/" to the gross override (field 19).
-void set_entry_fields(common::Kit& kit, EntryKeys keys = EntryKeys::kProcessAbandonOrEdit);
+// The editor of the 27-field entry form with every value blank, its messages on row 4; "*"
+// jumps to the bonus amount (field 12) and "/" to the gross override (field 19).
+common::FormEditor set_entry_fields(common::Kit& kit,
+                                    EntryKeys keys = EntryKeys::kProcessAbandonOrEdit);
 
 // The form's 27 values, and back (each value shown at its place in the normal colour).
-common::entry::Texts entry_values(const common::Kit& kit);
-void show_entry_values(common::Kit& kit, const common::entry::Texts& values);
+common::entry::Texts entry_values(const common::FormEditor& form);
+void show_entry_values(common::FormEditor& form, const common::entry::Texts& values);
 
 // `validate_entry`, after F7 and before the calculation: the alternate frequency must be A, M,
 // S, B, W, D or a space ("INVALID PAY FREQUENCY", field 15); the vacation/termination mark T, V
 // or a space ("MUST BE EITHER VACATION OR TERMINATION CHECK", field 18). The first failure
 // shows its message, sets validation_failed and moves the cursor; true when both pass.
-bool validate_entry(common::Kit& kit);
+bool validate_entry(common::FormEditor& form);
 
-// `show_pay_result`: the amounts of the check over the override column (label and amount where
-// the override is blank, the amount used where it was typed) and the blinking net pay on row
-// 16.
-void show_pay_result(common::Kit& kit, const payroll::PayResult& pay);
+// `show_pay_result`: the figures of the check beside their override fields (label and amount
+// where the override is blank, the amount used over the typed one where it was typed) and the
+// blinking net pay on row 16.
+void show_pay_result(common::FormEditor& form, const payroll::PayResult& pay);
 
 }  // namespace taly

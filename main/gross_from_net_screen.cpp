@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "common/form_editor.h"
 #include "common/money.h"
 #include "common/print_mask.h"
 #include "main/functions.h"
@@ -30,6 +31,7 @@ constexpr std::array<std::string_view, 4> kPrompts = {
 };
 
 constexpr int kNetField = 1, kStatusField = 2, kExemptionsField = 3, kFrequencyField = 4;
+constexpr int kMessageRow = 23;
 constexpr int kCalculationsRow = 16;
 constexpr int kCalculationsColumn = 14;
 
@@ -39,27 +41,25 @@ std::string calculations_line(int iteration, double gross, double net) {
                                {iteration, gross, net});
 }
 
-void draw_form(common::Kit& kit) {
+void draw_form(common::Kit& kit, common::FormEditor& form) {
     kit.normal();
     kit.cls();
-    kit.message_row = 23;
     kit.title_box("   COMPUTE NET TO GROSS   ");
     kit.function_keys("F7: Process Data  F4: Abandon Entry");
     kit.normal();
     for (std::size_t i = 0; i < kPrompts.size(); ++i)
         kit.print_at(10 + static_cast<int>(i), 1, kPrompts[i]);
-    kit.set_form(kFields);
-    kit.set_value(kFrequencyField, kit.block().pay_frequency);
-    for (int i = 1; i <= kit.field_count; ++i) kit.show_field(i);
+    form.set_value(kFrequencyField, kit.block().pay_frequency);
+    form.show_fields();
 }
 
 // Edits the form until its values pass; false on F4.
-bool edit_until_valid(common::Kit& kit) {
-    return kit.edit_until(kNetField, [&] {
+bool edit_until_valid(common::FormEditor& form) {
+    return form.edit_until(kNetField, [&] {
         std::optional<payroll::GrossFromNetError> error = payroll::validate_gross_from_net(
-            kit.value(kNetField), kit.value(kStatusField), kit.value(kExemptionsField),
-            kit.value(kFrequencyField));
-        if (error) kit.fail_field(error->field, error->message);
+            form.value(kNetField), form.value(kStatusField), form.value(kExemptionsField),
+            form.value(kFrequencyField));
+        if (error) form.fail_field(error->field, error->message);
         return !error;
     }) == common::FormResult::kProcess;
 }
@@ -90,13 +90,14 @@ void show_result(common::Kit& kit, const payroll::GrossFromNet& result) {
 }  // namespace
 
 common::Outcome compute_gross_from_net(common::Kit& kit, MainState&) {
-    draw_form(kit);
-    if (!edit_until_valid(kit)) return common::Outcome::back();
+    common::FormEditor form(kit, kFields, kMessageRow);
+    draw_form(kit, form);
+    if (!edit_until_valid(form)) return common::Outcome::back();
 
-    double target = common::basic_val(kit.value(kNetField));
-    char status = kit.value(kStatusField)[0];
-    double exemptions = common::basic_val(kit.value(kExemptionsField));
-    char frequency = kit.value(kFrequencyField)[0];
+    double target = common::basic_val(form.value(kNetField));
+    char status = form.value(kStatusField)[0];
+    double exemptions = common::basic_val(form.value(kExemptionsField));
+    char frequency = form.value(kFrequencyField)[0];
     kit.show_cursor(false);
     kit.normal();
     payroll::GrossFromNet result = payroll::gross_from_net_search(

@@ -18,8 +18,7 @@ struct MainState {
     // in .EMP (0 = none) and its 4-character employee number.
     int selected_record = 0;
     std::string selected_number;
-    // A message stored for the next screen to show once it is drawn (with the kit's
-    // message_showing set); that screen empties it.
+    // A message stored for the next screen to show once it is drawn; that screen empties it.
     std::string pending_message;
     // Set by payroll entry before it opens "Modify an existing employee" with F2: the employee
     // screen then edits selected_record without asking and returns to payroll entry.

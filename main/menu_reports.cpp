@@ -3,6 +3,7 @@
 // and the verification of the books to QTRBOOKS.
 #include <array>
 
+#include "common/form_editor.h"
 #include "common/names.h"
 #include "main/menu_functions.h"
 #include "main/menu_logic.h"
@@ -44,21 +45,18 @@ bool select_period(common::Kit& kit) {
     kit.normal();
     kit.print_at(11, 5, "ENTER PERIOD BEGINNING DATE:");
     kit.print_at(12, 5, "   ENTER PERIOD ENDING DATE:");
-    kit.set_form(kPeriodFields);
-    for (int i = 1; i <= kit.field_count; ++i) {
-        kit.set_value(i, kPeriodStart[static_cast<std::size_t>(i - 1)]);
-        kit.show_field(i);
-    }
-    for (int i : kDashedFields) kit.print_at(kit.field[i].row, kit.field[i].column - 1, "-");
     // The date messages need a row below the form; 23 as on most screens.
-    kit.message_row = 23;
-    bool accepted = kit.edit_until(1, [&] {
-        kit.check_dates();
-        return !kit.validation_failed;
-    }) == common::FormResult::kProcess;
+    common::FormEditor form(kit, kPeriodFields, 23);
+    for (int i = 1; i <= form.field_count(); ++i) {
+        form.set_value(i, kPeriodStart[static_cast<std::size_t>(i - 1)]);
+        form.show_field(i);
+    }
+    for (int i : kDashedFields) kit.print_at(form.field(i).row, form.field(i).column - 1, "-");
+    bool accepted =
+        form.edit_until(1, [&] { return form.check_dates(); }) == common::FormResult::kProcess;
     if (!accepted) return false;
-    kit.block().period_from = menu::period_date(kit.value(1), kit.value(2), kit.value(3));
-    kit.block().period_to = menu::period_date(kit.value(4), kit.value(5), kit.value(6));
+    kit.block().period_from = menu::period_date(form.value(1), form.value(2), form.value(3));
+    kit.block().period_to = menu::period_date(form.value(4), form.value(5), form.value(6));
     return true;
 }
 

@@ -58,23 +58,29 @@ struct AcceptedCheck {
     common::Record pay;
 };
 
-bool refuse_file_error(common::Kit& kit, const platform::Status& status) {
-    kit.show_message("CHECK NOT CALCULATED - FILE ERROR" + common::basic_str(status.error()));
+constexpr int kReferenceMessageRow = 23;
+
+bool refuse_file_error(common::FormEditor& form, const platform::Status& status) {
+    form.show_message("CHECK NOT CALCULATED - FILE ERROR" + common::basic_str(status.error()));
     return false;
 }
 
 // An amount or a total that its field cannot hold: nothing is cut, nothing written.
-bool refuse_too_large(common::Kit& kit, std::string_view what) {
-    kit.show_message("AMOUNT TOO LARGE TO STORE (" + platform::to_upper_ascii(what) +
-                     ") - NOTHING SAVED");
+std::string too_large(std::string_view what) {
+    return "AMOUNT TOO LARGE TO STORE (" + platform::to_upper_ascii(what) + ") - NOTHING SAVED";
+}
+bool refuse_too_large(common::FormEditor& form, std::string_view what) {
+    form.show_message(too_large(what));
     return false;
 }
 
 // Steps 5 to 8 after F7: validation, the calculation from the working records (with the old
 // entry taken back first when one is modified), the result on the screen, and the refusals.
 // True when the check may be accepted; `out` then holds what is to be written.
-bool accept_check(common::Kit& kit, MainState& state, const StoredEntry* old, AcceptedCheck& out) {
-    if (!validate_entry(kit)) return false;
+bool accept_check(common::FormEditor& form, MainState& state, const StoredEntry* old,
+                  AcceptedCheck& out) {
+    common::Kit& kit = form.kit();
+    if (!validate_entry(form)) return false;
     const platform::Disk& disk = kit.disk();
     const common::CommonBlock& block = kit.block();
     const std::int64_t n = state.selected_record;
@@ -82,53 +88,53 @@ bool accept_check(common::Kit& kit, MainState& state, const StoredEntry* old, Ac
 
     platform::Result<common::Record> as_read =
         common::read_employee(disk, block, n, common::ext::kWorkingEmployees);
-    if (!kit.trap(as_read.status())) return refuse_file_error(kit, as_read.status());
+    if (!kit.trap(as_read.status())) return refuse_file_error(form, as_read.status());
     platform::Result<common::Record> ytd_read =
         common::read_data_record(disk, block, common::ext::kWorkingYearToDate, ytd::layout(), n);
-    if (!kit.trap(ytd_read.status())) return refuse_file_error(kit, ytd_read.status());
+    if (!kit.trap(ytd_read.status())) return refuse_file_error(form, ytd_read.status());
     common::Record working = *as_read;
     common::Record ytd_record = *ytd_read;
     if (old != nullptr) {
         platform::Result<common::Record> master =
             common::read_employee(disk, block, n, common::ext::kEmployees);
-        if (!kit.trap(master.status())) return refuse_file_error(kit, master.status());
+        if (!kit.trap(master.status())) return refuse_file_error(form, master.status());
         if (ytd::PostingResult taken = payroll::reverse_posting(ytd_record, quarter, old->record);
             !taken)
-            return refuse_too_large(kit, "YEAR-TO-DATE " + std::string(taken.overflowing_field));
+            return refuse_too_large(form, "YEAR-TO-DATE " + std::string(taken.overflowing_field));
         payroll::give_back_balances(working, old->record, *master);
     }
 
-    const common::entry::Texts values = entry_values(kit);
+    const common::entry::Texts values = entry_values(form);
     const payroll::CompanyPaySettings settings =
         payroll::company_pay_settings(block, kit.clock().now().date_text());
     common::Record calculated = working;
     const payroll::PayResult result =
         payroll::calculate_pay(values, calculated, payroll::ytd_totals(ytd_record), settings);
-    show_pay_result(kit, result);
+    show_pay_result(form, result);
     if (result.pay_frequency == ' ') {
-        kit.fail_field(kAltFrequencyField, kNoFrequency);
+        form.fail_field(kAltFrequencyField, kNoFrequency);
         return false;
     }
     if (result.net_pay < 0) {
-        kit.show_message(kNegativeNet);
+        form.show_message(kNegativeNet);
         return false;
     }
 
     common::Record posted = ytd_record;
     if (ytd::PostingResult added = payroll::post_ytd(posted, quarter, result, values); !added)
-        return refuse_too_large(kit, "YEAR-TO-DATE " + std::string(added.overflowing_field));
+        return refuse_too_large(form, "YEAR-TO-DATE " + std::string(added.overflowing_field));
     std::string refused;
     std::optional<common::Record> pay_record =
         payroll::make_pay_record(state.selected_number, values, result,
                                  payroll::trace_of_check(result, working, quarter), &refused);
-    if (!pay_record) return refuse_too_large(kit, refused);
+    if (!pay_record) return refuse_too_large(form, refused);
     if (old == nullptr) {
         // The new entry's number must fit its counter before anything is written.
         platform::Result<common::CounterRecord> entries =
             common::read_counters(disk, block, common::counters::kPayroll);
-        if (!kit.trap(entries.status())) return refuse_file_error(kit, entries.status());
+        if (!kit.trap(entries.status())) return refuse_file_error(form, entries.status());
         if (!common::counter_field(entries->count() + 1)) {
-            kit.show_message(kTooManyEntries);
+            form.show_message(kTooManyEntries);
             return false;
         }
     }
@@ -158,26 +164,26 @@ bool enter_one(common::Kit& kit, MainState& state, const StoredEntry* old) {
     const EntryScreen screen = old != nullptr ? EntryScreen::kModify : EntryScreen::kEnter;
     for (;;) {
         draw_entry_screen(kit, screen);
+        common::FormEditor form = set_entry_fields(kit, EntryKeys::kProcessAbandonOrEdit);
         if (!show_employee_panel(kit, state.selected_record)) return false;
-        set_entry_fields(kit, EntryKeys::kProcessAbandonOrEdit);
         int first_field = 1;
         if (state.returning_from_employee) {
-            show_entry_values(kit, state.saved_entry);
+            show_entry_values(form, state.saved_entry);
             first_field = state.resume_field;
             state.returning_from_employee = false;
         } else {
-            kit.set_value(kBonusPercentField, kDefaultBonusPercent);
+            form.set_value(kBonusPercentField, kDefaultBonusPercent);
             kit.normal();
-            kit.show_field(kBonusPercentField);
+            form.show_field(kBonusPercentField);
         }
 
         AcceptedCheck accepted;
         const FormResult result =
-            kit.edit_until(first_field, [&] { return accept_check(kit, state, old, accepted); });
+            form.edit_until(first_field, [&] { return accept_check(form, state, old, accepted); });
         if (result == FormResult::kAbandon) return false;
         if (result == FormResult::kEdit) {
-            state.saved_entry = entry_values(kit);
-            state.resume_field = kit.current_field;
+            state.saved_entry = entry_values(form);
+            state.resume_field = form.current_field();
             state.returning_from_employee = true;
             modify_employee(kit, state);  // always comes back here
             continue;
@@ -188,8 +194,8 @@ bool enter_one(common::Kit& kit, MainState& state, const StoredEntry* old) {
             payroll::write_entry(kit.disk(), kit.block(), state.selected_record, accepted.working,
                                  accepted.ytd, accepted.pay, old != nullptr ? old->reference : 0);
         if (!kit.trap(written.status())) {
-            kit.show_message("ENTRY NOT SAVED - FILE ERROR" +
-                             common::basic_str(written.status().error()));
+            form.show_message("ENTRY NOT SAVED - FILE ERROR" +
+                              common::basic_str(written.status().error()));
             kit.wait_key();
         }
         return true;
@@ -212,7 +218,6 @@ constexpr common::FieldDef kReferenceForm[] = {{12, 62, 6, common::FieldKind::kN
 
 void draw_reference_screen(common::Kit& kit, int mode) {
     kit.show_cursor(false);
-    kit.message_row = 23;
     kit.title();
     kit.cls();
     kit.title_box(mode == kModifyMode ? "   MODIFY PAYROLL DATA   " : "  REMOVE A PAYROLL ENTRY ");
@@ -231,7 +236,8 @@ void delete_entry(common::Kit& kit, MainState& state, std::int64_t reference,
                   const common::Record& entry, std::int64_t employee_record) {
     const common::CommonBlock& block = kit.block();
     auto not_deleted = [&](int error) {
-        kit.show_message("ENTRY NOT DELETED - FILE ERROR" + common::basic_str(error));
+        kit.show_message(kReferenceMessageRow,
+                         "ENTRY NOT DELETED - FILE ERROR" + common::basic_str(error));
     };
     common::WriteGroup group(kit.disk(), block,
                              "DELETE PAYROLL ENTRY #" + std::to_string(reference));
@@ -250,7 +256,8 @@ void delete_entry(common::Kit& kit, MainState& state, std::int64_t reference,
         if (ytd::PostingResult taken =
                 payroll::reverse_posting(ytd_record, state.current_quarter, entry);
             !taken) {
-            refuse_too_large(kit, "YEAR-TO-DATE " + std::string(taken.overflowing_field));
+            kit.show_message(kReferenceMessageRow,
+                             too_large("YEAR-TO-DATE " + std::string(taken.overflowing_field)));
             return;
         }
         common::Record given_back = *working;
@@ -267,7 +274,7 @@ void delete_entry(common::Kit& kit, MainState& state, std::int64_t reference,
     if (!kit.trap(common::delete_pay_entry(disk, block, reference)))
         return not_deleted(kit.error_code);
     if (!kit.trap(group.commit())) return not_deleted(kit.error_code);
-    store_pending_message(kit, state,
+    store_pending_message(state,
                           "PAYROLL ENTRY #" + common::basic_str(static_cast<double>(reference)) +
                               " FOR EMPLOYEE # " + std::string(entry.text(pay::employee_number)) +
                               " HAS BEEN DELETED.");
@@ -286,22 +293,19 @@ common::Outcome reference_prompt(common::Kit& kit, MainState& state, int mode) {
 
         std::int64_t reference = 0;
         while (reference == 0) {
-            kit.set_form(kReferenceForm);
-            if (kit.message_showing && !state.pending_message.empty())
-                kit.show_message(state.pending_message);
+            common::FormEditor form(kit, kReferenceForm, kReferenceMessageRow);
+            if (!state.pending_message.empty()) form.show_message(state.pending_message);
             state.pending_message.clear();
-            kit.go_to_field(1);
-            kit.cursor_pos = 1;
-            if (kit.edit_form() == FormResult::kAbandon) {
+            if (form.edit() == FormResult::kAbandon) {
                 kit.block().function_code = 0;
                 state.entry_mode = kEnterMode;
                 state.returning_from_employee = false;
                 return common::Outcome::back();
             }
-            const double typed = common::basic_val(kit.value(1));
+            const double typed = common::basic_val(form.value(1));
             if (typed < 1 || typed > static_cast<double>(entry_count) ||
                 typed != std::floor(typed)) {
-                kit.show_message(kInvalidReference);
+                form.show_message(kInvalidReference);
                 continue;
             }
             reference = static_cast<std::int64_t>(typed);
@@ -320,7 +324,7 @@ common::Outcome reference_prompt(common::Kit& kit, MainState& state, int mode) {
             continue;
         }
         if (*employee == 0) {
-            store_pending_message(kit, state, kEmployeeMissing);
+            store_pending_message(state, kEmployeeMissing);
             continue;
         }
         state.selected_record = static_cast<int>(*employee);
@@ -340,7 +344,7 @@ common::Outcome enter_payroll(common::Kit& kit, MainState& state) {
     state.entry_mode = kEnterMode;
     state.returning_from_employee = false;
     for (;;) {
-        if (!choose_employee(kit, state)) {
+        if (!choose_employee(kit, state, kit.message_row())) {
             ask_for_automatic_checks(kit);
             return common::Outcome::back();
         }
@@ -385,7 +389,7 @@ void add_automatic_checks(common::Kit& kit) {
     if (numbers.empty()) return;
     const long long new_count = count + static_cast<long long>(numbers.size());
     if (!common::counter_field(new_count)) {
-        kit.show_message(kTooManyEntries);
+        kit.show_message(kit.message_row(), kTooManyEntries);
         kit.wait_key();
         return;
     }
@@ -406,8 +410,8 @@ void add_automatic_checks(common::Kit& kit) {
     payroll.close();
     if (!kit.trap(common::write_count(group, block, common::counters::kPayroll, new_count))) return;
     if (!kit.trap(group.commit())) {
-        kit.show_message("AUTOMATIC-CHECK ENTRIES NOT SAVED - FILE ERROR" +
-                         common::basic_str(kit.error_code));
+        kit.show_message(kit.message_row(), "AUTOMATIC-CHECK ENTRIES NOT SAVED - FILE ERROR" +
+                                                common::basic_str(kit.error_code));
         kit.wait_key();
     }
 }

@@ -32,82 +32,83 @@ namespace ytd = common::ytd;
 constexpr std::string_view kCheckNumberNotPositive = "CHECK NUMBER MUST BE POSITIVE";
 constexpr std::string_view kCountersFull = "TOO MANY CHECKS ON FILE - NOTHING PRINTED";
 
-bool refuse(common::Kit& kit, std::string_view message) {
-    kit.show_message(message);
+bool refuse(common::FormEditor& form, std::string_view message) {
+    form.show_message(message);
     return false;
 }
 
-bool refuse_file_error(common::Kit& kit, const platform::Status& status) {
-    return refuse(kit, "CHECK NOT CALCULATED - FILE ERROR" + common::basic_str(status.error()));
+bool refuse_file_error(common::FormEditor& form, const platform::Status& status) {
+    return refuse(form, "CHECK NOT CALCULATED - FILE ERROR" + common::basic_str(status.error()));
 }
 
 // Steps 5 to 9 after F7: the check number, validation, the calculation from the master record
 // and the working year-to-date record, the result on the screen, the refusals, and the posting
 // in memory. True when the check may print; `check` then holds everything but the number it
 // prints as. Nothing is written here.
-bool accept_prepaid(common::Kit& kit, MainState& state, payroll::PrepaidCheck& check) {
+bool accept_prepaid(common::FormEditor& form, MainState& state, payroll::PrepaidCheck& check) {
+    common::Kit& kit = form.kit();
     common::CommonBlock& block = kit.block();
     const platform::Disk& disk = kit.disk();
     const std::int64_t n = state.selected_record;
     kit.show_cursor(false);
-    if (!validate_entry(kit)) return false;
+    if (!validate_entry(form)) return false;
     // The register holds 5 digits with leading zeros, whatever was typed.
-    const long long number = common::whole_number(common::basic_val(kit.value(kCheckNumberField)));
+    const long long number = common::whole_number(common::basic_val(form.value(kCheckNumberField)));
     if (number < 1 || number > 99999) {
-        kit.fail_field(kCheckNumberField, kCheckNumberNotPositive);
+        form.fail_field(kCheckNumberField, kCheckNumberNotPositive);
         return false;
     }
     block.check_number = common::zero_pad(number, 5);
 
     platform::Result<common::Record> master =
         common::read_employee(disk, block, n, common::ext::kEmployees);
-    if (!kit.trap(master.status())) return refuse_file_error(kit, master.status());
+    if (!kit.trap(master.status())) return refuse_file_error(form, master.status());
     const std::string today = kit.clock().now().date_text();
     block.period_from = today;
     block.period_to = today;
 
     platform::Result<common::Record> ytd_read =
         common::read_data_record(disk, block, common::ext::kWorkingYearToDate, ytd::layout(), n);
-    if (!kit.trap(ytd_read.status())) return refuse_file_error(kit, ytd_read.status());
-    const common::entry::Texts values = entry_values(kit);
+    if (!kit.trap(ytd_read.status())) return refuse_file_error(form, ytd_read.status());
+    const common::entry::Texts values = entry_values(form);
     common::Record calculated = *master;
     const payroll::PayResult pay =
         payroll::calculate_pay(values, calculated, payroll::ytd_totals(*ytd_read),
                                payroll::company_pay_settings(block, today));
-    show_pay_result(kit, pay);
+    show_pay_result(form, pay);
     if (pay.pay_frequency == ' ') {
-        kit.fail_field(kAltFrequencyField, kNoFrequency);
+        form.fail_field(kAltFrequencyField, kNoFrequency);
         return false;
     }
-    if (pay.net_pay < 0) return refuse(kit, kNegativeNet);
+    if (pay.net_pay < 0) return refuse(form, kNegativeNet);
     // Words cover hundreds of thousands only: such a check must not print.
     if (!payroll::amount_fits_check(pay.net_pay))
-        return refuse(kit, payroll::kAmountTooLargeMessage);
+        return refuse(form, payroll::kAmountTooLargeMessage);
 
     common::Record posted = *ytd_read;
     if (ytd::PostingResult added = payroll::post_ytd(posted, state.current_quarter, pay, values);
         !added)
-        return refuse(kit, "AMOUNT TOO LARGE TO STORE (YEAR-TO-DATE " +
-                               platform::to_upper_ascii(added.overflowing_field) +
-                               ") - NOTHING SAVED");
+        return refuse(form, "AMOUNT TOO LARGE TO STORE (YEAR-TO-DATE " +
+                                platform::to_upper_ascii(added.overflowing_field) +
+                                ") - NOTHING SAVED");
     // The check goes to the kept year-to-date record too: it must fit there as well.
     platform::Result<common::Record> kept =
         common::read_data_record(disk, block, common::ext::kYearToDate, ytd::layout(), n);
-    if (!kit.trap(kept.status())) return refuse_file_error(kit, kept.status());
+    if (!kit.trap(kept.status())) return refuse_file_error(form, kept.status());
     if (ytd::PostingResult added = payroll::post_ytd(*kept, state.current_quarter, pay, values);
         !added)
-        return refuse(kit, "AMOUNT TOO LARGE TO STORE (YEAR-TO-DATE " +
-                               platform::to_upper_ascii(added.overflowing_field) +
-                               ") - NOTHING SAVED");
+        return refuse(form, "AMOUNT TOO LARGE TO STORE (YEAR-TO-DATE " +
+                                platform::to_upper_ascii(added.overflowing_field) +
+                                ") - NOTHING SAVED");
     // A check that prints must be recordable: both counts must fit their counters first.
     platform::Result<common::CounterRecord> prepaid =
         common::read_counters(disk, block, common::counters::kPrepaid);
     platform::Result<common::CounterRecord> checks =
         common::read_counters(disk, block, common::counters::kRegister);
-    if (!kit.trap(prepaid.status())) return refuse_file_error(kit, prepaid.status());
-    if (!kit.trap(checks.status())) return refuse_file_error(kit, checks.status());
+    if (!kit.trap(prepaid.status())) return refuse_file_error(form, prepaid.status());
+    if (!kit.trap(checks.status())) return refuse_file_error(form, checks.status());
     if (!common::counter_field(prepaid->count() + 1) || !common::counter_field(checks->count() + 1))
-        return refuse(kit, kCountersFull);
+        return refuse(form, kCountersFull);
 
     check.employee_record = n;
     check.entry = values;
@@ -137,22 +138,22 @@ void prepay_one(common::Kit& kit, MainState& state) {
     std::string abandoned_message;
     for (;;) {
         draw_entry_screen(kit, EntryScreen::kPrePay);
+        common::FormEditor form = set_entry_fields(kit, EntryKeys::kProcessOrAbandon);
         if (!show_employee_panel(kit, state.selected_record)) return;
-        set_entry_fields(kit, EntryKeys::kProcessOrAbandon);
         const long long last_check = take_last_check_number(kit);
         if (abandoned) {
-            show_entry_values(kit, *abandoned);
-            kit.show_message(abandoned_message);
+            show_entry_values(form, *abandoned);
+            form.show_message(abandoned_message);
         } else {
-            kit.set_value(kBonusPercentField, kDefaultBonusPercent);
-            kit.set_value(kCheckNumberField, common::zero_pad(last_check + 1, 5));
+            form.set_value(kBonusPercentField, kDefaultBonusPercent);
+            form.set_value(kCheckNumberField, common::zero_pad(last_check + 1, 5));
             kit.normal();
-            kit.show_field(kBonusPercentField);
-            kit.show_field(kCheckNumberField);
+            form.show_field(kBonusPercentField);
+            form.show_field(kCheckNumberField);
         }
 
         payroll::PrepaidCheck check;
-        if (kit.edit_until(1, [&] { return accept_prepaid(kit, state, check); }) ==
+        if (form.edit_until(1, [&] { return accept_prepaid(form, state, check); }) ==
             common::FormResult::kAbandon)
             return;
 
@@ -185,7 +186,7 @@ void prepay_one(common::Kit& kit, MainState& state) {
             // now, or by the next start when even that cannot be written.
             (void)common::record_void_form(kit.disk(), block, mark, kit.clock().now().date_text());
             if (!kit.trap(recorded)) {
-                kit.show_message(recorded.context().substr(0, 78));
+                form.show_message(recorded.context().substr(0, 78));
                 kit.wait_key();
             }
             return;
@@ -208,7 +209,7 @@ void prepay_one(common::Kit& kit, MainState& state) {
 }  // namespace
 
 common::Outcome prepay_or_termination(common::Kit& kit, MainState& state) {
-    while (choose_employee(kit, state)) prepay_one(kit, state);
+    while (choose_employee(kit, state, kit.message_row())) prepay_one(kit, state);
     return common::Outcome::back();
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/counters.h"
 #include "common/emp.h"
+#include "common/form_editor.h"
 #include "common/money.h"
 #include "common/names.h"
 #include "common/pending_payroll.h"
@@ -29,6 +30,7 @@ constexpr std::array<common::FieldDef, 7> kRunForm = {{
 }};
 constexpr int kCheckYearField = 3;
 constexpr int kCheckNumberField = 7;
+constexpr int kMessageRow = 23;
 
 constexpr std::array<common::ScreenLabel, 3> kLabels = {{
     {10, "        Enter check date:    -  -"},
@@ -36,9 +38,9 @@ constexpr std::array<common::ScreenLabel, 3> kLabels = {{
     {12, "        Starting check #:        "},
 }};
 
-std::string date_of(const common::Kit& kit, int month_field) {
-    return std::string(kit.value(month_field)) + "-" + std::string(kit.value(month_field + 1)) +
-           "-" + std::string(kit.value(month_field + 2));
+std::string date_of(const common::FormEditor& form, int month_field) {
+    return std::string(form.value(month_field)) + "-" + std::string(form.value(month_field + 1)) +
+           "-" + std::string(form.value(month_field + 2));
 }
 
 }  // namespace
@@ -77,7 +79,7 @@ common::Outcome run_payroll(common::Kit& kit, MainState&) {
     block.check_number = common::zero_pad(last_check, 5);
 
     kit.show_cursor(false);
-    kit.message_row = 23;
+    common::FormEditor form(kit, kRunForm, kMessageRow);
     kit.title();
     kit.cls();
     kit.title_box("   PROCESS PAYROLL DATA   ");
@@ -85,35 +87,33 @@ common::Outcome run_payroll(common::Kit& kit, MainState&) {
     kit.normal();
     kit.print_labels(kLabels);
 
-    kit.set_form(kRunForm);
     const platform::DateTime today = kit.clock().now();
     for (int date : {1, 4}) {
-        kit.set_value(date, common::zero_pad(today.month, 2));
-        kit.set_value(date + 1, common::zero_pad(today.day, 2));
-        kit.set_value(date + 2, common::kTaxYear);
+        form.set_value(date, common::zero_pad(today.month, 2));
+        form.set_value(date + 1, common::zero_pad(today.day, 2));
+        form.set_value(date + 2, common::kTaxYear);
     }
-    kit.set_value(kCheckNumberField, common::zero_pad(last_check + 1, 5));
-    for (int i = 1; i <= kit.field_count; ++i) kit.show_field(i);
+    form.set_value(kCheckNumberField, common::zero_pad(last_check + 1, 5));
+    form.show_fields();
 
     // All three checks run; the cursor ends at the last one that failed.
-    const common::FormResult result = kit.edit_until(1, [&] {
-        kit.check_dates();
-        bool passed = !kit.validation_failed;
-        if (kit.value(kCheckYearField) != common::kTaxYear) {
-            kit.fail_field(kCheckYearField, "CHECK YEAR MUST BE 1989");
+    const common::FormResult result = form.edit_until(1, [&] {
+        bool passed = form.check_dates();
+        if (form.value(kCheckYearField) != common::kTaxYear) {
+            form.fail_field(kCheckYearField, "CHECK YEAR MUST BE 1989");
             passed = false;
         }
-        if (common::basic_val(kit.value(kCheckNumberField)) < 1) {
-            kit.fail_field(kCheckNumberField, "CHECK NUMBER MUST BE POSITIVE");
+        if (common::basic_val(form.value(kCheckNumberField)) < 1) {
+            form.fail_field(kCheckNumberField, "CHECK NUMBER MUST BE POSITIVE");
             passed = false;
         }
         return passed;
     });
     if (result != common::FormResult::kProcess) return common::Outcome::back();
 
-    block.period_from = date_of(kit, 1);
-    block.period_to = date_of(kit, 4);
-    block.check_number = std::string(kit.value(kCheckNumberField));
+    block.period_from = date_of(form, 1);
+    block.period_to = date_of(form, 4);
+    block.check_number = std::string(form.value(kCheckNumberField));
     return common::Outcome::hand_over(common::program::kBatchRun);
 }
 

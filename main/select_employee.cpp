@@ -70,12 +70,11 @@ std::int64_t offer_matching_names(common::Kit& kit, const std::string& search,
 
 }  // namespace
 
-void store_pending_message(common::Kit& kit, MainState& state, std::string_view text) {
+void store_pending_message(MainState& state, std::string_view text) {
     state.pending_message = std::string(text);
-    kit.message_showing = true;
 }
 
-common::FormResult select_employee(common::Kit& kit, MainState& state) {
+common::FormResult select_employee(common::Kit& kit, MainState& state, int message_row) {
     state.selected_record = 0;
     state.selected_number.clear();
     draw_selection_screen(kit);
@@ -85,21 +84,19 @@ common::FormResult select_employee(common::Kit& kit, MainState& state) {
     kit.trap(counters.status());
     const long long employee_count = counters->count();
 
-    kit.set_form(kSearchForm);
-    if (kit.message_showing && !state.pending_message.empty())
-        kit.show_message(state.pending_message);
+    common::FormEditor form(kit, kSearchForm, message_row);
+    if (!state.pending_message.empty()) form.show_message(state.pending_message);
     state.pending_message.clear();
 
     common::FormResult result;
     for (;;) {
-        kit.current_field = kit.next_field = 1;
-        kit.cursor_pos = 1;
-        result = kit.edit_form();
-        if (result == common::FormResult::kAbandon || !kit.is_blank(1)) break;
+        form.go_to_field(1);
+        result = form.edit();
+        if (result == common::FormResult::kAbandon || !form.is_blank(1)) break;
     }
     if (result == common::FormResult::kAbandon) return result;
 
-    const std::string search = common::rtrim(kit.value(1));
+    const std::string search = common::rtrim(form.value(1));
     const double number = common::basic_val(search);
     std::int64_t found = 0;
     if (number > 0) {
@@ -120,11 +117,11 @@ common::FormResult select_employee(common::Kit& kit, MainState& state) {
     return result;
 }
 
-bool choose_employee(common::Kit& kit, MainState& state) {
+bool choose_employee(common::Kit& kit, MainState& state, int message_row) {
     for (;;) {
-        if (select_employee(kit, state) == common::FormResult::kAbandon) return false;
+        if (select_employee(kit, state, message_row) == common::FormResult::kAbandon) return false;
         if (state.selected_record != 0) return true;
-        store_pending_message(kit, state, kEmployeeNotFound);
+        store_pending_message(state, kEmployeeNotFound);
     }
 }
 

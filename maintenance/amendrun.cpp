@@ -13,9 +13,6 @@ namespace amendrun {
 
 namespace {
 
-// The message row after start-up; functions 3 and 4 use 23.
-constexpr int kStartMessageRow = 24;
-
 long long read_count(common::Kit& kit, int counter) {
     platform::Result<common::CounterRecord> read =
         common::read_counters(kit.disk(), kit.block(), counter);
@@ -57,7 +54,6 @@ common::Outcome run(common::Kit& kit) {
     state.entry_count = read_count(kit, common::counters::kPayroll);
     state.employee_record_length = common::emp::layout().length();
     state.entry_record_length = common::pay::layout().length();
-    kit.message_row = kStartMessageRow;
 
     namespace code = common::code::maintenance;
     const int function_code = kit.block().code();

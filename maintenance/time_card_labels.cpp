@@ -7,6 +7,7 @@
 #include "common/counters.h"
 #include "common/emp.h"
 #include "common/emp_layout.h"
+#include "common/form_editor.h"
 #include "common/money.h"
 #include "common/names.h"
 #include "common/printing.h"
@@ -33,36 +34,34 @@ constexpr std::array<common::FieldDef, 6> kPeriodForm = {{
 }};
 
 // F7 with valid dates: true; F4: false.
-bool ask_period(common::Kit& kit) {
+bool ask_period(common::FormEditor& form) {
+    common::Kit& kit = form.kit();
     kit.cls();
-    kit.message_row = kMessageRow;
     kit.title_box("  PRINT TIME CARD LABELS  ");
     kit.normal();
     kit.print_at(10, 1, "    Pay period beginning:    -  -");
     kit.print_at(11, 1, "           period ending:    -  -");
     kit.print_centred(25, "F7: Process Data  F4: Abandon Entry");
 
-    kit.set_form(kPeriodForm);
     const platform::DateTime today = kit.clock().now();
     for (int first : {1, 4}) {
-        kit.set_value(first, common::zero_pad(today.month, 2));
-        kit.set_value(first + 1, common::zero_pad(today.day, 2));
-        kit.set_value(first + 2, common::zero_pad(today.year, 4));
+        form.set_value(first, common::zero_pad(today.month, 2));
+        form.set_value(first + 1, common::zero_pad(today.day, 2));
+        form.set_value(first + 2, common::zero_pad(today.year, 4));
     }
-    for (int i = 1; i <= kit.field_count; ++i) kit.show_field(i);
-    kit.current_field = kit.next_field = 1;
-    kit.cursor_pos = 1;
+    form.show_fields();
+    // The dates are checked after F4 too, as on DOS: a bad one shows its message on the way out.
     for (;;) {
-        const common::FormResult result = kit.edit_form();
-        kit.check_dates();
+        const common::FormResult result = form.edit();
+        const bool dates_pass = form.check_dates();
         if (result == common::FormResult::kAbandon) return false;
-        if (!kit.validation_failed) return true;
+        if (dates_pass) return true;
     }
 }
 
-std::string date_text(const common::Kit& kit, int first) {
-    return std::string(kit.value(first)) + "-" + std::string(kit.value(first + 1)) + "-" +
-           std::string(kit.value(first + 2));
+std::string date_text(const common::FormEditor& form, int first) {
+    return std::string(form.value(first)) + "-" + std::string(form.value(first + 1)) + "-" +
+           std::string(form.value(first + 2));
 }
 
 // The register printer as its device text names it: a serial line without waiting for
@@ -127,9 +126,14 @@ std::vector<std::string> label_lines(const common::Record& employee, std::string
 
 common::Outcome time_card_labels(common::Kit& kit) {
     const int stays = kit.block().code();
-    if (!ask_period(kit)) return hand_back(stays);
-    const std::string begins = date_text(kit, 1);
-    const std::string ends = date_text(kit, 4);
+    std::string begins;
+    std::string ends;
+    {
+        common::FormEditor form(kit, kPeriodForm, kMessageRow);
+        if (!ask_period(form)) return hand_back(stays);
+        begins = date_text(form, 1);
+        ends = date_text(form, 4);
+    }
     kit.block().period_to = ends;
 
     platform::Result<common::CounterRecord> counters =

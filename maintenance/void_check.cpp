@@ -18,6 +18,7 @@
 #include "common/companion.h"
 #include "common/counters.h"
 #include "common/emp.h"
+#include "common/form_editor.h"
 #include "common/money.h"
 #include "common/names.h"
 #include "common/payroll_records.h"
@@ -49,9 +50,8 @@ constexpr std::string_view kYtdTooLarge =
     "YEAR-TO-DATE TOTALS CANNOT TAKE THE CHECK BACK - CHECK NOT VOIDED";
 
 // Screen, register count and a blank voucher field.
-long long draw_screen(common::Kit& kit) {
+long long draw_screen(common::Kit& kit, common::FormEditor& form) {
     kit.cls();
-    kit.message_row = kMessageRow;
     kit.title_box("      VOID A CHECK       ");
     kit.function_keys("F7: Process Data  F4: Abandon Entry");
     kit.normal();
@@ -59,7 +59,7 @@ long long draw_screen(common::Kit& kit) {
     platform::Result<common::CounterRecord> counters =
         common::read_counters(kit.disk(), kit.block(), common::counters::kRegister);
     const long long register_count = kit.trap(counters.status()) ? counters->count() : 0;
-    kit.set_form(kVoucherForm);
+    form.set_value(1, {});
     return register_count;
 }
 
@@ -268,16 +268,16 @@ Reversal build_reversal(const common::Record& check) {
 
 common::Outcome void_check(common::Kit& kit) {
     const int stays = kit.block().code();
-    long long register_count = draw_screen(kit);
+    common::FormEditor form(kit, kVoucherForm, kMessageRow);
+    long long register_count = draw_screen(kit, form);
     std::string pending;
     for (;;) {
-        if (!pending.empty()) kit.show_message(pending);
+        if (!pending.empty()) form.show_message(pending);
         pending = {};
-        kit.current_field = kit.next_field = 1;
-        kit.cursor_pos = 1;
-        if (kit.edit_form() == common::FormResult::kAbandon) return hand_back(stays);
+        form.go_to_field(1);
+        if (form.edit() == common::FormResult::kAbandon) return hand_back(stays);
 
-        const double typed = common::basic_val(kit.value(1));
+        const double typed = common::basic_val(form.value(1));
         if (typed < 1 || typed > static_cast<double>(register_count)) {
             pending = std::string(kInvalidNumber);
             continue;
@@ -303,17 +303,17 @@ common::Outcome void_check(common::Kit& kit) {
 
         show_check(kit, *read);
         if (confirmed(kit)) {
-            const std::string typed_text(kit.value(1));
+            const std::string typed_text(form.value(1));
             std::string refused = void_the_check(kit, voucher, *read);
-            register_count = draw_screen(kit);
+            register_count = draw_screen(kit, form);
             if (!refused.empty()) {
                 // The check stays as it was; the voucher number stays for another try.
-                kit.set_value(1, typed_text);
-                kit.show_field(1);
+                form.set_value(1, typed_text);
+                form.show_field(1);
                 pending = refused;
             }
         } else {
-            register_count = draw_screen(kit);
+            register_count = draw_screen(kit, form);
         }
     }
 }

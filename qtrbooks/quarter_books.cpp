@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/company_file.h"
+#include "common/form_editor.h"
 #include "common/money.h"
 #include "common/names.h"
 #include "common/quarter_reports.h"
@@ -132,8 +133,7 @@ Printed print_and_export(common::Kit& kit, const std::vector<Report>& reports,
     if (printed.not_exported.empty()) {
         kit.print_centred(20, printed.printer_text() + ". CSV FILES WRITTEN TO " + printed.folder);
     } else {
-        kit.message_row = 20;
-        kit.show_message(printed.printer_text() + ", NOT EXPORTED:" + printed.not_exported);
+        kit.show_message(20, printed.printer_text() + ", NOT EXPORTED:" + printed.not_exported);
     }
     return printed;
 }
@@ -154,8 +154,7 @@ common::Outcome verify_screen(common::Kit& kit) {
     status_line(kit, "VERIFYING THE BOOKS, PLEASE WAIT...");
     platform::Result<Verification> verified = verify_books(kit.disk(), kit.block());
     if (!kit.trap(verified.status())) {
-        kit.message_row = 20;
-        kit.show_message("The books could not be read.");
+        kit.show_message(20, "The books could not be read.");
         kit.wait_key();
         return back();
     }
@@ -219,14 +218,13 @@ common::Outcome quarter_books(common::Kit& kit) {
 
     if (function_code == code::kQuarterEnd) {
         kit.print_at(11, 10, "QUARTER TO REPORT (1, 2, 3 OR 4):");
-        kit.set_form(kQuarterField);
-        kit.set_value(1, std::to_string(proposed_quarter(kit.clock().now())));
-        kit.show_field(1);
-        kit.message_row = 23;
-        auto result = kit.edit_until(1, [&] {
-            long long q = common::whole_number(common::basic_val(kit.value(1)));
+        common::FormEditor form(kit, kQuarterField, 23);
+        form.set_value(1, std::to_string(proposed_quarter(kit.clock().now())));
+        form.show_field(1);
+        auto result = form.edit_until(1, [&] {
+            long long q = common::whole_number(common::basic_val(form.value(1)));
             if (q < 1 || q > 4) {
-                kit.fail_field(1, "The quarter must be 1, 2, 3 or 4.");
+                form.fail_field(1, "The quarter must be 1, 2, 3 or 4.");
                 return false;
             }
             quarter = static_cast<int>(q);
@@ -241,8 +239,7 @@ common::Outcome quarter_books(common::Kit& kit) {
     status_line(kit, "READING THE YEAR-TO-DATE FILE, PLEASE WAIT...");
     platform::Result<Books> books = read_books(kit.disk(), block);
     if (!kit.trap(books.status())) {
-        kit.message_row = 20;
-        kit.show_message("The year-to-date file could not be read.");
+        kit.show_message(20, "The year-to-date file could not be read.");
         kit.wait_key();
         return back();
     }
@@ -252,8 +249,7 @@ common::Outcome quarter_books(common::Kit& kit) {
     if (function_code == code::kQuarterEnd) {
         platform::Result<Register> checks = read_register(kit.disk(), block);
         if (!kit.trap(checks.status())) {
-            kit.message_row = 20;
-            kit.show_message("The check register could not be read.");
+            kit.show_message(20, "The check register could not be read.");
             kit.wait_key();
             return back();
         }

@@ -2,11 +2,16 @@
 // modification (code 4 with company_prefix set), its validation, the saving of the company
 // record, the silent load (code 4, company_prefix empty), the filling of the shared block and
 // the start-of-run copies of the year-to-date and employee files.
+#include <algorithm>
 #include <array>
 #include <string>
 
+#include "common/counters.h"
+#include "common/emp_layout.h"
+#include "common/form_editor.h"
 #include "common/money.h"
 #include "common/names.h"
+#include "common/payroll_records.h"
 #include "common/pending_payroll.h"
 #include "common/write_group.h"
 #include "setup/company_block.h"
@@ -122,60 +127,77 @@ constexpr std::array<common::FieldCheck, 7> kChecks = {{
      "PLEASE ENTER 'S' FOR STUBS ONLY OR 'C' FOR CHECKS & STUBS"},
 }};
 
-bool validate(common::Kit& kit) {
-    return kit.validate_fields(kChecks);
+bool validate(common::FormEditor& form) {
+    return form.validate_fields(kChecks);
 }
 
 // --- the form and the block ----------------------------------------------------------------
 
-CompanyFields fields_of_form(const common::Kit& kit) {
+CompanyFields fields_of_form(const common::FormEditor& form) {
     CompanyFields fields;
     for (int i = 1; i <= kCompanyFieldCount; ++i)
-        fields[static_cast<std::size_t>(i - 1)] = std::string(kit.value(i));
+        fields[static_cast<std::size_t>(i - 1)] = std::string(form.value(i));
     return fields;
 }
 
-void put_fields(common::Kit& kit, const CompanyFields& fields) {
+void put_fields(common::FormEditor& form, const CompanyFields& fields) {
     for (int i = 1; i <= kCompanyFieldCount; ++i)
-        kit.set_value(i, fields[static_cast<std::size_t>(i - 1)]);
+        form.set_value(i, fields[static_cast<std::size_t>(i - 1)]);
 }
 
 // Reads the company record into the form; the fields stay blank when it cannot be read.
-void read_into_form(common::Kit& kit) {
+void read_into_form(common::FormEditor& form) {
+    common::Kit& kit = form.kit();
     platform::Result<CompanyFields> record =
         common::company::read_company(kit.disk(), kit.block().data_path);
-    if (kit.trap(record.status())) put_fields(kit, *record);
+    if (kit.trap(record.status())) put_fields(form, *record);
 }
 
-// Refreshes the working copies through `disk` (a write group): the year-to-date file to its
-// backup, the employee master file to its work copy. A failed copy (a new installation has no
-// year-to-date file yet) is passed over. While a payroll is prepared and not yet run the working
-// copies hold its postings and are left as they are (a missing one is still made).
-void copy_working_files(common::Kit& kit, const platform::Disk& disk) {
+// Refreshes the working copies: the year-to-date file to its backup, the employee master file
+// to its work copy. They derive from the masters, so they are not a write group: each is copied
+// a block at a time to a temporary file and renamed over the copy (a kill leaves the old copy or
+// the new one, and the next start makes it again). A master that does not hold a whole record
+// for each employee the counters count is not copied over its working copy. A failed copy (a
+// new installation has no year-to-date file yet) is passed over. While a payroll is prepared
+// and not yet run the working copies hold its postings and are left as they are (a missing one
+// is still made).
+void copy_working_files(common::Kit& kit) {
     const common::CommonBlock& block = kit.block();
+    const platform::Disk& disk = kit.disk();
     const bool pending = common::payroll_pending(disk, block);
-    const std::pair<std::string_view, std::string_view> copies[] = {
-        {common::ext::kYearToDate, common::ext::kWorkingYearToDate},
-        {common::ext::kEmployees, common::ext::kWorkingEmployees},
+    platform::Result<common::CounterRecord> employees =
+        common::read_counters(disk, block, common::counters::kEmployees);
+    const std::int64_t counted = employees ? std::max(0LL, employees->count()) : 0;
+    struct Copy {
+        std::string_view master, working;
+        std::size_t record_length;
     };
-    for (const auto& [master, working] : copies) {
-        const std::string target = common::data_file(block, working);
+    const Copy copies[] = {
+        {common::ext::kYearToDate, common::ext::kWorkingYearToDate, common::ytd::layout().length()},
+        {common::ext::kEmployees, common::ext::kWorkingEmployees, common::emp::layout().length()},
+    };
+    for (const Copy& c : copies) {
+        const std::string source = common::data_file(block, c.master);
+        const std::string target = common::data_file(block, c.working);
         if (pending && disk.probe(target)) continue;
+        platform::Result<std::int64_t> length = disk.file_length(source);
+        if (length && (*length % static_cast<std::int64_t>(c.record_length) != 0 ||
+                       *length < counted * static_cast<std::int64_t>(c.record_length)))
+            continue;
         // A large file takes a while: the screen is shown as it stands first.
         kit.refresh(true);
-        kit.trap(disk.copy(common::data_file(block, master), target));
+        kit.trap(disk.copy(source, target));
     }
 }
 
-// The company record and the working copies, one write group: a save that fails or is
-// interrupted leaves the record and both copies as they were.
-platform::Status save_company(common::Kit& kit) {
+// The company record, one write group (a save that fails or is interrupted leaves the record as
+// it was), then the working copies made again from the masters.
+platform::Status save_company(common::Kit& kit, const CompanyFields& fields) {
     common::WriteGroup group(kit.disk(), kit.block(), "SAVE COMPANY INFORMATION");
-    platform::Status saved =
-        common::company::write_company(group, kit.block().data_path, fields_of_form(kit));
-    if (!saved) return saved;
-    copy_working_files(kit, group);
-    return group.commit();
+    platform::Status saved = common::company::write_company(group, kit.block().data_path, fields);
+    if (saved) saved = group.commit();
+    if (saved) copy_working_files(kit);
+    return saved;
 }
 
 void draw_screen(common::Kit& kit, CompanyMode mode) {
@@ -192,28 +214,25 @@ void draw_screen(common::Kit& kit, CompanyMode mode) {
 }  // namespace
 
 common::Outcome company_screen(common::Kit& kit, CompanyMode mode) {
-    kit.validation_failed = false;
-    kit.message_showing = false;
-    kit.message_row = kMessageRow;
+    common::FormEditor form(kit, kCompanyForm, kMessageRow);
     draw_screen(kit, mode);
-    kit.set_form(kCompanyForm);
     if (mode == CompanyMode::kModify) {
-        read_into_form(kit);
+        read_into_form(form);
     } else {
-        for (const Default& d : kNewCompanyDefaults) kit.set_value(d.field, d.value);
-        kit.set_value(kNormalPrintDefault.field, kNormalPrintDefault.value);
+        for (const Default& d : kNewCompanyDefaults) form.set_value(d.field, d.value);
+        form.set_value(kNormalPrintDefault.field, kNormalPrintDefault.value);
     }
     kit.normal();
-    for (int i = 1; i <= kit.field_count; ++i) kit.show_field(i);
+    form.show_fields();
 
-    const common::FormResult result = kit.edit_until(1, [&] {
-        if (!validate(kit)) return false;
+    const common::FormResult result = form.edit_until(1, [&] {
+        if (!validate(form)) return false;
         kit.error_code = 0;
-        platform::Status saved = save_company(kit);
+        platform::Status saved = save_company(kit, fields_of_form(form));
         if (kit.trap(saved)) return true;
         // The operator must know that the company information is not on the disk.
-        kit.fail_field(1, "UNABLE TO SAVE THE COMPANY INFORMATION (ERROR" +
-                              common::basic_str(saved.error()) + ")");
+        form.fail_field(1, "UNABLE TO SAVE THE COMPANY INFORMATION (ERROR" +
+                               common::basic_str(saved.error()) + ")");
         return false;
     });
     if (result == common::FormResult::kAbandon) {
@@ -224,17 +243,15 @@ common::Outcome company_screen(common::Kit& kit, CompanyMode mode) {
         return common::Outcome::end(0);
     }
     // function_code stays 3 or 4.
-    fill_company_part(fields_of_form(kit), kit.block());
+    fill_company_part(fields_of_form(form), kit.block());
     return common::Outcome::hand_over(common::program::kMain);
 }
 
 common::Outcome load_company(common::Kit& kit) {
-    kit.set_form(kCompanyForm);
-    read_into_form(kit);
-    fill_company_part(fields_of_form(kit), kit.block());
-    common::WriteGroup group(kit.disk(), kit.block(), "REFRESH WORKING COPIES");
-    copy_working_files(kit, group);
-    kit.trap(group.commit());
+    common::FormEditor form(kit, kCompanyForm, kMessageRow);
+    read_into_form(form);
+    fill_company_part(fields_of_form(form), kit.block());
+    copy_working_files(kit);
     return common::Outcome::hand_over(common::program::kMain, 0);
 }
 

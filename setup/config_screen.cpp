@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/form_editor.h"
 #include "common/money.h"
 #include "common/names.h"
 #include "platform/cp437.h"
@@ -115,29 +116,30 @@ constexpr std::array<common::FieldCheck, 12> kChecks = {{
     {kCheckStopBits, is_stop_bits, "INVALID NUMBER OF STOP BITS - CHECK PRINTER"},
 }};
 
-bool validate(common::Kit& kit) {
-    return kit.validate_fields(kChecks);
+bool validate(common::FormEditor& form) {
+    return form.validate_fields(kChecks);
 }
 
 // --- the form ------------------------------------------------------------------------------
 
-PrinterFields printer_on_form(const common::Kit& kit, int first_field) {
-    auto v = [&](int offset) { return std::string(kit.value(first_field + offset)); };
+PrinterFields printer_on_form(const common::FormEditor& form, int first_field) {
+    auto v = [&](int offset) { return std::string(form.value(first_field + offset)); };
     return {v(0), v(1), v(2), v(3), v(4)};
 }
 
-void put_printer(common::Kit& kit, int first_field, const PrinterFields& printer) {
-    kit.set_value(first_field, printer.port);
-    kit.set_value(first_field + 1, printer.baud_rate);
-    kit.set_value(first_field + 2, printer.parity);
-    kit.set_value(first_field + 3, printer.word_length);
-    kit.set_value(first_field + 4, printer.stop_bits);
+void put_printer(common::FormEditor& form, int first_field, const PrinterFields& printer) {
+    form.set_value(first_field, printer.port);
+    form.set_value(first_field + 1, printer.baud_rate);
+    form.set_value(first_field + 2, printer.parity);
+    form.set_value(first_field + 3, printer.word_length);
+    form.set_value(first_field + 4, printer.stop_bits);
 }
 
 // The screen and the field table. Title box and labels take the colour in force when SETUP
 // started: the screen sets none before them. In modification mode the fields come from
 // DRIVE.FL, whose raw lines are returned (nullopt when it could not be read).
-std::optional<std::vector<std::string>> prepare_form(common::Kit& kit, ConfigMode mode) {
+std::optional<std::vector<std::string>> prepare_form(common::FormEditor& form, ConfigMode mode) {
+    common::Kit& kit = form.kit();
     const bool installing = mode == ConfigMode::kInstall;
     std::string_view title =
         installing ? " PAYROLL SETUP / INSTALLATION " : " MODIFY SYSTEM CONFIGURATION  ";
@@ -151,16 +153,12 @@ std::optional<std::vector<std::string>> prepare_form(common::Kit& kit, ConfigMod
     kit.print_centred(22, kColourQuestion);
     kit.print_centred(24, kFunctionKeys);
 
-    kit.set_form(kConfigForm);
-    kit.message_row = kMessageRow;
-    kit.message_showing = false;
-    kit.validation_failed = false;
     std::optional<std::vector<std::string>> lines;
     if (installing) {
         PrinterFields defaults{"1", "9600", "N", "8", "1"};
-        put_printer(kit, kRegisterPort, defaults);
-        put_printer(kit, kCheckPort, defaults);
-        kit.set_value(kColourDisplay, "Y");
+        put_printer(form, kRegisterPort, defaults);
+        put_printer(form, kCheckPort, defaults);
+        form.set_value(kColourDisplay, "Y");
     } else {
         platform::Result<std::vector<std::string>> read =
             kit.disk().read_lines(kit.block().program_path + std::string(common::kDriveFile));
@@ -170,14 +168,13 @@ std::optional<std::vector<std::string>> prepare_form(common::Kit& kit, ConfigMod
             lines = raw;
         }
         raw.resize(7);
-        kit.set_value(kProgramDrive, raw[0].substr(0, 1));
-        kit.set_value(kDataDrive, raw[1].substr(0, 1));
-        put_printer(kit, kRegisterPort, printer_fields(raw[3]));
-        put_printer(kit, kCheckPort, printer_fields(raw[4]));
-        kit.set_value(kColourDisplay, raw[2] == "COL" ? "Y" : "N");
+        form.set_value(kProgramDrive, raw[0].substr(0, 1));
+        form.set_value(kDataDrive, raw[1].substr(0, 1));
+        put_printer(form, kRegisterPort, printer_fields(raw[3]));
+        put_printer(form, kCheckPort, printer_fields(raw[4]));
+        form.set_value(kColourDisplay, raw[2] == "COL" ? "Y" : "N");
     }
-    for (int i = 1; i <= kit.field_count; ++i) kit.show_field(i);
-    kit.current_field = kit.next_field = 1;
+    form.show_fields();
     return lines;
 }
 
@@ -197,10 +194,11 @@ void installation_message(common::Kit& kit, std::string_view text) {
 // Tests the drives, makes the directories and, when SETUP runs from another drive than the
 // program drive, copies the program files (both diskettes). nullopt after a failure that was
 // shown on the form.
-std::optional<InstallPaths> install(common::Kit& kit) {
+std::optional<InstallPaths> install(common::FormEditor& form) {
+    common::Kit& kit = form.kit();
     platform::Disk& disk = kit.disk();
-    const char program_drive = kit.value(kProgramDrive)[0];
-    const char data_drive = kit.value(kDataDrive)[0];
+    const char program_drive = form.value(kProgramDrive)[0];
+    const char data_drive = form.value(kDataDrive)[0];
     const std::string program_dir =
         program_drive == 'A' || program_drive == 'B' ? "\\" : installation_directory();
     const std::string data_dir = installation_directory();
@@ -220,7 +218,7 @@ std::optional<InstallPaths> install(common::Kit& kit) {
         kit.error_code = 0;
         kit.trap(disk.change_dir(std::string(1, test.drive) + ":\\"));
         if (kit.error_code == platform::dos_error::kPathNotFound) {
-            kit.fail_field(test.field, test.message);
+            form.fail_field(test.field, test.message);
             return std::nullopt;
         }
     }
@@ -237,7 +235,7 @@ std::optional<InstallPaths> install(common::Kit& kit) {
         kit.error_code = 0;
         kit.trap(disk.change_dir(paths.program_directory));
         if (kit.error_code != 0) {
-            kit.fail_field(kProgramDrive, "UNABLE TO CREATE PROGRAM DIRECTORY");
+            form.fail_field(kProgramDrive, "UNABLE TO CREATE PROGRAM DIRECTORY");
             return std::nullopt;
         }
         kit.print_centred(kMessageRow, "INSTALLING PROGRAM FILES...");
@@ -259,30 +257,32 @@ std::optional<InstallPaths> install(common::Kit& kit) {
 
 // Writes DRIVE.FL into the program path. A file that could not be written (the old one stays
 // as it was) is shown on the form, and false is returned.
-bool write_configuration(common::Kit& kit, Configuration configuration) {
+bool write_configuration(common::FormEditor& form, Configuration configuration) {
+    common::Kit& kit = form.kit();
     configuration.program_path = ending_in_backslash(configuration.program_path);
     const std::string target = configuration.program_path + std::string(common::kDriveFile);
     kit.error_code = 0;
     platform::Status status =
         kit.disk().write_lines_atomic(target, drive_file_lines(configuration));
     if (kit.trap(status)) return true;
-    kit.fail_field(kProgramDrive, "UNABLE TO WRITE DRIVE.FL (ERROR" +
-                                      common::basic_str(status.error()) + ") - SETUP NOT SAVED");
+    form.fail_field(kProgramDrive, "UNABLE TO WRITE DRIVE.FL (ERROR" +
+                                       common::basic_str(status.error()) + ") - SETUP NOT SAVED");
     return false;
 }
 
 }  // namespace
 
 common::Outcome configuration_screen(common::Kit& kit, ConfigMode mode) {
-    const std::optional<std::vector<std::string>> drive_lines = prepare_form(kit, mode);
-    const common::FormResult result = kit.edit_until(kit.next_field, [&] {
-        if (!validate(kit)) return false;
+    common::FormEditor form(kit, kConfigForm, kMessageRow);
+    const std::optional<std::vector<std::string>> drive_lines = prepare_form(form, mode);
+    const common::FormResult result = form.edit_until(1, [&] {
+        if (!validate(form)) return false;
         Configuration configuration;
-        configuration.colour_display = kit.value(kColourDisplay) == "Y";
-        configuration.register_printer = printer_on_form(kit, kRegisterPort);
-        configuration.check_printer = printer_on_form(kit, kCheckPort);
+        configuration.colour_display = form.value(kColourDisplay) == "Y";
+        configuration.register_printer = printer_on_form(form, kRegisterPort);
+        configuration.check_printer = printer_on_form(form, kCheckPort);
         if (mode == ConfigMode::kInstall) {
-            std::optional<InstallPaths> paths = install(kit);
+            std::optional<InstallPaths> paths = install(form);
             if (!paths) return false;
             configuration.program_path = paths->program_directory;
             configuration.data_path = paths->data_directory + "\\";
@@ -290,7 +290,7 @@ common::Outcome configuration_screen(common::Kit& kit, ConfigMode mode) {
             // The paths stay as DRIVE.FL has them; the drive fields do not change them. Without
             // the file there are no paths to keep, and nothing is written.
             if (!drive_lines) {
-                kit.fail_field(kProgramDrive, "UNABLE TO READ DRIVE.FL - SETUP NOT SAVED");
+                form.fail_field(kProgramDrive, "UNABLE TO READ DRIVE.FL - SETUP NOT SAVED");
                 return false;
             }
             std::vector<std::string> lines = *drive_lines;
@@ -299,7 +299,7 @@ common::Outcome configuration_screen(common::Kit& kit, ConfigMode mode) {
             configuration.data_path = lines[1];
             configuration.password_line = lines[6];
         }
-        return write_configuration(kit, configuration);
+        return write_configuration(form, configuration);
     });
     if (result == common::FormResult::kAbandon) {
         if (mode == ConfigMode::kModify) return common::Outcome::hand_over(common::program::kMain);

@@ -30,13 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     common::CommonBlock block;
     common::Kit kit(console, disk, block, common::KitVariant::main_program());
     kit.choose_colours();
-    taly::draw_employee_screen(kit, taly::EmployeeScreenMode::kModify);
-    taly::load_employee_form(kit, record);
+    common::FormEditor form = taly::draw_employee_screen(kit, taly::EmployeeScreenMode::kModify);
+    taly::load_employee_form(form, record);
     for (int i = 1; i <= taly::kEmployeeFormFields; ++i) {
-        require(kit.value(i) == record.text(common::emp::field_of_form(i)));
-        kit.show_field(i);
+        require(form.value(i) == record.text(common::emp::field_of_form(i)));
+        form.show_field(i);
     }
-    const common::Record back = taly::employee_record_of_form(kit);
+    const common::Record back = taly::employee_record_of_form(form);
     require(back.bytes().size() == bytes.size());
     for (int i = 1; i <= taly::kEmployeeFormFields; ++i) {
         const auto f = common::emp::field_of_form(i);

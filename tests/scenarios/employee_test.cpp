@@ -40,20 +40,20 @@ int width_of_form_field(int i) {
 }
 
 // Keys that fill the add screen from field 2 (where editing starts) through field 55, then
-// field 1, and end with F7. A typed field is cleared first (Esc) so a default does not show
-// through; a value shorter than its field is left with Enter (which normalises it), a full one
-// runs on to the next field by itself.
+// field 1, and end with F7. What is typed replaces a default (the first key in a field the
+// cursor comes to replaces its text); a value shorter than its field is left with Enter (which
+// normalises it), a full one runs on to the next field by itself.
 std::string add_keys(const std::map<int, std::string>& typed) {
     std::string keys;
     auto field_keys = [&](int i) {
         auto it = typed.find(i);
         if (it == typed.end()) return std::string("<Enter>");
-        std::string k = "<Esc>" + it->second;
+        std::string k = it->second;
         if (static_cast<int>(it->second.size()) < width_of_form_field(i)) k += "<Enter>";
         return k;
     };
     for (int i = 2; i <= 55; ++i) keys += field_keys(i);
-    if (typed.count(1)) keys += "<Esc>" + typed.at(1);
+    if (typed.count(1)) keys += typed.at(1);
     return keys + "<F7>";
 }
 
@@ -371,8 +371,8 @@ INSTANTIATE_TEST_SUITE_P(Employees, AddRefusals,
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(AfterEmployee41, ARefusedNumberCanBeCorrectedAndTheAddGoesOn) {
-    // 41 refused; the cursor is on the number, which is typed again as 43.
-    run(std::string(kAdd) + add_keys({{2, "ADAMS"}, {10, "M"}, {55, "41"}}) + "<Esc>43<F7>");
+    // 41 refused; the cursor is on the number, and 43 typed replaces it.
+    run(std::string(kAdd) + add_keys({{2, "ADAMS"}, {10, "M"}, {55, "41"}}) + "43<F7>");
     std::string adams = record_bytes(with(defaults("0043"), {{"last", "ADAMS"}, {"status", "M"}}));
     EXPECT_EQ(machine.read(kEmp), employee_41 + adams);
     EXPECT_EQ(machine.read(kKey), counters(2, 43));
@@ -406,7 +406,7 @@ TEST_F(OnFile, ModifyingOnlyTheStreetKeepsTheNewerRateOfTheWorkingCopy) {
     const std::string jones_bytes = record_bytes(jones), smythe_bytes = record_bytes(smythe);
 
     // Field 2 → Down ×3 → field 5, the street.
-    run(std::string(kModify) + "7<Enter><Down><Down><Down><Esc>99 ELM ST<F7>");
+    run(std::string(kModify) + "7<Enter><Down><Down><Down>99 ELM ST<F7>");
     EXPECT_EQ(machine.read(kEmp),
               record_bytes(with(smith, {{"street", "99 ELM ST"}})) + jones_bytes + smythe_bytes);
     EXPECT_EQ(machine.read(kWrk), record_bytes(with(working_smith, {{"street", "99 ELM ST"}})) +

@@ -206,6 +206,75 @@ TEST_F(PayrollEntry, ACheckWhoseTotalsWouldNotFitIsRefusedWithNothingWritten) {
     EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.PND"));
 }
 
+// --- typing over what a field holds ------------------------------------------------------------
+
+std::string downs(int n) {
+    std::string keys;
+    for (int i = 0; i < n; ++i) keys += "<Down>";
+    return keys;
+}
+
+// 36 typed over 32.00 hours replaces them (on DOS the cursor on position 1 made 362.00): 36
+// hours are paid, and the field holds what was typed.
+TEST_F(PayrollEntry, HoursTypedOverAFilledFieldReplaceIt) {
+    install({weekly_employee("0001", "SMITH")});
+    auto result = run(kToEnter + "1<Enter>32<Enter><Up><dump>36<F7><dump>x" + kLeaveEntry);
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0].text(6, 29, 6), " 32.00") << dumps[0].text_block();
+    EXPECT_EQ(dumps[1].text(7, 47, 32), "             Gross Pay:   360.00")
+        << dumps[1].text_block();
+    EXPECT_EQ(machine.read(kPay).substr(0, 174), "0001" + entry_text({{1, "36"}, {11, "100.00"}}));
+}
+
+// "3 6" is no number: F7 is refused with the message on row 4, the cursor stays in the field,
+// and what is typed next replaces it.
+TEST_F(PayrollEntry, ANumberWithABlankInsideIsRefusedUntilTypedAgain) {
+    install({weekly_employee("0001", "SMITH")});
+    auto result = run(kToEnter + "1<Enter>3 6<F7><dump>36<F7><dump>x" + kLeaveEntry);
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    const ScreenDump& refused = dumps[0];
+    EXPECT_EQ(refused.trimmed(4), std::string(32, ' ') + "CHECK THIS NUMBER")
+        << refused.text_block();
+    EXPECT_EQ(refused.fg_at(4, 33), 11 + 16);  // blinking normal
+    EXPECT_EQ(refused.beeps, 1);
+    EXPECT_EQ(refused.cursor_row, 6);
+    EXPECT_EQ(refused.cursor_column, 29);
+    EXPECT_EQ(refused.text(6, 29, 6), "3 6   ");
+    EXPECT_EQ(refused.trimmed(16), "             Check Number:");  // nothing calculated
+    EXPECT_EQ(dumps[1].text(7, 47, 32), "             Gross Pay:   360.00")
+        << dumps[1].text_block();
+    EXPECT_EQ(machine.read(kPay).substr(0, 174), "0001" + entry_text({{1, "36"}, {11, "100.00"}}));
+}
+
+// Back from the employee screen (F2), the first key in the field the cursor returns to
+// replaces what it held.
+TEST_F(PayrollEntry, BackFromF2TheFirstKeyReplaces) {
+    install({weekly_employee("0001", "SMITH")});
+    auto result = run(kToEnter + "1<Enter>32<Enter><Up><F2><F4>36<F7><dump>x" + kLeaveEntry);
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0].text(7, 47, 32), "             Gross Pay:   360.00")
+        << dumps[0].text_block();
+}
+
+// 0 typed over the standing deduction of 10.00 on the employee screen stops it: the check
+// takes no union dues (on DOS "0 10.00" was kept and read as 10.00).
+TEST_F(PayrollEntry, ZeroTypedOverAStandingDeductionStopsIt) {
+    install({weekly_employee("0001", "SMITH")});
+    // F2, then from the last name (field 2) down to deduction 1 (field 17).
+    auto result = run(kToEnter + "1<Enter>" + kWeeklyKeys + "<F2>" + downs(15) +
+                      "0<Down><F7><dump><F7><dump>x" + kLeaveEntry);
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0].text(19, 43, 7), "   0.00") << dumps[0].text_block();
+    EXPECT_EQ(dumps[1].text(12, 42, 37), std::string(12, ' ') + "     UNION DUES:     0.00")
+        << dumps[1].text_block();
+    EXPECT_EQ(machine.read(kEmp),
+              employee(with(weekly_employee("0001", "SMITH"), {{E::deduction_1, "   0.00"}})));
+}
+
 // --- modify, delete and the exact taking back ------------------------------------------------
 
 // A year-to-date record with every field of quarter 2 and the year filled, FUTA and SUI wages
@@ -304,7 +373,7 @@ TEST_F(PayrollEntry, AModificationPostsLikeAFreshEntryOfTheNewValues) {
     install({weekly_employee("0001", "SMITH")}, {earlier_ytd()});
     machine.write(kPay, "");
     run(kToEnter + "1<Enter>" + kWeeklyKeys + "<F7>x" + kLeaveEntry);
-    run(kToModify + "1<Enter><Esc>30<Enter><F7>x<F4>");
+    run(kToModify + "1<Enter>30<Enter><F7>x<F4>");
     EXPECT_EQ(machine.read(kBak), bak_fresh);
     EXPECT_EQ(machine.read(kPay), pay_fresh);
     EXPECT_EQ(money_at(bak_fresh, kGross, 2), pad(" 7175", 9));
@@ -516,7 +585,7 @@ TEST_F(RunThePayroll, RefusesACheckYearOtherThan1989) {
 }
 
 TEST_F(RunThePayroll, ABadDayAndCheckNumberZeroShowBothMessagesTheCursorEndsInField7) {
-    auto result = run(kToRun + "0230<Down><Down><Down><Down><Esc>0<F7><dump><F4>");
+    auto result = run(kToRun + "0230<Down><Down><Down><Down>0<F7><dump><F4>");
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_EQ(dumps[0].beeps, 2);

@@ -13,6 +13,10 @@
 
 namespace {
 
+// A master of one whole record each (the counters of these tests count none or one employee).
+const std::string kYtdRecord = "year to date" + std::string(458 - 12, ' ');
+const std::string kEmpRecord = "employees" + std::string(281 - 9, ' ');
+
 using scenario::Machine;
 using scenario::RunResult;
 using scenario::ScreenDump;
@@ -286,16 +290,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "INVALID NUMBER OF STOP BITS - CHECK PRINTER", 19, 21, ""},
         FormCase{"unknownProgramDrive", "QC<F7>", "INVALID PROGRAM DRIVE", 6, 21, ""},
         FormCase{"unknownDataDrive", "CQ<F7>", "INVALID DATA DRIVE", 6, 58, ""},
-        // Baud rates: 300 typed over 9600 keeps the last 0; with the last position cleared and
-        // the cursor moved on it becomes " 300"; ended at once with F7 it stays left-aligned.
-        FormCase{"baudTypedOver", "CC4300<Down><F7>", "INVALID BAUD RATE - REGISTER PRINTER ", 10,
-                 21, ""},
+        // Baud rates: 300 typed over 9600 replaces it, and the cursor moved on makes it " 300"
+        // (so does typing on into the next field); edited in place after Del and ended at once
+        // with F7 it stays left-aligned.
+        FormCase{"baudTypedOver", "CC4300<Down><F7>", "", 0, 0, "\"COM1: 300,N,8,1,\""},
         FormCase{"baudRightAligned", "CC4300 <F7>", "", 0, 0, "\"COM1: 300,N,8,1,\""},
         FormCase{"baudLeftAligned", "CC4<Del>300<F7>", "INVALID BAUD RATE - REGISTER PRINTER ", 10,
                  21, ""},
         FormCase{"port4Defaults", "CC4<F7>", "", 0, 0, "\"COM1:9600,N,8,1,\""},
-        FormCase{"port5Serial", "CC5<Del><Del><Del>300<Down>E72<F7>", "", 0, 0,
-                 "\"COM2: 300,E,7,2,\""},
+        FormCase{"port5Serial", "CC5300<Down>E72<F7>", "", 0, 0, "\"COM2: 300,E,7,2,\""},
         FormCase{"lowerCaseDrives", "cc3<F7>", "", 0, 0, "LPT3:"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
@@ -553,8 +556,8 @@ class CompanyInfo : public ::testing::Test {
 
 TEST_F(CompanyInfo, StartUpLoadFillsTheBlockSilentlyAndRefreshesTheCopies) {
     machine.write("C:\\PAY89\\000001.SET", stored_company());
-    machine.write("C:\\PAY89\\000001.YTD", "year to date");
-    machine.write("C:\\PAY89\\000001.EMP", "employees");
+    machine.write("C:\\PAY89\\000001.YTD", kYtdRecord);
+    machine.write("C:\\PAY89\\000001.EMP", kEmpRecord);
     machine.write("C:\\PAY89\\000001.BAK", "stale backup");
     RunResult run = run_setup(1, "");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
@@ -580,16 +583,35 @@ TEST_F(CompanyInfo, StartUpLoadFillsTheBlockSilentlyAndRefreshesTheCopies) {
     EXPECT_EQ(back.normal_print, "\x12");
     EXPECT_EQ(back.display_type, "COL");
     EXPECT_EQ(back.started, 1);
-    EXPECT_EQ(machine.read("C:\\PAY89\\000001.BAK"), "year to date");
-    EXPECT_EQ(machine.read("C:\\PAY89\\000001.WRK"), "employees");
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.BAK"), kYtdRecord);
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.WRK"), kEmpRecord);
     EXPECT_EQ(machine.read("C:\\PAY89\\000001.SET"), stored_company());
+}
+
+// A master that does not hold a whole record for each employee counted is not copied over its
+// working copy: the copy keeps what the master has lost.
+TEST_F(CompanyInfo, AMasterShortOfARecordIsNotCopiedOverItsWorkingCopy) {
+    machine.write("C:\\PAY89\\000001.SET", stored_company());
+    machine.write("C:\\PAY89\\000001.KEY", " 2     2" + std::string(40, ' '));
+    const std::string two_employees = kEmpRecord + kEmpRecord;
+    const std::string two_years = kYtdRecord + kYtdRecord;
+    for (const auto& [master, working] :
+         {std::pair{kEmpRecord, two_employees}, std::pair{kEmpRecord + "cut", two_employees}}) {
+        machine.write("C:\\PAY89\\000001.EMP", master);
+        machine.write("C:\\PAY89\\000001.WRK", working);
+        machine.write("C:\\PAY89\\000001.YTD", two_years.substr(0, 458 + 100));
+        machine.write("C:\\PAY89\\000001.BAK", two_years);
+        ASSERT_EQ(run_setup(1, "").exit_status, 0);
+        EXPECT_EQ(machine.read("C:\\PAY89\\000001.WRK"), two_employees);
+        EXPECT_EQ(machine.read("C:\\PAY89\\000001.BAK"), two_years);
+    }
 }
 
 // The start-up copies of the working files show the screen before each copy.
 TEST_F(CompanyInfo, StartUpCopiesShowTheScreenBeforeEachCopy) {
     machine.write("C:\\PAY89\\000001.SET", stored_company());
-    machine.write("C:\\PAY89\\000001.YTD", "year to date");
-    machine.write("C:\\PAY89\\000001.EMP", "employees");
+    machine.write("C:\\PAY89\\000001.YTD", kYtdRecord);
+    machine.write("C:\\PAY89\\000001.EMP", kEmpRecord);
     machine.env["KORVALDEN_LOG_REFRESHES"] = "1";
     RunResult run = run_setup(1, "");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
@@ -597,7 +619,7 @@ TEST_F(CompanyInfo, StartUpCopiesShowTheScreenBeforeEachCopy) {
     EXPECT_EQ(run.dumps[0].label, "refresh 1");
     EXPECT_EQ(run.dumps[1].label, "refresh 2");
     EXPECT_EQ(run.dumps[2].label, "hand-over 1989TALY");
-    EXPECT_EQ(machine.read("C:\\PAY89\\000001.WRK"), "employees");
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.WRK"), kEmpRecord);
 }
 
 TEST_F(CompanyInfo, ModificationShowsTheRecordAndSavesTheChange) {
@@ -695,7 +717,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(CompanyInfo, NewCompanySavedFillsTheBlockAndKeepsItsCode) {
-    machine.write("C:\\PAY89\\000001.EMP", "employees");
+    machine.write("C:\\PAY89\\000001.EMP", kEmpRecord);
     RunResult run = run_setup(1, std::string(kNameAddressCity) + "2095551234W<F7>");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
     common::CommonBlock back = machine.received_block("1989TALY");
@@ -706,7 +728,7 @@ TEST_F(CompanyInfo, NewCompanySavedFillsTheBlockAndKeepsItsCode) {
     EXPECT_EQ(back.condensed_print, "\x0f");
     EXPECT_EQ(back.normal_print, "\x12");
     EXPECT_EQ(machine.size("C:\\PAY89\\000001.SET"), 308);
-    EXPECT_EQ(machine.read("C:\\PAY89\\000001.WRK"), "employees");
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.WRK"), kEmpRecord);
     EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.BAK"));
 }
 

@@ -70,16 +70,16 @@ TEST_P(NewEmployeeDefaults, ComeFromTheCompanyCityAndPhone) {
     Rig rig;
     rig.block.company_city = c.company_city;
     rig.block.company_phone = c.company_phone;
-    taly::draw_employee_screen(rig.kit, taly::EmployeeScreenMode::kAdd);
-    taly::fill_new_employee_defaults(rig.kit, 42);
-    EXPECT_EQ(rig.kit.value(6), c.city);
-    EXPECT_EQ(rig.kit.value(7), "CA");
-    EXPECT_EQ(rig.kit.value(8), c.zip);
-    EXPECT_EQ(rig.kit.value(24), c.area);
-    EXPECT_EQ(rig.kit.value(55), "0042");
-    EXPECT_EQ(std::string(rig.kit.value(39)) + std::string(rig.kit.value(40)) +
-                  std::string(rig.kit.value(41)),
-              "06151989");
+    common::FormEditor form = taly::draw_employee_screen(rig.kit, taly::EmployeeScreenMode::kAdd);
+    taly::fill_new_employee_defaults(form, 42);
+    EXPECT_EQ(form.value(6), c.city);
+    EXPECT_EQ(form.value(7), "CA");
+    EXPECT_EQ(form.value(8), c.zip);
+    EXPECT_EQ(form.value(24), c.area);
+    EXPECT_EQ(form.value(55), "0042");
+    EXPECT_EQ(
+        std::string(form.value(39)) + std::string(form.value(40)) + std::string(form.value(41)),
+        "06151989");
     // Shown where the form puts them.
     EXPECT_EQ(rig.console.screen().text_at(8, 27, 20), c.city);
     EXPECT_EQ(rig.console.screen().text_at(5, 27, 4), "0042");
@@ -103,9 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
 // No proposal past 9999: zero_pad would cut 10000 to "1000".
 TEST(NewEmployeeDefaults, NoNumberOfMoreThanFourDigitsIsProposed) {
     Rig rig;
-    taly::draw_employee_screen(rig.kit, taly::EmployeeScreenMode::kAdd);
-    taly::fill_new_employee_defaults(rig.kit, 10000);
-    EXPECT_EQ(rig.kit.value(55), "    ");
+    common::FormEditor form = taly::draw_employee_screen(rig.kit, taly::EmployeeScreenMode::kAdd);
+    taly::fill_new_employee_defaults(form, 10000);
+    EXPECT_EQ(form.value(55), "    ");
 }
 
 struct ValidationCase {
@@ -121,24 +121,23 @@ class EmployeeValidation : public ::testing::TestWithParam<ValidationCase> {};
 TEST_P(EmployeeValidation, FirstFailingTestShowsItsMessageOnItsField) {
     const ValidationCase& c = GetParam();
     Rig rig;
-    taly::draw_employee_screen(rig.kit, taly::EmployeeScreenMode::kAdd);
+    common::FormEditor form = taly::draw_employee_screen(rig.kit, taly::EmployeeScreenMode::kAdd);
     // A record that passes every test.
-    rig.kit.set_value(2, "SMITH");
-    rig.kit.set_value(10, "S");
-    rig.kit.set_value(14, "H");
-    rig.kit.set_value(15, "H");
-    if (c.field != 0) rig.kit.set_value(c.field, c.value);
-    bool passed = taly::validate_employee(rig.kit);
+    form.set_value(2, "SMITH");
+    form.set_value(10, "S");
+    form.set_value(14, "H");
+    form.set_value(15, "H");
+    if (c.field != 0) form.set_value(c.field, c.value);
+    bool passed = taly::validate_employee(form);
     EXPECT_EQ(passed, std::string(c.message).empty());
-    EXPECT_EQ(rig.kit.validation_failed, !passed);
+    EXPECT_EQ(form.validation_failed(), !passed);
     if (passed) return;
     std::string message = c.message;
     // Centred: column 41 − length ÷ 2, a half going up.
     int column =
         static_cast<int>(std::floor(41.0 - static_cast<double>(message.size()) / 2.0 + 0.5));
     EXPECT_EQ(rig.console.screen().text_at(24, column, static_cast<int>(message.size())), message);
-    EXPECT_EQ(rig.kit.current_field, c.failing_field);
-    EXPECT_EQ(rig.kit.next_field, c.failing_field);
+    EXPECT_EQ(form.current_field(), c.failing_field);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,10 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EmployeeValidationOrder, TheLastNameIsTestedFirst) {
     Rig rig;
-    taly::draw_employee_screen(rig.kit, taly::EmployeeScreenMode::kAdd);
-    rig.kit.set_value(23, "D");  // also wrong, but tested later
-    EXPECT_FALSE(taly::validate_employee(rig.kit));
-    EXPECT_EQ(rig.kit.current_field, 2);
+    common::FormEditor form = taly::draw_employee_screen(rig.kit, taly::EmployeeScreenMode::kAdd);
+    form.set_value(23, "D");  // also wrong, but tested later
+    EXPECT_FALSE(taly::validate_employee(form));
+    EXPECT_EQ(form.current_field(), 2);
 }
 
 struct StoredNumberCase {

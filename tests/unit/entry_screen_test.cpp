@@ -23,12 +23,11 @@ struct Rig {
         block.deduction_names = {"     UNION DUES", "      401K PLAN", "           LOAN",
                                  "        UNIFORM"};
     }
-    common::FormResult edit(std::string keys, int start_field = 1) {
+    common::FormResult edit(common::FormEditor& form, std::string keys, int start_field = 1) {
         script = std::move(keys);
         pos = 0;
-        kit.current_field = kit.next_field = start_field;
-        kit.cursor_pos = 1;
-        return kit.edit_form();
+        form.go_to_field(start_field);
+        return form.edit();
     }
     std::string text(int row, int column, int length) const {
         return console.screen().text_at(row, column, length);
@@ -49,19 +48,20 @@ const std::string kF7 = "<F7>";
 TEST(EntryScreen, PrePayFormHasItsTitleAndEndsOnlyWithF7OrF4) {
     Rig rig;
     taly::draw_entry_screen(rig.kit, taly::EntryScreen::kPrePay);
-    taly::set_entry_fields(rig.kit, taly::EntryKeys::kProcessOrAbandon);
-    EXPECT_EQ(rig.kit.message_row, 4);
+    common::FormEditor form = taly::set_entry_fields(rig.kit, taly::EntryKeys::kProcessOrAbandon);
+    EXPECT_EQ(form.message_row(), 4);
     EXPECT_EQ(rig.text(2, 28, 26), "  PRE-PAY OR TERMINATION  ");
     EXPECT_EQ(rig.text(25, 23, 36), "F7: Process Data   F4: Abandon Entry");
-    EXPECT_EQ(rig.kit.field_count, 27);
+    EXPECT_EQ(form.field_count(), 27);
     // F2 is refused with a beep; "*" goes to field 12, "/" to field 19.
-    EXPECT_EQ(rig.edit(kF2 + "*" + kF7), common::FormResult::kProcess);
-    EXPECT_EQ(rig.kit.current_field, 12);
-    EXPECT_EQ(rig.edit("/" + kF4), common::FormResult::kAbandon);
-    EXPECT_EQ(rig.kit.current_field, 19);
+    EXPECT_EQ(rig.edit(form, kF2 + "*" + kF7), common::FormResult::kProcess);
+    EXPECT_EQ(form.current_field(), taly::kBonusBaseField);
+    EXPECT_EQ(rig.edit(form, "/" + kF4), common::FormResult::kAbandon);
+    EXPECT_EQ(form.current_field(), taly::kGrossOverrideField);
 
-    taly::set_entry_fields(rig.kit, taly::EntryKeys::kProcessAbandonOrEdit);
-    EXPECT_EQ(rig.edit(kF2), common::FormResult::kEdit);
+    common::FormEditor with_f2 =
+        taly::set_entry_fields(rig.kit, taly::EntryKeys::kProcessAbandonOrEdit);
+    EXPECT_EQ(rig.edit(with_f2, kF2), common::FormResult::kEdit);
 }
 
 TEST(EntryScreen, ValidationInItsOrder) {
@@ -80,12 +80,11 @@ TEST(EntryScreen, ValidationInItsOrder) {
     for (const Case& c : cases) {
         Rig rig;
         taly::draw_entry_screen(rig.kit, taly::EntryScreen::kEnter);
-        taly::set_entry_fields(rig.kit);
-        rig.kit.go_to_field(1);
-        rig.kit.set_value(taly::kAltFrequencyField, std::string(1, c.frequency));
-        rig.kit.set_value(taly::kVacTermField, std::string(1, c.vac_term));
-        EXPECT_EQ(taly::validate_entry(rig.kit), c.message.empty()) << c.frequency << c.vac_term;
-        EXPECT_EQ(rig.kit.current_field, c.field);
+        common::FormEditor form = taly::set_entry_fields(rig.kit);
+        form.set_value(taly::kAltFrequencyField, std::string(1, c.frequency));
+        form.set_value(taly::kVacTermField, std::string(1, c.vac_term));
+        EXPECT_EQ(taly::validate_entry(form), c.message.empty()) << c.frequency << c.vac_term;
+        EXPECT_EQ(form.current_field(), c.field);
         if (!c.message.empty()) {
             EXPECT_TRUE(rig.console.screen().row_bytes(4).find(c.message) != std::string::npos);
         }
@@ -95,10 +94,10 @@ TEST(EntryScreen, ValidationInItsOrder) {
 TEST(EntryScreen, ResultOverTheOverrideColumn) {
     Rig rig;
     taly::draw_entry_screen(rig.kit, taly::EntryScreen::kModify);
-    taly::set_entry_fields(rig.kit);
+    common::FormEditor form = taly::set_entry_fields(rig.kit);
     EXPECT_EQ(rig.text(2, 28, 26), "   MODIFY PAYROLL DATA    ");
-    rig.kit.set_value(20, "  150.00");  // federal tax typed
-    rig.kit.set_value(26, "   5.00");   // deduction 3 typed
+    form.set_value(taly::kFederalOverrideField, "  150.00");  // typed
+    form.set_value(taly::kDeduction3OverrideField, "   5.00");
     payroll::PayResult pay;
     pay.gross = 1234.5;
     pay.federal_tax = 150;
@@ -107,7 +106,7 @@ TEST(EntryScreen, ResultOverTheOverrideColumn) {
     pay.sdi = 11.11;
     pay.pay_deduction = {10, 0, 5, 70.225};
     pay.net_pay = -12.5;
-    taly::show_pay_result(rig.kit, pay);
+    taly::show_pay_result(form, pay);
     EXPECT_EQ(rig.text(7, 47, 32), "             Gross Pay:  1234.50");
     EXPECT_EQ(rig.text(8, 47, 32), "Federal Tax (OVERRIDE):   150.00");
     EXPECT_EQ(rig.text(11, 47, 32), "            Disability:    11.11");

@@ -221,25 +221,20 @@ const std::vector<std::string> kSmithLines = {cols({{1, "SMITH, JOHN Q"},
                                                     {106, "  5.50             20.00"}}),
                                               ""};
 
-// Pads a line of `cols` to the place where the next text starts: the fields print whole.
-std::string line_of(std::initializer_list<std::pair<int, std::string>> parts) {
-    return cols(parts);
-}
-
 std::vector<std::string> kSmithLinesFull() {
     std::vector<std::string> smith = kSmithLines;
-    smith[1] = line_of({{1, "12 MAIN ST" + std::string(15, ' ')},
-                        {37, "01"},
-                        {57, "UNION  12.75"},
-                        {71, "CLERK" + std::string(10, ' ')},
-                        {88, "03/15/1950"},
-                        {106, " 10.00              0.00"}});
-    smith[2] = line_of({{1, "LOS ANGELES, CA 90001     "},
-                        {37, "123-45-6789"},
-                        {57, "BI-WEEKLY   "},
-                        {71, "MARRIED- 2"},
-                        {88, "  /  /    "},
-                        {106, "  5.50             20.00"}});
+    smith[1] = cols({{1, "12 MAIN ST" + std::string(15, ' ')},
+                     {37, "01"},
+                     {57, "UNION  12.75"},
+                     {71, "CLERK" + std::string(10, ' ')},
+                     {88, "03/15/1950"},
+                     {106, " 10.00              0.00"}});
+    smith[2] = cols({{1, "LOS ANGELES, CA 90001     "},
+                     {37, "123-45-6789"},
+                     {57, "BI-WEEKLY   "},
+                     {71, "MARRIED- 2"},
+                     {88, "  /  /    "},
+                     {106, "  5.50             20.00"}});
     return smith;
 }
 
@@ -266,40 +261,40 @@ TEST(EmployeeList, PrintsHeadingAndThreeLinesAndAnEmptyOnePerEmployeeInNameOrder
 
     const std::string blank_date = "  /  /    ";
     std::vector<std::string> lines = employee_heading(1);
-    std::vector<std::string> adams = {line_of({{1, " ADAMS, AL "},
-                                               {37, "0002"},
-                                               {57, "NONE        "},
-                                               {71, "NO "},
-                                               {88, blank_date},
-                                               {108, "----"},
-                                               {118, "(   )    -    "}}),
-                                      line_of({{1, std::string(25, ' ')},
-                                               {37, "  "},
-                                               {57, "NONE        "},
-                                               {71, std::string(15, ' ')},
-                                               {88, blank_date},
-                                               {106, "  0.00              0.00"}}),
-                                      line_of({{1, ",    " + std::string(10, ' ')},
-                                               {37, "   -  -    "},
-                                               {57, "WEEKLY      "},
-                                               {71, " -  "},
-                                               {88, blank_date},
-                                               {106, "  0.00              0.00"}}),
+    std::vector<std::string> adams = {cols({{1, " ADAMS, AL "},
+                                            {37, "0002"},
+                                            {57, "NONE        "},
+                                            {71, "NO "},
+                                            {88, blank_date},
+                                            {108, "----"},
+                                            {118, "(   )    -    "}}),
+                                      cols({{1, std::string(25, ' ')},
+                                            {37, "  "},
+                                            {57, "NONE        "},
+                                            {71, std::string(15, ' ')},
+                                            {88, blank_date},
+                                            {106, "  0.00              0.00"}}),
+                                      cols({{1, ",    " + std::string(10, ' ')},
+                                            {37, "   -  -    "},
+                                            {57, "WEEKLY      "},
+                                            {71, " -  "},
+                                            {88, blank_date},
+                                            {106, "  0.00              0.00"}}),
                                       ""};
-    std::vector<std::string> long_names = {line_of({{1, "ABCDEFGHIJKLMNO, ABCDEFGHIJ Z"},
-                                                    {37, "0003"},
-                                                    {57, "SAL.   15.00"},
-                                                    {71, "NO "},
-                                                    {88, blank_date},
-                                                    {108, "----"},
-                                                    {118, "(   )    -    "}}),
+    std::vector<std::string> long_names = {cols({{1, "ABCDEFGHIJKLMNO, ABCDEFGHIJ Z"},
+                                                 {37, "0003"},
+                                                 {57, "SAL.   15.00"},
+                                                 {71, "NO "},
+                                                 {88, blank_date},
+                                                 {108, "----"},
+                                                 {118, "(   )    -    "}}),
                                            adams[1],
-                                           line_of({{1, ",    " + std::string(10, ' ')},
-                                                    {37, "   -  -    "},
-                                                    {57, "D           "},
-                                                    {71, "X-10"},
-                                                    {88, blank_date},
-                                                    {106, "  0.00              0.00"}}),
+                                           cols({{1, ",    " + std::string(10, ' ')},
+                                                 {37, "   -  -    "},
+                                                 {57, "D           "},
+                                                 {71, "X-10"},
+                                                 {88, blank_date},
+                                                 {106, "  0.00              0.00"}}),
                                            ""};
     std::vector<std::string> smith = kSmithLinesFull();
     for (auto* block : {&adams, &long_names, &smith})
