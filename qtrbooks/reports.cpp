@@ -242,25 +242,27 @@ class Sheet {
             }
             column_heading = {line, std::string(kWidth, '-')};
         }
-        Page page;
+        std::vector<std::string> lines;  // of the page being filled
         auto start_page = [&] {
-            page = Page{heading(static_cast<int>(report.pages.size()) + 1)};
-            page.lines.insert(page.lines.end(), column_heading.begin(), column_heading.end());
+            lines = heading(static_cast<int>(report.pages.size()) + 1);
+            lines.insert(lines.end(), column_heading.begin(), column_heading.end());
+        };
+        auto end_page = [&] {
+            for (std::string& line : lines) line = common::rtrim(line);
+            report.pages.push_back(platform::Page::of_lines(lines));
         };
         start_page();
-        const std::size_t heading_lines = page.lines.size();
+        const std::size_t heading_lines = lines.size();
         for (const auto& group : body_) {
-            if (page.lines.size() > heading_lines &&
+            if (lines.size() > heading_lines &&
                 (group.empty() ||
-                 page.lines.size() + group.size() > static_cast<std::size_t>(kPageLines))) {
-                report.pages.push_back(std::move(page));
+                 lines.size() + group.size() > static_cast<std::size_t>(kPageLines))) {
+                end_page();
                 start_page();
             }
-            page.lines.insert(page.lines.end(), group.begin(), group.end());
+            lines.insert(lines.end(), group.begin(), group.end());
         }
-        report.pages.push_back(std::move(page));
-        for (Page& p : report.pages)
-            for (std::string& line : p.lines) line = common::rtrim(line);
+        end_page();
         return report;
     }
 

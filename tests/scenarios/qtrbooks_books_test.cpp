@@ -208,8 +208,10 @@ common::CommonBlock company_block() {
 
 std::vector<std::string> lines_of(const qtr::Report& report) {
     std::vector<std::string> lines;
-    for (const qtr::Page& page : report.pages)
-        lines.insert(lines.end(), page.lines.begin(), page.lines.end());
+    for (const platform::Page& page : report.pages) {
+        const std::vector<std::string> page_lines = page.lines();
+        lines.insert(lines.end(), page_lines.begin(), page_lines.end());
+    }
     return lines;
 }
 
@@ -560,7 +562,7 @@ std::string printed(const std::vector<qtr::Report>& reports, std::string_view co
         out += condensed;
         for (std::size_t p = 0; p < r.pages.size(); ++p) {
             if (p > 0) out += "\f\r\n";
-            for (const std::string& line : r.pages[p].lines) out += line + "\r\n";
+            for (const std::string& line : r.pages[p].lines()) out += line + "\r\n";
         }
         out += std::string(normal) + "\f";
     }

@@ -20,6 +20,8 @@
 #include "common/report_writer.h"
 #include "platform/console_headless.h"
 #include "platform/pdf_printout.h"
+#include "platform/printer.h"
+#include "platform/printout.h"
 #include "tests/unit/data_drive.h"
 #include "tests/unit/pdf_rig.h"
 
@@ -143,7 +145,7 @@ struct Rig {
         d.block.function_code = code;
         d.block.period_from = std::move(from);
         d.block.period_to = std::move(to);
-        return rosterls::run_on(kit, sink);
+        return rosterls::run_on(kit, printout);
     }
 
     data_drive::DataDrive d;
@@ -151,7 +153,12 @@ struct Rig {
     std::size_t pos = 0;
     platform::HeadlessConsole console;
     common::Kit kit;
-    common::StringReportSink sink;
+    // What the printout printed: a test's string, and its pages.
+    struct Printed {
+        std::string text;
+        int pages = 0;
+    } sink;
+    platform::Printout printout{std::make_unique<platform::StringSink>(&sink.text, &sink.pages)};
 };
 
 }  // namespace
@@ -370,7 +377,7 @@ TEST(EmployeeList, EveryEmployeeIsListedBeyondFiveHundredAndNoneBeyondTheFile) {
 }
 
 // A printer sink that is off for its first `failures` writes.
-class OffPrinter : public platform::PrinterSink {
+class OffPrinter : public platform::PrinterDevice {
   public:
     OffPrinter(std::string* into, int failures) : into_(into), failures_(failures) {}
     platform::Status write(std::string_view bytes) override {
@@ -392,8 +399,8 @@ TEST(EmployeeList, APrinterOffAtTheStartShowsTheOffLinePromptAndTheListStartsAga
     rig.employees({kSmith});
     rig.script = "x";  // the operator's key after correcting the printer
     std::string printed;
-    platform::PrinterChannel channel(std::make_unique<OffPrinter>(&printed, 1), 140);
-    common::PrinterReportSink printer(rig.kit, channel);
+    platform::Printout printer(
+        std::make_unique<platform::TextPrinter>(std::make_unique<OffPrinter>(&printed, 1), 140));
     rig.d.block.function_code = 1;
     rosterls::run_on(rig.kit, printer);
     EXPECT_EQ(rig.console.beeps(), 1);
@@ -866,7 +873,7 @@ TEST(ListsErrorTrap, TheFatalMessageGoesOnTheStatusRowOrOnRowFourAfterAPrinterMe
 
 namespace {
 
-// A report printed through a printer channel with its PDF beside the text: the text as the
+// A report printed on a printout with its PDF beside the text: the text as the
 // string sink of the other tests has it, and the PDF's file.
 struct PdfRun {
     PdfRun(Rig& rig, int code, std::string from = "", std::string to = "")
@@ -874,13 +881,13 @@ struct PdfRun {
         rig.d.block.function_code = code;
         rig.d.block.period_from = std::move(from);
         rig.d.block.period_to = std::move(to);
-        platform::PrinterChannel channel(
-            platform::make_string_sink(&text), 140,
+        platform::Printout printer(
+            std::make_unique<platform::TextPrinter>(platform::make_string_device(&text), 140),
             std::make_unique<platform::PdfPrintout>(
-                pdf, platform::PdfLayout{kCondensed, kNormal, 0, platform::PaperSize::kLetter}));
-        common::PrinterReportSink printer(rig.kit, channel);
+                pdf,
+                platform::PdfLayout{kCondensed, kNormal, 0, platform::PaperSize::kLetter, 140}));
         rosterls::run_on(rig.kit, printer);
-        EXPECT_TRUE(channel.close().is_ok());
+        EXPECT_TRUE(printer.close().is_ok());
         // KORVALDEN_KEEP_RENDER=/folder keeps the PDF for a person to read.
         if (const char* keep = std::getenv("KORVALDEN_KEEP_RENDER"))
             platform_rig::write_host(std::string(keep) + "/report-" + std::to_string(code) + ".pdf",
