@@ -13,10 +13,12 @@ namespace platform {
 
 namespace {
 
-Status fsync_path(const std::string& host, int flags, std::string_view dos) {
+// A file's bytes (and its length, which fdatasync carries too) need no other metadata to be read
+// back after a power cut; a folder's names need fsync.
+Status fsync_path(const std::string& host, int flags, std::string_view dos, bool data_only) {
     int fd = ::open(host.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return status_from_errno(errno, "cannot open " + std::string(dos));
-    int synced = ::fsync(fd);
+    int synced = data_only ? ::fdatasync(fd) : ::fsync(fd);
     int saved = errno;
     ::close(fd);
     if (synced != 0) return status_from_errno(saved, "cannot flush " + std::string(dos));
@@ -42,7 +44,7 @@ Status Disk::set_length(std::string_view dos_path, std::int64_t length) const {
 Status Disk::flush(std::string_view dos_path) const {
     Result<std::string> host = host_path(dos_path);
     if (!host) return host.status();
-    return fsync_path(*host, O_RDONLY, dos_path);
+    return fsync_path(*host, O_RDONLY, dos_path, true);
 }
 
 Status Disk::flush_folder(std::string_view dos_path) const {
@@ -52,7 +54,7 @@ Status Disk::flush_folder(std::string_view dos_path) const {
     std::string folder = slash == std::string::npos ? "."
                          : slash == 0               ? "/"
                                                     : host->substr(0, slash);
-    return fsync_path(folder, O_RDONLY | O_DIRECTORY, dos_path);
+    return fsync_path(folder, O_RDONLY | O_DIRECTORY, dos_path, false);
 }
 
 }  // namespace platform
