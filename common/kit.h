@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -106,7 +107,10 @@ class Kit {
     // --- keys ---------------------------------------------------------------------------
     std::string last_key;
     int key_class = kKeyOther;
-    // Waits for one key (no echo); sets last_key and key_class.
+    // Waits for one key (no echo); sets last_key and key_class. A key trapped by a KeyTrap
+    // (as BASIC's ON KEY(n) GOSUB) runs the trap's action and the wait goes on: whatever was
+    // waiting never sees that key. The action may wait for keys of its own; the trap is off
+    // meanwhile. poll_key and read_hidden_line are not trapped.
     void wait_key();
     // A key within `seconds`, or nullopt (the master menu's clock loop).
     std::optional<std::string> poll_key(double seconds);
@@ -150,9 +154,12 @@ class Kit {
 
   private:
     friend class FormEditor;
+    friend class KeyTrap;
     // The message itself: centred on `row`, blinking with a beep, the colour normal after it.
     void draw_message(int row, std::string_view text);
 
+    std::string trapped_key_;
+    std::function<void()> trap_action_;
     int message_row_ = 24;
     bool message_left_ = false;  // a message stands that no form has taken over yet
     int fatal_row_ = 2;
@@ -160,6 +167,21 @@ class Kit {
     platform::Disk* disk_;
     CommonBlock& block_;
     KitVariant variant_;
+};
+
+// Sets a key trap on the kit for its lifetime (see Kit::wait_key); the trap it covers comes
+// back when it ends.
+class KeyTrap {
+  public:
+    KeyTrap(Kit& kit, std::string key, std::function<void()> action);
+    ~KeyTrap();
+    KeyTrap(const KeyTrap&) = delete;
+    KeyTrap& operator=(const KeyTrap&) = delete;
+
+  private:
+    Kit& kit_;
+    std::string covered_key_;
+    std::function<void()> covered_action_;
 };
 
 // The block this program was started with (empty when started by the operator).
