@@ -1,13 +1,14 @@
 #include "main/why_tax.h"
 
+#include <array>
 #include <cmath>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/emp_layout.h"
 #include "common/money.h"
 #include "common/print_mask.h"
-#include "payroll/s_tax89.h"
 #include "platform/cp437.h"
 
 namespace taly {
