@@ -17,6 +17,8 @@
 #include "payroll/pr_check.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "platform/printer.h"
+#include "platform/printout.h"
 #include "platform/test_hooks.h"
 
 namespace batchrun {
@@ -230,8 +232,8 @@ void remake_lost_pages(common::Kit& kit, RunLog& log, const Plan& plan,
         block.check_number = common::zero_pad(form.number, 5);
         const payroll::CheckFigures figures{check.pay, check.entry, check.employee, check.ytd,
                                             payroll::rates_as_paid(check.entry, check.employee)};
-        payroll::PrintedPage stub = payroll::stub_page(block, figures);
-        payroll::PrintedPage paper = payroll::check_page(block, figures);
+        platform::Page stub = payroll::stub_page(block, figures);
+        platform::Page paper = payroll::check_page(block, figures);
         if (!as_checks) {
             stub = payroll::copy_of(stub, block.check_number, false);
             paper = payroll::copy_of(paper, block.check_number, true);
@@ -415,12 +417,10 @@ bool print_on_register_printer(common::Kit& kit, const std::vector<std::string>&
         kit.print_centred(25, std::string(78, ' '));
     }
     kit.refresh(true);
-    platform::PrinterChannel printer =
+    platform::Printout printer =
         common::open_printer(kit, block.register_printer, report, 140, 140, 0, one_printer);
     if (!printer.is_open()) return false;
-    common::PrinterReportSink sink(kit, printer);
-    common::ReportWriter out(common::ReportFormat::register_printer(block));
-    out.add_sink(sink);
+    common::ReportWriter out(common::ReportFormat::register_printer(block), kit, printer);
     constexpr std::size_t kNormalColumns = 80;
     const bool condensed = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
         return line.size() > kNormalColumns;

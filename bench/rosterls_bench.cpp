@@ -172,14 +172,16 @@ void BM_SortWorkFile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * d.count);
 }
 
-class CountingSink : public common::ReportSink {
+class CountingSink : public platform::PageSink {
   public:
-    bool send(const common::ReportPage& page, std::size_t first) override {
-        for (std::size_t i = first; i < page.statements.size(); ++i)
-            bytes += page.statements[i].size();
-        return true;
+    explicit CountingSink(std::size_t* bytes) : bytes_(bytes) {}
+    platform::Status print(const platform::Page& page, std::size_t i) override {
+        *bytes_ += page.statements[i].size();
+        return platform::Status::ok();
     }
-    std::size_t bytes = 0;
+
+  private:
+    std::size_t* bytes_;
 };
 
 void BM_Register(benchmark::State& state) {
@@ -192,13 +194,13 @@ void BM_Register(benchmark::State& state) {
         common::CommonBlock block = d.block;
         block.function_code = code;
         common::Kit kit(console, *d.disk, block, common::KitVariant::lists());
-        CountingSink sink;
-        common::ReportWriter report(common::ReportFormat::register_printer(block));
-        report.add_sink(sink);
+        std::size_t bytes = 0;
+        platform::Printout printout(std::make_unique<CountingSink>(&bytes));
+        common::ReportWriter report(common::ReportFormat::register_printer(block), kit, printout);
         rosterls::Lists lists{kit, report, kEmployees, d.count};
         common::Outcome outcome = rosterls::print_register(lists, code);
         if (outcome.function_code() != 10) std::abort();
-        printed = sink.bytes;
+        printed = bytes;
     }
     state.counters["printed_bytes"] = static_cast<double>(printed);
     state.SetItemsProcessed(state.iterations() * d.count);

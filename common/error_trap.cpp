@@ -54,19 +54,23 @@ void Kit::fatal(const platform::Status& status) {
 void Kit::show_fatal(const platform::Status& status) {
     const std::string title =
         "*** FATAL ERROR" + basic_str(status.error()) + " OCCURRED - CALL SUPPORT ***";
-    // The reason, so that the operator can tell support more than a number.
-    const std::string reason = status.context().substr(0, 78);
+    // The reason, so that the operator can tell support more than a number: whole, on as
+    // many rows as it takes (a file name at its end is what support needs most).
+    const std::vector<std::string> reason = status.context().empty()
+                                                ? std::vector<std::string>{}
+                                                : wrap_words(status.context(), 78, kMessageLines);
     const std::string blank_row(platform::Screen::kColumns, ' ');
     // The rows are cleared first: the message stands over whatever screen was showing.
     auto show = [&] {
         locate(fatal_row_, 1);
         print(blank_row);
         print_centred(fatal_row_, title);
-        if (!reason.empty()) {
-            normal();
-            locate(fatal_row_ + 2, 1);
+        if (!reason.empty()) normal();
+        for (std::size_t i = 0; i < reason.size(); ++i) {
+            const int row = fatal_row_ + 2 + static_cast<int>(i);
+            locate(row, 1);
             print(blank_row);
-            print_centred(fatal_row_ + 2, reason);
+            print_centred(row, reason[i]);
         }
     };
     show();
@@ -76,7 +80,7 @@ void Kit::show_fatal(const platform::Status& status) {
     normal();
     cls();
     show();
-    locate(fatal_row_ + (reason.empty() ? 1 : 3), 1);
+    locate(fatal_row_ + (reason.empty() ? 1 : 2 + static_cast<int>(reason.size())), 1);
 }
 
 CommonBlock received_block() {

@@ -100,6 +100,7 @@ void FormEditor::show_message(std::string_view text) {
 void FormEditor::clear_message() {
     kit_.normal();
     kit_.print_at(message_row_, 1, std::string(78, ' '));
+    kit_.give_back_covered_rows();
     message_showing_ = false;
     kit_.highlight();
     const FormField& f = field(current_field_);

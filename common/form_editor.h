@@ -151,8 +151,9 @@ class FormEditor {
     // Cursor position 1; the text centred on the message row blinking with a beep; back to
     // normal. It stands until the next key.
     void show_message(std::string_view text);
-    // Blanks the message row (78 spaces from column 1), then the highlight colour and the
-    // visible cursor at the current field's cursor position.
+    // Blanks the message row (78 spaces from column 1) and gives back the other rows a long
+    // message covered (Kit::show_message), then the highlight colour and the visible cursor at
+    // the current field's cursor position.
     void clear_message();
 
     // --- validation ----------------------------------------------------------------------

@@ -141,6 +141,8 @@ constexpr Bound kBounds[] = {
     {"QTR", 1 * kMiB},
 };
 
+constexpr std::int64_t kClosedLedgerBytes = 1024 * kMiB;
+
 // One before-image within what its file may hold.
 bool image_fits(const Image& image, std::int64_t bound) {
     if (image.length < 0 || image.length > bound) return false;
@@ -245,6 +247,10 @@ std::optional<std::int64_t> file_size_bound(std::string_view name, std::string_v
     const std::string_view extension = name.substr(prefix.size() + 1);
     for (const Bound& bound : kBounds)
         if (equal_ignoring_case(extension, bound.extension)) return bound.bytes;
+    // The closed years' ledgers, ".L89": each may hold more than one ledger of its year.
+    if ((extension[0] == 'L' || extension[0] == 'l') && extension[1] >= '0' &&
+        extension[1] <= '9' && extension[2] >= '0' && extension[2] <= '9')
+        return kClosedLedgerBytes;
     return std::nullopt;
 }
 

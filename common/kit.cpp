@@ -179,16 +179,87 @@ int Kit::lightbar(std::span<const MenuItem> items, int current, bool cursor_on_i
 // --- the message line ------------------------------------------------------------------
 
 void Kit::draw_message(int row, std::string_view text) {
-    locate(row, centred_column(text.size(), variant_.message_centre_base));
+    give_back_covered_rows();
+    if (text.size() <= static_cast<std::size_t>(platform::Screen::kColumns)) {
+        locate(row, centred_column(text.size(), variant_.message_centre_base));
+        blinking_normal();
+        print(text);
+        beep();
+        normal();
+        return;
+    }
+    const std::vector<std::string> lines = wrap_words(text, kMessageLineWidth, kMessageLines);
+    const int extra = static_cast<int>(lines.size()) - 1;
+    auto blank = [&](int r) {
+        return screen().row_bytes(r).find_first_not_of(' ') == std::string::npos;
+    };
+    bool below = row + extra < platform::Screen::kRows;
+    for (int r = row + 1; below && r <= row + extra; ++r) below = blank(r);
+    const int first = below || row - extra < 1 ? row : row - extra;
+    auto cells = [&](const CoveredRow& covered) {
+        std::vector<platform::Cell> out;
+        for (std::size_t i = 0; i < covered.before.size(); ++i)
+            out.push_back(screen().at(covered.row, covered.column + static_cast<int>(i)));
+        return out;
+    };
     blinking_normal();
-    print(text);
+    for (int i = 0; i <= extra; ++i) {
+        const std::string& line = lines[static_cast<std::size_t>(i)];
+        const int r = first + i;
+        const int column = centred_column(line.size(), variant_.message_centre_base);
+        if (r != row) {
+            CoveredRow covered{r, column, std::vector<platform::Cell>(line.size()), {}};
+            covered.before = cells(covered);
+            covered_rows_.push_back(std::move(covered));
+        }
+        locate(r, column);
+        print(line);
+    }
     beep();
     normal();
+    for (CoveredRow& covered : covered_rows_) covered.drawn = cells(covered);
+}
+
+void Kit::give_back_covered_rows() {
+    if (covered_rows_.empty()) return;
+    const platform::Colour colour_before = screen().colour();
+    const int row_before = screen().row(), column_before = screen().column();
+    for (const CoveredRow& covered : covered_rows_) {
+        for (std::size_t i = 0; i < covered.before.size(); ++i) {
+            const int column = covered.column + static_cast<int>(i);
+            if (!(screen().at(covered.row, column) == covered.drawn[i])) continue;
+            screen().set_colour(covered.before[i].colour);
+            locate(covered.row, column);
+            print(std::string(1, static_cast<char>(covered.before[i].ch)));
+        }
+    }
+    covered_rows_.clear();
+    screen().set_colour(colour_before);
+    locate(row_before, column_before);
 }
 
 void Kit::show_message(int row, std::string_view text) {
     draw_message(row, text);
     message_left_ = true;
+}
+
+std::vector<std::string> wrap_words(std::string_view text, std::size_t width,
+                                    std::size_t max_lines) {
+    std::vector<std::string> lines;
+    if (width == 0 || max_lines == 0) return lines;
+    while (lines.size() < max_lines) {
+        if (text.size() <= width) {
+            lines.emplace_back(text);
+            break;
+        }
+        std::size_t cut = text.rfind(' ', width);
+        if (cut == std::string_view::npos || cut == 0) cut = width;
+        lines.emplace_back(text.substr(0, cut));
+        text.remove_prefix(cut);
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+        if (text.empty()) break;
+    }
+    return lines;
 }
 
 }  // namespace common

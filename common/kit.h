@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/colors.h"
 #include "common/common_block.h"
@@ -77,7 +78,10 @@ class Kit {
     void highlight() { colour(roles.highlight_fg, roles.highlight_bg); }
     void title() { colour(roles.title_fg, roles.title_bg); }
     void blinking_normal() { colour(roles.normal_fg + platform::kBlink, roles.normal_bg); }
-    void cls() { screen().clear(); }
+    void cls() {
+        screen().clear();
+        covered_rows_.clear();
+    }
     void locate(int row, int column) { screen().locate(row, column); }
     void print(std::string_view text) { screen().print(text); }
     void print_at(int row, int column, std::string_view text);
@@ -129,7 +133,16 @@ class Kit {
     // A message shown where no form is being edited: the text centred on `row` blinking in the
     // normal colour with a beep, then the normal colour. It stands until the next form's first
     // key, which blanks that form's message row.
+    //
+    // A message longer than the screen's 80 columns is broken at blanks into lines of at most
+    // kMessageLineWidth columns (at most kMessageLines of them), each centred. They go down from
+    // `row` when the rows below are blank and above the function-key line (row 25); otherwise
+    // they go up, the last line on `row`. The rows a message covers besides its own are given
+    // back as they were when the message is taken away, unless something was drawn over them
+    // meanwhile.
     void show_message(int row, std::string_view text);
+    static constexpr std::size_t kMessageLineWidth = 76;
+    static constexpr std::size_t kMessageLines = 4;
 
     // --- errors and hand-over ----------------------------------------------------------
     int error_code = 0;
@@ -155,11 +168,23 @@ class Kit {
   private:
     friend class FormEditor;
     friend class KeyTrap;
-    // The message itself: centred on `row`, blinking with a beep, the colour normal after it.
+    // The message itself: centred on `row` (over more rows when it is long, see show_message),
+    // blinking with a beep, the colour normal after it.
     void draw_message(int row, std::string_view text);
+    // Puts back what a long message covered on the rows besides its own, cell by cell where
+    // the message still stands.
+    void give_back_covered_rows();
 
     std::string trapped_key_;
     std::function<void()> trap_action_;
+    // The cells a long message covers on a row besides its own, from `column`: as they were,
+    // and as the message left them.
+    struct CoveredRow {
+        int row = 0;
+        int column = 1;
+        std::vector<platform::Cell> before, drawn;
+    };
+    std::vector<CoveredRow> covered_rows_;
     int message_row_ = 24;
     bool message_left_ = false;  // a message stands that no form has taken over yet
     int fatal_row_ = 2;
@@ -183,6 +208,12 @@ class KeyTrap {
     std::string covered_key_;
     std::function<void()> covered_action_;
 };
+
+// The text broken at blanks into lines of at most `width` characters (a word longer than a line
+// is cut), at most `max_lines` of them: what does not fit is left out. A text that fits is one
+// line, as it is.
+std::vector<std::string> wrap_words(std::string_view text, std::size_t width,
+                                    std::size_t max_lines);
 
 // The block this program was started with (empty when started by the operator).
 CommonBlock received_block();

@@ -1,8 +1,6 @@
 #include "common/report_writer.h"
 
-#include "common/kit.h"
 #include "common/money.h"
-#include "common/read_drv.h"
 
 namespace common {
 
@@ -14,91 +12,43 @@ ReportFormat ReportFormat::check_printer(const CommonBlock& block, int lines_per
     return ReportFormat{90, lines_per_page, block.condensed_print, block.normal_print};
 }
 
-std::string ReportPage::text() const {
-    std::string all;
-    for (const std::string& s : statements) all += s;
-    return all;
-}
-
-platform::PrinterChannel open_printer(Kit& kit, std::string_view device_text,
-                                      std::string_view report, int parallel_width, int serial_width,
-                                      int form_lines, bool append_to_file) {
-    std::string text(device_text);
-    const std::string device = platform::printer_device_name(device_text);
-    int width = 0;
-    if (device.starts_with("COM")) {
-        text += "CS,LF";
-        width = serial_width;
-    } else if (device.starts_with("LPT")) {
-        width = parallel_width;
-    }
-    // A printer file that is a file of the system is refused before anything is written to it.
-    if (!kit.trap(printer_file_status(kit.disk(), kit.block(), device_text))) return {};
-    const platform::PrintJob job{std::string(report),
-                                 kit.block().condensed_print,
-                                 kit.block().normal_print,
-                                 form_lines,
-                                 &kit.clock(),
-                                 append_to_file};
-    platform::Result<platform::PrinterChannel> opened =
-        platform::PrinterChannel::open(kit.disk(), text, width, job);
-    if (!kit.trap(opened.status())) return {};
-    return std::move(*opened);
-}
-
-bool PrinterReportSink::send(const ReportPage& page, std::size_t first) {
-    bool all = true;
-    for (std::size_t i = first; i < page.statements.size(); ++i)
-        if (!kit_.trap(channel_.print(page.statements[i]))) all = false;
-    return all;
-}
-
-bool StringReportSink::send(const ReportPage& page, std::size_t first) {
-    for (std::size_t i = first; i < page.statements.size(); ++i) text += page.statements[i];
-    return true;
-}
-
 void ReportWriter::line(std::string_view text) {
-    std::string statement;
-    statement.reserve(text.size() + 2);
-    statement.append(platform::paper_text(text));
-    statement += "\r\n";
-    page_.statements.push_back(std::move(statement));
+    page_.line(text);
 }
 
 void ReportWriter::text(std::string_view text) {
-    page_.statements.emplace_back(text);
+    page_.codes(text);
+}
+
+void ReportWriter::add(const platform::Page& page) {
+    page_.statements.insert(page_.statements.end(), page.statements.begin(), page.statements.end());
 }
 
 void ReportWriter::form_feed(bool line_end) {
-    page_.statements.emplace_back(line_end ? "\f\r\n" : "\f");
+    page_.codes(line_end ? "\f\r\n" : "\f");
     flush();
-    for (ReportSink* sink : sinks_) sink->page_done(page_);
-    page_.statements.clear();
-    sent_ = 0;
+    page_done();
 }
 
 bool ReportWriter::flush() {
     page_.number = page_number;
     bool all = true;
-    if (sent_ < page_.statements.size()) {
-        for (ReportSink* sink : sinks_)
-            if (!sink->send(page_, sent_)) all = false;
-    }
+    if (sent_ < page_.statements.size())
+        all = print_statements(kit_, printout_, page_, sent_) == PageSent::kWhole;
     sent_ = page_.statements.size();
     return all;
 }
 
-void ReportWriter::restart() {
-    page_.statements.clear();
+void ReportWriter::finish() {
+    flush();
+    if (!page_.statements.empty()) page_done();
+    page_ = platform::Page{};
     sent_ = 0;
 }
 
-void ReportWriter::finish() {
-    flush();
-    if (!page_.statements.empty())
-        for (ReportSink* sink : sinks_) sink->page_done(page_);
-    page_.statements.clear();
+void ReportWriter::page_done() {
+    printout_.page_done(page_);
+    page_ = platform::Page{};
     sent_ = 0;
 }
 

@@ -1,12 +1,12 @@
-// Reports on a printer: the pages of a printout built as text in one place and handed to sinks.
+// Reports on a printer: the pages of a printout built as text in one place and sent to its sinks.
 //
 // A report says what its printer receives as print statements: a line (text and CR LF), text
 // without a line end (a mode string, a form feed that ends the printout) and form feeds. The
-// writer keeps the statements of the current page (ReportPage) and sends them to every sink on a
-// form feed, on flush() and when the report finishes; the page then starts afresh. The printer
-// sink sends each statement through the kit's error trap, so a printer failure shows the
-// off-line prompt and loses that statement only, as a PRINT # that failed; another sink (a PDF
-// of each printout) gets the same pages without any change to a report.
+// writer keeps the statements of the current page (platform::Page) and sends them to the
+// printout on a form feed, on flush() and when the report finishes; the page then starts afresh.
+// Statements go out through print_statements (common/printing.h), so a printer failure shows the
+// off-line prompt and loses that statement only, as a PRINT # that failed, while the PDF of the
+// printout gets the same pages without any change to a report.
 //
 // Page rules stay the reports' own: each keeps the line count and page number of its Part (the
 // writer holds them so that a heading routine can read them) and decides where its headings and
@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "common/common_block.h"
-#include "platform/printer.h"
+#include "common/printing.h"
+#include "platform/page.h"
+#include "platform/printout.h"
 
 namespace common {
 
@@ -40,64 +42,11 @@ struct ReportFormat {
     static ReportFormat check_printer(const CommonBlock& block, int lines_per_page);
 };
 
-// One page of a printout as its printer receives it: the bytes of each print statement in
-// order (a line's statement ends in CR LF; a form feed is character 12).
-struct ReportPage {
-    int number = 0;  // the report's page number when the page was sent
-    std::vector<std::string> statements;
-
-    std::string text() const;  // every byte of the page
-};
-
-class ReportSink {
-  public:
-    virtual ~ReportSink() = default;
-    // Statements `first` to the end of the page are new: print them. False when any was lost
-    // (a printer failure the operator has answered).
-    virtual bool send(const ReportPage& page, std::size_t first) = 0;
-    // The page is whole: its form feed was sent or the report finished. A sink that lays out
-    // pages (a PDF) acts here; a printer has printed it already.
-    virtual void page_done(const ReportPage& /*page*/) {}
-};
-
-// Opens a printer by its device text as every program does: a serial "COMn:…," text gets the
-// options "CS,LF" appended (no waiting for clear-to-send, a line feed after each carriage
-// return) and `serial_width`, a parallel "LPTn:" `parallel_width`; any other text is a file,
-// without line breaking (0 is no breaking). `report` names the printout's PDF twin, which
-// takes the block's mode strings and forms of `form_lines` lines (0: the paper's length). A
-// failure goes through the kit's error trap and a closed channel comes back; so does a printer
-// file that is a file of the system (common/read_drv.h, printer_file_status: 75).
-// `append_to_file`: a printer file is appended to rather than made anew (platform::PrintJob).
-platform::PrinterChannel open_printer(Kit& kit, std::string_view device_text,
-                                      std::string_view report, int parallel_width,
-                                      int serial_width = 0, int form_lines = 0,
-                                      bool append_to_file = false);
-
-// A printer channel through the kit's error trap.
-class PrinterReportSink : public ReportSink {
-  public:
-    PrinterReportSink(Kit& kit, platform::PrinterChannel& channel) : kit_(kit), channel_(channel) {}
-    bool send(const ReportPage& page, std::size_t first) override;
-
-  private:
-    Kit& kit_;
-    platform::PrinterChannel& channel_;
-};
-
-// Everything in one string (tests, benchmarks).
-class StringReportSink : public ReportSink {
-  public:
-    bool send(const ReportPage& page, std::size_t first) override;
-    void page_done(const ReportPage& /*page*/) override { ++pages; }
-    std::string text;
-    int pages = 0;
-};
-
 class ReportWriter {
   public:
-    explicit ReportWriter(ReportFormat format) : format_(std::move(format)) {}
-    // Sinks are not owned; they outlive the writer.
-    void add_sink(ReportSink& sink) { sinks_.push_back(&sink); }
+    // The kit and the printout outlive the writer.
+    ReportWriter(ReportFormat format, Kit& kit, platform::Printout& printout)
+        : format_(std::move(format)), kit_(kit), printout_(printout) {}
     const ReportFormat& format() const { return format_; }
 
     // The report's own page state (its Part's `line_count` and `page_number`).
@@ -109,15 +58,18 @@ class ReportWriter {
     void line(std::string_view text = {});
     // PRINT #n, text;  the bytes as they are: the mode strings, a form feed.
     void text(std::string_view text);
+    // The statements of a page built elsewhere (QTRBOOKS's reports), on this page.
+    void add(const platform::Page& page);
     // The mode strings, without a line end.
     void condensed() { text(format_.condensed); }
     void normal() { text(format_.normal); }
     // Character 12, on a line of its own or without a line end: the page is done and sent.
     void form_feed(bool line_end);
-    // Sends what the page holds so far. False when a statement was lost on a sink.
+    // The page's first statement is printed again until the printer takes it (the mode string
+    // a list opens with: the list waits for the printer).
+    void hold_first() { page_.hold_first = true; }
+    // Sends what the page holds so far. False when a statement was lost.
     bool flush();
-    // Forgets the page so far, sent or not: a printout that starts again from its beginning.
-    void restart();
     // The last statements sent, the page done.
     void finish();
     // The head every list and register page starts with: two empty lines, the company lines
@@ -125,12 +77,16 @@ class ReportWriter {
     void company_heading(const CommonBlock& block, std::string_view date, int label_column);
 
     // The bytes of the current page so far (sent or not).
-    const ReportPage& page() const { return page_; }
+    const platform::Page& page() const { return page_; }
 
   private:
+    // The page sent and done; the next starts empty.
+    void page_done();
+
     ReportFormat format_;
-    std::vector<ReportSink*> sinks_;
-    ReportPage page_;
+    Kit& kit_;
+    platform::Printout& printout_;
+    platform::Page page_;
     std::size_t sent_ = 0;  // statements of page_ already sent
 };
 

@@ -6,10 +6,14 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
+#include "common/emp_layout.h"
 #include "common/journal.h"
 #include "common/names.h"
+#include "common/payroll_records.h"
+#include "platform/console.h"
 
 namespace common {
 
@@ -28,6 +32,24 @@ std::string folder_of(const std::string& host) {
 std::string base_of(const std::string& host) {
     auto slash = host.rfind('/');
     return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+// The file name of a DOS path.
+std::string_view dos_base(std::string_view dos) {
+    const std::size_t at = dos.find_last_of("\\:");
+    return at == std::string_view::npos ? dos : dos.substr(at + 1);
+}
+
+// File names compared as DOS compares them.
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
 }
 
 // The whole of a file as the disk holds it, or `size` bytes from `offset`.
@@ -155,7 +177,10 @@ WriteGroup::WriteGroup(const platform::Disk& target, const CommonBlock& block, s
     : target_(target),
       data_path_(block.data_path),
       journal_(journal_file(block)),
-      name_(std::move(name)) {
+      name_(std::move(name)),
+      ledger_(ledger_file(block)) {
+    files_.data_path = block.data_path;
+    files_.company_prefix = block.company_prefix;
     Result<std::string> host = target_.host_path(journal_);
     if (host) {
         journal_host_ = *host;
@@ -448,56 +473,284 @@ Status WriteGroup::flush_applied() const {
     return removed ? target_.flush_folder(journal_) : Status::ok();
 }
 
+// The before-image of one file the group writes.
+Result<Image> WriteGroup::image_of(const View& view) const {
+    Image image;
+    image.name = view.name;
+    Status present = target_.probe(view.dos);
+    if (present.error() == dos_error::kFileNotFound) {
+        image.kind = Image::Kind::kAbsent;
+    } else if (!present) {
+        return present;
+    } else if (view.whole_image) {
+        Result<std::string> old = read_whole(target_, view.dos);
+        if (!old) return old.status();
+        image.kind = Image::Kind::kWhole;
+        image.content = std::move(*old);
+    } else {
+        Result<std::int64_t> length = target_.file_length(view.dos);
+        if (!length) return length.status();
+        image.kind = Image::Kind::kRanges;
+        image.length = *length;
+        // The old bytes under the group's writes, each byte once; past the old end there is
+        // nothing to keep: the length is cut back.
+        std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+        for (const auto& [at, indexes] : view.patches) {
+            for (std::size_t index : indexes) {
+                const std::int64_t end =
+                    std::min(*length, at + static_cast<std::int64_t>(steps_[index].bytes.size()));
+                if (at < end) spans.emplace_back(at, end);
+            }
+        }
+        std::sort(spans.begin(), spans.end());
+        std::vector<std::pair<std::int64_t, std::int64_t>> merged;
+        for (const auto& span : spans) {
+            if (!merged.empty() && span.first <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, span.second);
+            else
+                merged.push_back(span);
+        }
+        for (const auto& [from, to] : merged) {
+            Result<std::string> old =
+                read_real(target_, view.dos, from, static_cast<std::size_t>(to - from));
+            if (!old) return old.status();
+            image.ranges.emplace_back(from, std::move(*old));
+        }
+    }
+    return image;
+}
+
 // The before-images of exactly what the group changes.
 Result<Journal> WriteGroup::before_images() const {
     Journal journal{name_, mark_, {}};
     for (const auto& view : views_) {
         if (!view->written) continue;
-        Image image;
-        image.name = view->name;
-        Status present = target_.probe(view->dos);
-        if (present.error() == dos_error::kFileNotFound) {
-            image.kind = Image::Kind::kAbsent;
-        } else if (!present) {
-            return present;
-        } else if (view->whole_image) {
-            Result<std::string> old = read_whole(target_, view->dos);
-            if (!old) return old.status();
-            image.kind = Image::Kind::kWhole;
-            image.content = std::move(*old);
-        } else {
-            Result<std::int64_t> length = target_.file_length(view->dos);
-            if (!length) return length.status();
-            image.kind = Image::Kind::kRanges;
-            image.length = *length;
-            // The old bytes under the group's writes, each byte once; past the old end there is
-            // nothing to keep: the length is cut back.
-            std::vector<std::pair<std::int64_t, std::int64_t>> spans;
-            for (const auto& [at, indexes] : view->patches) {
-                for (std::size_t index : indexes) {
-                    const std::int64_t end = std::min(
-                        *length, at + static_cast<std::int64_t>(steps_[index].bytes.size()));
-                    if (at < end) spans.emplace_back(at, end);
-                }
-            }
-            std::sort(spans.begin(), spans.end());
-            std::vector<std::pair<std::int64_t, std::int64_t>> merged;
-            for (const auto& span : spans) {
-                if (!merged.empty() && span.first <= merged.back().second)
-                    merged.back().second = std::max(merged.back().second, span.second);
-                else
-                    merged.push_back(span);
-            }
-            for (const auto& [from, to] : merged) {
-                Result<std::string> old =
-                    read_real(target_, view->dos, from, static_cast<std::size_t>(to - from));
-                if (!old) return old.status();
-                image.ranges.emplace_back(from, std::move(*old));
-            }
-        }
-        journal.images.push_back(std::move(image));
+        Result<Image> image = image_of(*view);
+        if (!image) return image.status();
+        journal.images.push_back(std::move(*image));
     }
     return journal;
+}
+
+// --- the ledger's line ---------------------------------------------------------------------
+
+// What the group does to one of the ledger's files, from its before-image and what the group
+// now shows: every record of a file replaced, created or deleted; only the records the writes
+// reach (and those a write past the end fills with blanks) of a file written record by record.
+Result<ledger::BookChange> WriteGroup::book_change(std::size_t file, ledger::Book book,
+                                                   const Image& image) const {
+    const View& view = *views_[file];
+    const auto length = static_cast<std::int64_t>(
+        book == ledger::Book::kRegister ? chk::layout().length() : ytd::layout().length());
+    auto records = [length](std::int64_t bytes) { return (bytes + length - 1) / length; };
+    auto record_at = [length](std::string_view bytes, std::int64_t r) {
+        const auto from = static_cast<std::size_t>((r - 1) * length);
+        return std::string(bytes.substr(from, static_cast<std::size_t>(length)));
+    };
+    ledger::BookChange change;
+    change.book = book;
+    change.records_after = view.exists ? records(view_length(file)) : 0;
+    if (image.kind != Image::Kind::kRanges) {
+        change.records_before =
+            image.kind == Image::Kind::kWhole ? records(std::ssize(image.content)) : 0;
+        std::string now;
+        if (view.exists) {
+            Result<std::string> whole = whole_view(file);
+            if (!whole) return whole.status();
+            now = std::move(*whole);
+        }
+        for (std::int64_t r = 1; r <= std::max(change.records_before, change.records_after); ++r) {
+            ledger::RecordChange record{r, {}, {}};
+            if (r <= change.records_before) record.before = record_at(image.content, r);
+            if (r <= change.records_after) record.after = record_at(now, r);
+            change.records.push_back(std::move(record));
+        }
+        return change;
+    }
+    // Written record by record: the file only grew.
+    change.records_before = records(image.length);
+    std::set<std::int64_t> reached;
+    for (const auto& [at, indexes] : view.patches)
+        for (std::size_t index : indexes) {
+            const auto size = static_cast<std::int64_t>(steps_[index].bytes.size());
+            if (size > 0)
+                for (std::int64_t r = at / length + 1; r <= (at + size - 1) / length + 1; ++r)
+                    reached.insert(r);
+        }
+    for (std::int64_t r = image.length / length + 1; r <= change.records_after; ++r)
+        reached.insert(r);
+    for (std::int64_t r : reached) {
+        const std::int64_t offset = (r - 1) * length;
+        std::string now;
+        Status read = read_view(file, offset, static_cast<std::size_t>(length), now);
+        if (!read) return read;
+        ledger::RecordChange record{r, {}, {}};
+        if (offset < image.length) {
+            // The old record: what the group shows where it wrote nothing, the journal's old
+            // bytes where it did, as long as the old file was.
+            std::string old =
+                now.substr(0, static_cast<std::size_t>(std::min(length, image.length - offset)));
+            const std::int64_t end = offset + std::ssize(old);
+            auto range =
+                std::upper_bound(image.ranges.begin(), image.ranges.end(), offset,
+                                 [](std::int64_t at, const auto& held) { return at < held.first; });
+            if (range != image.ranges.begin()) --range;
+            for (; range != image.ranges.end() && range->first < end; ++range) {
+                const std::int64_t from = std::max(offset, range->first);
+                const std::int64_t to = std::min(end, range->first + std::ssize(range->second));
+                if (from < to)
+                    old.replace(static_cast<std::size_t>(from - offset),
+                                static_cast<std::size_t>(to - from), range->second,
+                                static_cast<std::size_t>(from - range->first),
+                                static_cast<std::size_t>(to - from));
+            }
+            record.before = std::move(old);
+        }
+        if (!now.empty()) record.after = std::move(now);
+        change.records.push_back(std::move(record));
+    }
+    return change;
+}
+
+platform::DateTime WriteGroup::now() const {
+    if (clock_ != nullptr) return clock_->now();
+    if (platform::Console* console = platform::active_console()) return console->clock().now();
+    return platform::SystemClock().now();
+}
+
+// What the group does to .YTD, .BAK and .CHK, from the journal's before-images.
+Result<std::vector<ledger::BookChange>> WriteGroup::books_changed(const Journal& journal) const {
+    std::vector<ledger::BookChange> changes;
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+        const View& view = *views_[i];
+        if (!view.written) continue;
+        std::optional<ledger::Book> book;
+        for (auto [extension, which] : {std::pair{ext::kYearToDate, ledger::Book::kYearToDate},
+                                        std::pair{ext::kWorkingYearToDate, ledger::Book::kWorking},
+                                        std::pair{ext::kChecks, ledger::Book::kRegister}})
+            if (same_name(view.name, dos_base(data_file(files_, extension)))) book = which;
+        if (!book) continue;
+        auto image = std::find_if(journal.images.begin(), journal.images.end(),
+                                  [&](const Image& held) { return held.name == view.name; });
+        if (image == journal.images.end()) continue;
+        Result<ledger::BookChange> change = book_change(i, *book, *image);
+        if (!change) return change.status();
+        changes.push_back(std::move(*change));
+    }
+    return changes;
+}
+
+// The whole of a file as the real disk holds it, "" when it is not there.
+Result<std::string> WriteGroup::real_file(const std::string& dos) const {
+    Status there = target_.probe(dos);
+    if (there.error() == dos_error::kFileNotFound) return std::string();
+    if (!there) return there;
+    return read_whole(target_, dos);
+}
+
+// The group's line appended to the ledger by writes of the group, their before-images added to
+// `journal`. The opening goes in front of it when there is no ledger yet; the closing group
+// puts the ledger, with its line, under its year's name.
+Status WriteGroup::add_ledger_line(Journal& journal) {
+    const bool closing = name_ == ledger::kClosingOperation;
+    Result<std::vector<ledger::BookChange>> changes = books_changed(journal);
+    if (!changes) return changes.status();
+    if (changes->empty() && !closing) return Status::ok();
+
+    // The employee numbers of the records moved, from the employee master as the group shows it.
+    const std::string employees = data_file(files_, ext::kEmployees);
+    std::optional<platform::RecordFile> master;
+    bool opened = false;
+    const ledger::EmployeeOf employee_of = [&](std::int64_t record) -> std::string {
+        if (!opened) {
+            opened = true;
+            if (probe(employees)) {
+                auto file = open_random(employees, emp::layout().length());
+                if (file) master = std::move(*file);
+            }
+        }
+        std::string bytes;
+        if (!master || !master->read(record, bytes)) return {};
+        return ledger::employee_number_of(bytes);
+    };
+    const ledger::Entry entry = ledger::entry_of(name_, *changes, employee_of);
+
+    Status present = target_.probe(ledger_);
+    if (!present && present.error() != dos_error::kFileNotFound) return present;
+    std::int64_t length = 0;
+    if (present) {
+        Result<std::int64_t> held = target_.file_length(ledger_);
+        if (!held) return held.status();
+        length = *held;
+    }
+    // An empty ledger counts as none: it opens again.
+    const bool exists = length > 0;
+    if (entry.moves.empty() && (!closing || !exists)) return Status::ok();
+
+    const platform::DateTime when = now();
+    std::string text;
+    std::optional<ledger::Chain> chain;
+    if (exists) {
+        Result<ledger::Tail> tail = ledger::read_tail(target_, ledger_, length);
+        if (!tail) return tail.status();
+        if (!tail->line_ended) text = "\r\n";
+        chain.emplace(tail->sequence + 1, tail->digest);
+    } else {
+        // The files as they stand before the group.
+        std::string books[3];
+        const std::string_view extensions[3] = {ext::kYearToDate, ext::kWorkingYearToDate,
+                                                ext::kChecks};
+        for (int b = 0; b < 3; ++b) {
+            Result<std::string> bytes = real_file(data_file(files_, extensions[b]));
+            if (!bytes) return bytes.status();
+            books[b] = std::move(*bytes);
+        }
+        chain.emplace(1, ledger::kNoDigest);
+        for (const ledger::Entry& line : ledger::opening(books[0], books[1], books[2], employee_of))
+            text += chain->line(when, line);
+    }
+    text += chain->line(when, entry);
+    master.reset();
+
+    std::vector<std::string> written = {ledger_};
+    Status status;
+    if (!closing && exists) {
+        // One write at the end of the file.
+        auto file = open_random(ledger_, 0);
+        if (!file) return file.status();
+        std::unique_ptr<platform::RandomFile> raw = file->release();
+        status = raw->write_at(length, text);
+    } else if (!closing) {
+        status = write_bytes_atomic(ledger_, text);
+    } else {
+        Result<std::string> checks = real_file(data_file(files_, ext::kChecks));
+        if (!checks) return checks.status();
+        Result<std::string> year = real_file(ledger_);
+        if (!year) return year.status();
+        const std::string closed =
+            closed_ledger_file(files_, ledger::closing_year(*checks, *year, when.year));
+        written.push_back(closed);
+        // A second closing of the same year goes on after the first.
+        Result<std::string> content = real_file(closed);
+        if (!content) return content.status();
+        if (!content->empty() && !content->ends_with("\r\n")) *content += "\r\n";
+        status = write_bytes_atomic(closed, *content + *year + text);
+        if (status && exists) status = remove(ledger_);
+    }
+    if (!status) return status;
+
+    // The before-images of the ledger's files, in place of any the journal had.
+    for (const std::string& dos : written) {
+        Result<std::size_t> file = touch(dos);
+        if (!file) return file.status();
+        const View& view = *views_[*file];
+        if (!view.written) continue;
+        std::erase_if(journal.images, [&](const Image& held) { return held.name == view.name; });
+        Result<Image> image = image_of(view);
+        if (!image) return image.status();
+        journal.images.push_back(std::move(*image));
+    }
+    return Status::ok();
 }
 
 // Header and body, flushed, then the trailer, flushed, then the folder: a journal is whole on
@@ -530,6 +783,7 @@ Status WriteGroup::prepare() {
 
     Result<Journal> journal = before_images();
     if (!journal) return not_done(journal.status());
+    if (Status ledgered = add_ledger_line(*journal); !ledgered) return not_done(ledgered);
 
     // One already there belongs to an operation that was never taken back; it is not written
     // over.
@@ -561,6 +815,7 @@ Status WriteGroup::commit() {
 Status WriteGroup::commit_replacing_journal() {
     Result<Journal> journal = before_images();
     if (!journal) return not_done(journal.status());
+    if (Status ledgered = add_ledger_line(*journal); !ledgered) return not_done(ledgered);
     // The new journal is whole before it takes the old one's place: a cut leaves the old one.
     Status written = target_.write_bytes_atomic(journal_, journal::encode(*journal));
     if (!written) return not_done(written);

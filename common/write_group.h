@@ -23,6 +23,13 @@
 // group can fail names the form: the journal stays until the form is recorded (the group
 // committed) or recorded VOID (record_void_form, at once or at the next start).
 //
+// A group that changes a figure of .YTD or .BAK or a record of the check register appends its
+// line to the ledger (common/ledger.h) as it prepares: the line's moves come from comparing the
+// before-images with what the group writes, record by record, and the line is the group's last
+// write, so that it is in the journal with the rest. DELETE YTD closes the ledger. The line's
+// date and time come from the group's clock: set_clock(), else the program's console's, else
+// the system's.
+//
 // Every file of a group lies in the data folder (the journal names files by name only, so that
 // it can be put back from any current directory). A group is opened over the program's disk
 // itself, never over another group: the writes of one operation are one group.
@@ -37,6 +44,8 @@
 
 #include "common/common_block.h"
 #include "common/journal.h"
+#include "common/ledger.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 
 namespace common {
@@ -57,6 +66,8 @@ class WriteGroup final : public platform::Disk {
     WriteGroup& operator=(const WriteGroup&) = delete;
 
     const std::string& name() const { return name_; }
+    // The clock of the ledger line's date and time; it must outlive the group.
+    void set_clock(const platform::Clock& clock) { clock_ = &clock; }
     // True while nothing has been written through the group since it was made or committed.
     bool empty() const { return steps_.empty(); }
 
@@ -117,7 +128,15 @@ class WriteGroup final : public platform::Disk {
     void replace_view(std::size_t file, bool exists, std::string content) const;
     platform::Status apply_steps(const platform::Disk& disk) const;
     platform::Status flush_applied() const;
+    platform::Result<journal::Image> image_of(const View& view) const;
     platform::Result<journal::Journal> before_images() const;
+    platform::Result<ledger::BookChange> book_change(std::size_t file, ledger::Book book,
+                                                     const journal::Image& image) const;
+    platform::Result<std::vector<ledger::BookChange>> books_changed(
+        const journal::Journal& journal) const;
+    platform::Result<std::string> real_file(const std::string& dos) const;
+    platform::Status add_ledger_line(journal::Journal& journal);
+    platform::DateTime now() const;
     platform::Status write_journal(const journal::Journal& journal) const;
     platform::Status apply_and_finish();
     platform::Status not_done(const platform::Status& failure);
@@ -129,6 +148,9 @@ class WriteGroup final : public platform::Disk {
     std::string journal_host_;
     std::string folder_;  // host folder of the journal: the data folder
     std::string name_;
+    CommonBlock files_;   // the data path and company prefix, as the data files are named
+    std::string ledger_;  // DOS path of the ledger
+    const platform::Clock* clock_ = nullptr;
     mutable std::vector<std::unique_ptr<View>> views_;
     mutable std::vector<Step> steps_;
     std::optional<journal::PrintMark> mark_;

@@ -3,6 +3,7 @@
 // period are selected into the sort work file, sorted there and printed in its order with
 // subtotals per group and a grand totals page.
 #include <unordered_map>
+#include <vector>
 
 #include "common/emp.h"
 #include "common/emp_layout.h"
@@ -241,6 +242,148 @@ constexpr std::string_view kDetail6b =
     "                                                                                            "
     "          #######.## #######.##";
 
+// A figure of the totals a line prints: one of them, or the sum of two.
+struct Figure {
+    Figure(double Totals::*one, double Totals::*added = nullptr)  // NOLINT: listed plainly
+        : first(one), second(added) {}
+    double of(const Totals& t) const { return second == nullptr ? t.*first : t.*first + t.*second; }
+    double Totals::*first;
+    double Totals::*second;
+};
+
+// A line of a register's totals: a print mask and the figures it prints (a mask without any is
+// a text as it is), or, where `deduction_box` gives its indent, the box of the four deductions.
+struct TotalsLine {
+    TotalsLine(std::string_view text, std::vector<Figure> values = {})  // NOLINT: listed plainly
+        : mask(text), figures(std::move(values)) {}
+    std::string_view mask;
+    std::vector<Figure> figures;
+    int deduction_box = 0;
+};
+
+TotalsLine deduction_box_at(int indent) {
+    TotalsLine line("");
+    line.deduction_box = indent;
+    return line;
+}
+
+using T = Totals;
+
+// The sub-totals of a group, by register (codes 4, 5, 6).
+const std::vector<TotalsLine> kSubtotals[] = {
+    {
+        {"                                    ----------- ---------- --------- "
+         "--------- --------- --------- -----------   -----------"},
+        {"                      SUB-TOTALS    ########.## #######.## ######.## ######.## "
+         "######.## ######.## ########.##   ########.##",
+         {&T::gross,
+          &T::federal,
+          &T::fica,
+          &T::state,
+          &T::sdi,
+          {&T::meals, &T::tips},
+          &T::deductions,
+          &T::net}},
+        {""},
+    },
+    {
+        {"                                        ---------- --------- --------- "
+         "---------- ----------- -------- -------- -------- -----------"},
+        {"                                           ####.##   ####.##   ####.## "
+         "#######.## ########.## #####.## #####.## #####.##            ",
+         {&T::reg_hours, &T::ot_hours, &T::dt_hours, &T::gross, &T::bonus, &T::union_dues, &T::tips,
+          &T::meals}},
+        {"                 SUB-TOTALS             #######.## ######.## ######.## "
+         "#######.## ########.## #####.## #####.## #####.## ########.##",
+         {&T::reg_earnings, &T::ot_earnings, &T::dt_earnings, &T::federal, &T::fica, &T::state,
+          &T::sdi, &T::deductions, &T::net}},
+        {""},
+    },
+    {
+        {"                                                      ----------- "
+         "----------- ----------- ----------- ---------- ----------"},
+        {"                                        SUB-TOTALS    ########.## ########.## "
+         "########.## ########.## #######.## #######.##",
+         {&T::gross, &T::reg_earnings, &T::ot_earnings, &T::dt_earnings, &T::tips, &T::bonus}},
+        {kDetail6b, {&T::meals, &T::union_dues}},
+        {""},
+    },
+};
+
+// The grand totals under the page's heading, by register.
+const std::vector<TotalsLine> kGrandTotals[] = {
+    {
+        {"                        NUMBER OF CHECKS:        #####", {&T::checks}},
+        {""},
+        {"                             GROSS WAGES: #########.##", {&T::gross}},
+        {""},
+        {"                           |---------------------------|"},
+        {"                           | FEDERAL TAX: #########.## |", {&T::federal}},
+        {"                           |        FICA: #########.## |", {&T::fica}},
+        {"                           |   STATE TAX: #########.## |", {&T::state}},
+        {"                           |         SDI: #########.## |", {&T::sdi}},
+        {"                           |---------------------------|"},
+        {""},
+        {"                                 |---------------------|"},
+        {"                                 |  TIPS: #########.## |", {&T::tips}},
+        {"                                 | MEALS: #########.## |", {&T::meals}},
+        {"                                 |---------------------|"},
+        {""},
+        deduction_box_at(23),
+        {""},
+        {"                                         -------------"},
+        {"                           TOTAL NET PAY: #########.##", {&T::net}},
+    },
+    {
+        {"      NUMBER OF CHECKS:        #####", {&T::checks}},
+        {""},
+        {"         REGULAR HOURS:   #######.##      REG EARNINGS: ########.##",
+         {&T::reg_hours, &T::reg_earnings}},
+        {"        OVERTIME HOURS:   #######.##       OT EARNINGS: ########.##",
+         {&T::ot_hours, &T::ot_earnings}},
+        {"      DOUBLETIME HOURS:   #######.##       DT EARNINGS: ########.##",
+         {&T::dt_hours, &T::dt_earnings}},
+        {""},
+        {"                     GROSS WAGES: #########.##", {&T::gross}},
+        {""},
+        {"                   |---------------------------|"},
+        {"                   | FEDERAL TAX: #########.## |", {&T::federal}},
+        {"                   |        FICA: #########.## |", {&T::fica}},
+        {"                   |   STATE TAX: #########.## |", {&T::state}},
+        {"                   |         SDI: #########.## |", {&T::sdi}},
+        {"                   |---------------------------|"},
+        {""},
+        {"                         |---------------------|"},
+        {"                         |  TIPS: #########.## |", {&T::tips}},
+        {"                         | BONUS: #########.## |", {&T::bonus}},
+        {"                         | UNION: #########.## |", {&T::union_dues}},
+        {"                         | MEALS: #########.## |", {&T::meals}},
+        {"                         |---------------------|"},
+        {""},
+        deduction_box_at(15),
+        {""},
+        {"                   TOTAL NET PAY: #########.##", {&T::net}},
+    },
+    {
+        {"                        NUMBER OF CHECKS:        #####", {&T::checks}},
+        {""},
+        {"                             GROSS WAGES: #########.##", {&T::gross}},
+        {""},
+        {"                     |---------------------------------|"},
+        {"                     |REGULAR TIME WAGES: #########.## |", {&T::reg_earnings}},
+        {"                     |   OVER TIME WAGES: #########.## |", {&T::ot_earnings}},
+        {"                     | DOUBLE TIME WAGES: #########.## |", {&T::dt_earnings}},
+        {"                     |---------------------------------|"},
+        {""},
+        {"                                 |---------------------|"},
+        {"                                 | BONUS: #########.## |", {&T::bonus}},
+        {"                                 |  TIPS: #########.## |", {&T::tips}},
+        {"                                 | MEALS: #########.## |", {&T::meals}},
+        {"                                 | UNION: #########.## |", {&T::union_dues}},
+        {"                                 |---------------------|"},
+    },
+};
+
 class Register {
   public:
     Register(Lists& lists, const RegisterKind& kind)
@@ -292,54 +435,14 @@ class Register {
         out_.line_count += kind_.code == 4 ? 1 : 2;
     }
 
+    // The sub-totals of a group, as many lines as the register's table has.
     void subtotals(const Totals& t) {
-        const Totals& g = t;
-        switch (kind_.code) {
-            case 4:
-                out_.line(
-                    "                                    ----------- ---------- --------- "
-                    "--------- --------- --------- -----------   -----------");
-                out_.line(
-                    common::print_using("                      SUB-TOTALS    ########.## "
-                                        "#######.## ######.## ######.## "
-                                        "######.## ######.## ########.##   ########.##",
-                                        {g.gross, g.federal, g.fica, g.state, g.sdi,
-                                         g.meals + g.tips, g.deductions, g.net}));
-                out_.line();
-                out_.line_count += 3;
-                break;
-            case 5:
-                out_.line(
-                    "                                        ---------- --------- --------- "
-                    "---------- ----------- -------- -------- -------- -----------");
-                out_.line(common::print_using(
-                    "                                           ####.##   ####.##   ####.## "
-                    "#######.## ########.## #####.## #####.## #####.##            ",
-                    {g.reg_hours, g.ot_hours, g.dt_hours, g.gross, g.bonus, g.union_dues, g.tips,
-                     g.meals}));
-                out_.line(common::print_using(
-                    "                 SUB-TOTALS             #######.## ######.## ######.## "
-                    "#######.## ########.## #####.## #####.## #####.## ########.##",
-                    {g.reg_earnings, g.ot_earnings, g.dt_earnings, g.federal, g.fica, g.state,
-                     g.sdi, g.deductions, g.net}));
-                out_.line();
-                out_.line_count += 4;
-                break;
-            default:
-                out_.line(
-                    "                                                      ----------- "
-                    "----------- ----------- ----------- ---------- ----------");
-                out_.line(common::print_using(
-                    "                                        SUB-TOTALS    ########.## ########.## "
-                    "########.## ########.## #######.## #######.##",
-                    {g.gross, g.reg_earnings, g.ot_earnings, g.dt_earnings, g.tips, g.bonus}));
-                out_.line(common::print_using(kDetail6b, {g.meals, g.union_dues}));
-                out_.line();
-                out_.line_count += 4;
-                break;
-        }
+        const std::vector<TotalsLine>& lines = kSubtotals[kind_.code - 4];
+        print_totals(lines, t);
+        out_.line_count += static_cast<int>(lines.size());
     }
 
+    // The grand totals page: a page of its own in normal print.
     void grand_totals(const Totals& t) {
         out_.form_feed(false);
         out_.normal();
@@ -360,84 +463,25 @@ class Register {
         for (int i = 0; i < 3; ++i) out_.line();
         out_.line("                         * * * GRAND TOTALS PAGE * * *");
         for (int i = 0; i < 5; ++i) out_.line();
-        auto put = [&](std::string_view mask, std::initializer_list<common::MaskValue> values) {
-            out_.line(common::print_using(mask, values));
-        };
-        switch (kind_.code) {
-            case 4:
-                put("                        NUMBER OF CHECKS:        #####", {t.checks});
-                out_.line();
-                put("                             GROSS WAGES: #########.##", {t.gross});
-                out_.line();
-                out_.line("                           |---------------------------|");
-                put("                           | FEDERAL TAX: #########.## |", {t.federal});
-                put("                           |        FICA: #########.## |", {t.fica});
-                put("                           |   STATE TAX: #########.## |", {t.state});
-                put("                           |         SDI: #########.## |", {t.sdi});
-                out_.line("                           |---------------------------|");
-                out_.line();
-                out_.line("                                 |---------------------|");
-                put("                                 |  TIPS: #########.## |", {t.tips});
-                put("                                 | MEALS: #########.## |", {t.meals});
-                out_.line("                                 |---------------------|");
-                out_.line();
-                deduction_box(t, 23);
-                out_.line();
-                out_.line("                                         -------------");
-                put("                           TOTAL NET PAY: #########.##", {t.net});
-                break;
-            case 5:
-                put("      NUMBER OF CHECKS:        #####", {t.checks});
-                out_.line();
-                put("         REGULAR HOURS:   #######.##      REG EARNINGS: ########.##",
-                    {t.reg_hours, t.reg_earnings});
-                put("        OVERTIME HOURS:   #######.##       OT EARNINGS: ########.##",
-                    {t.ot_hours, t.ot_earnings});
-                put("      DOUBLETIME HOURS:   #######.##       DT EARNINGS: ########.##",
-                    {t.dt_hours, t.dt_earnings});
-                out_.line();
-                put("                     GROSS WAGES: #########.##", {t.gross});
-                out_.line();
-                out_.line("                   |---------------------------|");
-                put("                   | FEDERAL TAX: #########.## |", {t.federal});
-                put("                   |        FICA: #########.## |", {t.fica});
-                put("                   |   STATE TAX: #########.## |", {t.state});
-                put("                   |         SDI: #########.## |", {t.sdi});
-                out_.line("                   |---------------------------|");
-                out_.line();
-                out_.line("                         |---------------------|");
-                put("                         |  TIPS: #########.## |", {t.tips});
-                put("                         | BONUS: #########.## |", {t.bonus});
-                put("                         | UNION: #########.## |", {t.union_dues});
-                put("                         | MEALS: #########.## |", {t.meals});
-                out_.line("                         |---------------------|");
-                out_.line();
-                deduction_box(t, 15);
-                out_.line();
-                put("                   TOTAL NET PAY: #########.##", {t.net});
-                break;
-            default:
-                put("                        NUMBER OF CHECKS:        #####", {t.checks});
-                out_.line();
-                put("                             GROSS WAGES: #########.##", {t.gross});
-                out_.line();
-                out_.line("                     |---------------------------------|");
-                put("                     |REGULAR TIME WAGES: #########.## |", {t.reg_earnings});
-                put("                     |   OVER TIME WAGES: #########.## |", {t.ot_earnings});
-                put("                     | DOUBLE TIME WAGES: #########.## |", {t.dt_earnings});
-                out_.line("                     |---------------------------------|");
-                out_.line();
-                out_.line("                                 |---------------------|");
-                put("                                 | BONUS: #########.## |", {t.bonus});
-                put("                                 |  TIPS: #########.## |", {t.tips});
-                put("                                 | MEALS: #########.## |", {t.meals});
-                put("                                 | UNION: #########.## |", {t.union_dues});
-                out_.line("                                 |---------------------|");
-                break;
-        }
+        print_totals(kGrandTotals[kind_.code - 4], t);
     }
 
   private:
+    // The lines of a totals table, each mask filled with its figures of `t`.
+    void print_totals(const std::vector<TotalsLine>& lines, const Totals& t) {
+        std::vector<common::MaskValue> values;
+        for (const TotalsLine& line : lines) {
+            if (line.deduction_box > 0) {
+                deduction_box(t, static_cast<std::size_t>(line.deduction_box));
+                continue;
+            }
+            values.clear();
+            for (const Figure& figure : line.figures) values.emplace_back(figure.of(t));
+            out_.line(values.empty() ? std::string(line.mask)
+                                     : common::print_using(line.mask, values));
+        }
+    }
+
     void deduction_box(const Totals& t, std::size_t indent) {
         const std::string border = std::string(indent, ' ') + "|-------------------------------|";
         out_.line(border);

@@ -13,7 +13,6 @@
 #include "common/report_writer.h"
 #include "common/sort_file.h"
 #include "platform/files.h"
-#include "platform/printer.h"
 
 namespace rosterls {
 
@@ -175,20 +174,17 @@ void employee_lines(Lists& lists, const common::Record& r) {
     lists.report.line();
 }
 
-// Sends a mode string at the start of a list until the printer takes it: a failure the operator
-// has answered starts the list again from its status message.
+// The status message, then the mode string the list starts with, sent until the printer takes
+// it: the list waits for a printer that is off at its start.
 void start_list(Lists& lists, std::string_view status_message, bool condensed) {
-    for (;;) {
-        lists.kit.print_centred(12, status_message);
-        lists.kit.refresh(true);
-        lists.kit.error_code = 0;
-        lists.report.restart();
-        if (condensed)
-            lists.report.condensed();
-        else
-            lists.report.normal();
-        if (lists.report.flush() && lists.kit.error_code == 0) return;
-    }
+    lists.kit.print_centred(12, status_message);
+    lists.kit.refresh(true);
+    lists.report.hold_first();
+    if (condensed)
+        lists.report.condensed();
+    else
+        lists.report.normal();
+    lists.report.flush();
 }
 
 Outcome list_done(Lists& lists) {
@@ -354,7 +350,7 @@ Outcome print_month_list(Lists& lists, bool birthdays) {
     return list_done(lists);
 }
 
-Outcome run_on(common::Kit& kit, common::ReportSink& sink) {
+Outcome run_on(common::Kit& kit, platform::Printout& printout) {
     kit.choose_colours();
     kit.normal();
     kit.show_cursor(false);
@@ -364,8 +360,7 @@ Outcome run_on(common::Kit& kit, common::ReportSink& sink) {
         code > common::code::lists::kWorkersCompRegister)
         return Outcome::hand_over(common::program::kMain, 0);
 
-    common::ReportWriter report(common::ReportFormat::register_printer(kit.block()));
-    report.add_sink(sink);
+    common::ReportWriter report(common::ReportFormat::register_printer(kit.block()), kit, printout);
     Lists lists{kit, report};
     auto employees = common::read_counters(kit.disk(), kit.block(), common::counters::kEmployees);
     if (kit.trap(employees.status())) lists.employee_count = employees->count();
@@ -395,16 +390,15 @@ Outcome run(common::Kit& kit) {
     if (code < common::code::lists::kEmployeeList ||
         code > common::code::lists::kWorkersCompRegister)
         return Outcome::hand_over(common::program::kMain, 0);
-    // The report channel on the register printer: a serial port without handshake and with a
+    // The report printed on the register printer: a serial port without handshake and with a
     // line feed after each carriage return, a parallel port at 140 columns, or a file.
     static constexpr const char* kReports[] = {"EMPLOYEE-LIST", "ANNIVERSARY-LIST",
                                                "BIRTHDAY-LIST", "CHECK-REGISTER",
                                                "PAY-RECORD",    "WORKERS-COMP"};
-    platform::PrinterChannel printer = common::open_printer(
+    platform::Printout printer = common::open_printer(
         kit, kit.block().register_printer, kReports[code - common::code::lists::kEmployeeList],
         kRegisterWidth, kRegisterWidth);
-    common::PrinterReportSink sink(kit, printer);
-    Outcome outcome = run_on(kit, sink);
+    Outcome outcome = run_on(kit, printer);
     kit.trap(printer.close());
     return outcome;
 }

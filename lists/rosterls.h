@@ -13,6 +13,7 @@
 #include "common/layout.h"
 #include "common/outcome.h"
 #include "common/report_writer.h"
+#include "platform/printout.h"
 
 namespace rosterls {
 
@@ -36,8 +37,8 @@ struct Lists {
 
 // The whole program after the frame: start, dispatch on the function code, hand-back.
 common::Outcome run(common::Kit& kit);
-// The same on a report sink of the caller's (tests, benchmarks): no printer is opened.
-common::Outcome run_on(common::Kit& kit, common::ReportSink& sink);
+// The same on a printout of the caller's (tests, benchmarks): no printer is opened.
+common::Outcome run_on(common::Kit& kit, platform::Printout& printout);
 
 // The name table of employee records 1 to the count (never past the end of the file), sorted.
 std::vector<NameEntry> sorted_name_table(const Lists& lists);

@@ -15,6 +15,7 @@
 #include "common/money.h"
 #include "common/names.h"
 #include "common/pending_payroll.h"
+#include "common/print_mask.h"
 #include "common/record_io.h"
 #include "common/write_group.h"
 #include "main/entry_screen.h"
@@ -40,8 +41,9 @@ constexpr int kModifyMode = 1;
 constexpr int kDeleteMode = 2;
 
 constexpr std::string_view kInvalidReference = "INVALID PAYROLL REFERENCE NUMBER";
+// What each answer does, on one row with the block after it.
 constexpr std::string_view kAutomaticQuestion =
-    "Do you wish to add any 'AUTOMATIC-CHECK' employees to this run (Y/N)?...";
+    "Y adds an entry for every 'AUTOMATIC-CHECK' employee, N adds none (Y/N)?...";
 constexpr std::string_view kPressAnyKey =
     "                    Press any key to continue...                    ";
 constexpr std::string_view kEmployeeMissing = "THE EMPLOYEE OF THIS ENTRY IS NOT ON FILE";
@@ -291,6 +293,69 @@ void delete_entry(common::Kit& kit, MainState& state, std::int64_t reference,
                               " HAS BEEN DELETED.");
 }
 
+// The employee's name as the entry panel writes it: first name, middle initial, last name.
+std::string employee_name(const common::Record& employee) {
+    namespace emp = common::emp;
+    return common::rtrim(employee.text(emp::first_name)) + " " +
+           std::string(employee.text(emp::middle_initial)) + " " +
+           common::rtrim(employee.text(emp::last_name));
+}
+
+// Shows the entry about to be deleted (whose it is, its gross and net as stored) and asks. True
+// for Y; N, Esc and F4 keep it; any other key beeps and waits for an answer.
+bool deletion_confirmed(common::Kit& kit, std::int64_t reference, long long entry_count,
+                        const common::Record& entry, std::int64_t employee_record) {
+    std::string name = "NOT ON FILE";
+    if (employee_record > 0) {
+        platform::Result<common::Record> employee = common::read_employee(
+            kit.disk(), kit.block(), employee_record, common::ext::kEmployees);
+        if (kit.trap(employee.status())) name = employee_name(*employee);
+    }
+    kit.normal();
+    kit.print_at(15, 1,
+                 "    REFERENCE #" + common::basic_str(static_cast<double>(reference)) +
+                     "     EMPLOYEE # " + std::string(entry.text(pay::employee_number)) +
+                     "     NAME: " + name.substr(0, 36));
+    const std::size_t amounts_start = entry.layout().offset(pay::gross);
+    if (std::string_view(entry.bytes()).substr(amounts_start).find_first_not_of(' ') ==
+        std::string_view::npos) {
+        kit.print_at(17, 1, "    AUTOMATIC CHECK: THE PAYROLL RUN WORKS OUT ITS PAY");
+    } else {
+        // The net as the payroll run pays it: each stored amount in cents.
+        const common::ytd::Amounts stored = payroll::stored_amounts(entry);
+        using common::round_cents;
+        double net = round_cents(stored.gross) - stored.tips - stored.meals -
+                     round_cents(stored.federal_tax) - round_cents(stored.fica) -
+                     round_cents(stored.state_tax) - round_cents(stored.sdi);
+        for (double d : stored.deductions) net -= round_cents(d);
+        kit.print_at(17, 1,
+                     common::print_using("    GROSS PAY: ######.##        NET PAY: ######.##",
+                                         {stored.gross, round_cents(net)}));
+    }
+    // Reference numbers are positions: the entries after this one move down a number.
+    if (reference < entry_count) {
+        const auto n = [](long long v) { return common::basic_str(static_cast<double>(v)); };
+        kit.print_at(19, 1,
+                     reference + 1 == entry_count
+                         ? "    ENTRY #" + n(entry_count) + " WILL BECOME #" + n(reference)
+                         : "    ENTRIES #" + n(reference + 1) + " TO #" + n(entry_count) +
+                               " WILL BECOME #" + n(reference) + " TO #" + n(entry_count - 1));
+    }
+    kit.print_centred(21, "DELETE THIS ENTRY (Y/N)? ");
+    kit.show_cursor(false);
+    kit.blinking_block(kit.roles.normal_fg + platform::kBlink, kit.roles.normal_bg);
+    kit.normal();
+    for (;;) {
+        kit.wait_key();
+        const std::string& key = kit.last_key;
+        if (key == "Y" || key == "y") return true;
+        if (key.empty() || key == "N" || key == "n" || key == platform::keys::kEsc ||
+            key == platform::keys::kF4)
+            return false;
+        kit.beep();
+    }
+}
+
 common::Outcome reference_prompt(common::Kit& kit, MainState& state, int mode) {
     const platform::Disk& disk = kit.disk();
     const common::CommonBlock& block = kit.block();
@@ -331,7 +396,8 @@ common::Outcome reference_prompt(common::Kit& kit, MainState& state, int mode) {
         if (!kit.trap(employee.status())) continue;
 
         if (mode == kDeleteMode) {
-            delete_entry(kit, state, reference, *entry, *employee);
+            if (deletion_confirmed(kit, reference, entry_count, *entry, *employee))
+                delete_entry(kit, state, reference, *entry, *employee);
             continue;
         }
         if (*employee == 0) {

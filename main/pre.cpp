@@ -86,7 +86,11 @@ bool accept_prepaid(common::FormEditor& form, MainState& state, payroll::Prepaid
         form.fail_field(kAltFrequencyField, kNoFrequency);
         return false;
     }
-    if (pay.net_pay < 0) return refuse(form, kNegativeNet);
+    if (pay.net_pay < 0) {
+        // Edited again from field 1, whichever field F7 was pressed in.
+        form.fail_field(1, kNegativeNet);
+        return false;
+    }
     // Words cover hundreds of thousands only: such a check must not print.
     if (!payroll::amount_fits_check(pay.net_pay))
         return refuse(form, payroll::kAmountTooLargeMessage);
@@ -198,7 +202,7 @@ void prepay_one(common::Kit& kit, MainState& state) {
             // now, or by the next start when even that cannot be written.
             (void)common::record_void_form(kit.disk(), block, mark, kit.clock().now().date_text());
             if (!kit.trap(recorded)) {
-                form.show_message(recorded.context().substr(0, 78));
+                form.show_message(recorded.context());
                 kit.wait_key();
             }
             return;

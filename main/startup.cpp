@@ -15,7 +15,7 @@
 #include "main/main_program.h"
 #include "payroll/posting.h"
 #include "platform/cp437.h"
-#include "platform/printer.h"
+#include "platform/printout.h"
 
 namespace taly {
 

@@ -10,9 +10,10 @@
 #include "common/form_editor.h"
 #include "common/money.h"
 #include "common/names.h"
-#include "common/report_writer.h"
+#include "common/printing.h"
 #include "maintenance/amendrun.h"
-#include "platform/printer.h"
+#include "platform/page.h"
+#include "platform/printout.h"
 
 namespace amendrun {
 
@@ -31,8 +32,6 @@ constexpr std::array<common::FieldDef, 6> kPeriodForm = {{
     {11, 31, 2, FieldKind::kDay},
     {11, 34, 4, FieldKind::kYear},
 }};
-
-using platform::is_printer_error;
 
 // F7 with valid dates: true; F4: false.
 bool ask_period(common::FormEditor& form) {
@@ -68,23 +67,22 @@ std::string date_text(const common::FormEditor& form, int first) {
 // The register printer as its device text names it: a serial line without waiting for
 // clear-to-send and with a line feed after each carriage return, a parallel port 140 wide, or a
 // file. The two characters 0 test that it is ready, again after each off-line prompt.
-platform::PrinterChannel open_register_printer(common::Kit& kit) {
+platform::Printout open_register_printer(common::Kit& kit) {
     // A serial line has a 140-character buffer, which sets no line width.
-    platform::PrinterChannel printer =
+    platform::Printout printer =
         common::open_printer(kit, kit.block().register_printer, "TIME-CARD-LABELS", kParallelWidth);
     if (!printer.is_open()) return printer;
-    for (;;) {
-        kit.error_code = 0;
-        if (kit.trap(printer.print(std::string(2, '\0')))) break;
-        if (!is_printer_error(kit.error_code)) break;
-    }
+    platform::Page ready;
+    ready.codes(std::string(2, '\0'));
+    ready.hold_first = true;
+    common::print_page(kit, printer, ready);
     return printer;
 }
 
-void print_label(common::Kit& kit, platform::PrinterChannel& printer,
+void print_label(common::Kit& kit, platform::Printout& printer,
                  const std::vector<std::string>& lines) {
     // A line that fails is lost after the off-line prompt; printing goes on with the next.
-    for (const std::string& line : lines) kit.trap(printer.print_line(line));
+    common::print_page(kit, printer, platform::Page::of_lines(lines));
 }
 
 bool labels_aligned(common::Kit& kit) {
@@ -141,7 +139,7 @@ common::Outcome time_card_labels(common::Kit& kit) {
     platform::Result<common::CounterRecord> counters =
         common::read_counters(kit.disk(), kit.block(), common::counters::kEmployees);
     const long long employee_count = kit.trap(counters.status()) ? counters->count() : 0;
-    platform::PrinterChannel printer = open_register_printer(kit);
+    platform::Printout printer = open_register_printer(kit);
     if (!printer.is_open()) return hand_back(stays);
 
     // A count beyond the end of .EMP stops there: a record never written is no employee.

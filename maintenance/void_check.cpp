@@ -1,5 +1,7 @@
-// Function 4, "Void a check": the operator names a check by its voucher number, sees its
-// register record and confirms; the check is marked void in .CHK, a reversal entry carrying
+// Function 4, "Void a check": the operator names a check by its check number as printed (five
+// digits) or by its voucher number (fewer), sees its register record and confirms; a check
+// number that several register records carry (numbers start again in a new year) is chosen
+// from a list of them; the check is marked void in .CHK, a reversal entry carrying
 // all its figures is appended to .PRE, and the check is taken out of the year's figures at
 // once: its posting is reversed in the employee's .YTD and .BAK records (every amount of the
 // register record, and the FUTA and SUI wages and the weeks its companion record says it
@@ -13,11 +15,15 @@
 // refuse the void (a figure too wide for its entry field, a .PRE count that cannot grow, a
 // year-to-date total that would not fit, the employee no longer on file) is tested before the
 // first write. A void taken back by a crash and done again reverses once: it is one group.
+#include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "common/companion.h"
 #include "common/counters.h"
 #include "common/emp.h"
+#include "common/emp_layout.h"
 #include "common/form_editor.h"
 #include "common/money.h"
 #include "common/names.h"
@@ -27,6 +33,7 @@
 #include "common/record_io.h"
 #include "common/write_group.h"
 #include "maintenance/amendrun.h"
+#include "platform/keys.h"
 
 namespace amendrun {
 
@@ -39,6 +46,7 @@ constexpr std::array<common::FieldDef, 1> kVoucherForm = {{
     {10, 57, 9, common::FieldKind::kNumber},
 }};
 
+constexpr std::string_view kFunctionKeys = "F7: Process Data  F4: Abandon Entry";
 constexpr std::string_view kInvalidNumber = "INVALID CHECK NUMBER";
 constexpr std::string_view kAlreadyVoid = "THIS CHECK HAS ALREADY BEEN VOIDED";
 constexpr std::string_view kTooLarge = "AMOUNTS TOO LARGE FOR THE VOID ENTRY - CHECK NOT VOIDED";
@@ -49,13 +57,16 @@ constexpr std::string_view kNotOnFile = "THE EMPLOYEE IS NOT ON FILE - CHECK NOT
 constexpr std::string_view kYtdTooLarge =
     "YEAR-TO-DATE TOTALS CANNOT TAKE THE CHECK BACK - CHECK NOT VOIDED";
 
-// Screen, register count and a blank voucher field.
+// Screen, register count and a blank number field.
 long long draw_screen(common::Kit& kit, common::FormEditor& form) {
     kit.cls();
     kit.title_box("      VOID A CHECK       ");
-    kit.function_keys("F7: Process Data  F4: Abandon Entry");
+    kit.function_keys(kFunctionKeys);
     kit.normal();
-    kit.print_at(10, 1, "Enter the voucher number of the check you wish to void: ");
+    kit.print_at(10, 1, "Enter the check number or the voucher number to void:   ");
+    kit.print_at(12, 1,
+                 "     A number of 5 digits (01004) is the check number printed on the check,");
+    kit.print_at(13, 1, "     a shorter one (4) the voucher number of its check register record.");
     platform::Result<common::CounterRecord> counters =
         common::read_counters(kit.disk(), kit.block(), common::counters::kRegister);
     const long long register_count = kit.trap(counters.status()) ? counters->count() : 0;
@@ -82,6 +93,125 @@ void show_check(common::Kit& kit, const common::Record& check) {
             {check.single(chk::gross), check.single(chk::federal_tax), check.single(chk::fica),
              check.single(chk::state_tax), check.single(chk::sdi), check.single(chk::tips),
              check.single(chk::meals), deductions, check.single(chk::net_pay)}));
+}
+
+// --- finding the check -----------------------------------------------------------------------
+
+// Five digits: a check number as printed; anything shorter (or longer) is a voucher number.
+bool is_check_number(std::string_view typed) {
+    return typed.size() == 5 &&
+           std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+struct Carrier {
+    std::int64_t voucher = 0;
+    common::Record check;
+};
+
+// Every register record (vouchers 1 to the counter) that carries the check number.
+std::vector<Carrier> records_carrying(common::Kit& kit, long long register_count,
+                                      std::string_view number) {
+    std::vector<Carrier> found;
+    platform::Result<common::RecordCursor> cursor = common::RecordCursor::open(
+        kit.disk(), kit.block(), common::ext::kChecks, common::chk::layout());
+    if (!kit.trap(cursor.status())) return found;
+    const std::int64_t last = std::min<std::int64_t>(register_count, cursor->count());
+    for (std::int64_t voucher = 1; voucher <= last; ++voucher) {
+        platform::Result<common::Record> check = cursor->read(voucher);
+        if (!kit.trap(check.status())) continue;
+        if (check->text(common::chk::check_number) == number)
+            found.push_back({voucher, std::move(*check)});
+    }
+    return found;
+}
+
+// One line of the list of the records carrying a check number: voucher, date, employee, net.
+std::string carrier_line(common::Kit& kit, const Carrier& carrier) {
+    namespace chk = common::chk;
+    const std::string number(carrier.check.text(chk::employee_number));
+    std::string name;
+    platform::Result<std::int64_t> record =
+        common::find_emp_record(kit.disk(), kit.block(), common::basic_val(number));
+    if (kit.trap(record.status()) && *record > 0) {
+        platform::Result<common::Record> employee =
+            common::read_employee(kit.disk(), kit.block(), *record, common::ext::kEmployees);
+        if (kit.trap(employee.status()))
+            name = common::rtrim(employee->text(common::emp::first_name)) + " " +
+                   common::rtrim(employee->text(common::emp::last_name));
+    }
+    name.resize(30, ' ');
+    std::string line = common::print_using("    ######", {static_cast<double>(carrier.voucher)}) +
+                       "    " + std::string(carrier.check.text(chk::check_date)) + "    " + number +
+                       " " + name +
+                       common::print_using(" ######.##", {carrier.check.single(chk::net_pay)}) +
+                       (chk::is_void(carrier.check) ? " VOID" : "     ");
+    line.resize(79, ' ');
+    return line;
+}
+
+constexpr int kListTop = 15;
+constexpr int kListRows = 7;
+
+// The records that carry one check number, one to a line, and a lightbar over them: Up and
+// Down move (PgUp and PgDn a page), Enter chooses, F4 or Esc abandons. The voucher chosen, or
+// nullopt.
+std::optional<std::int64_t> choose_carrier(common::Kit& kit, std::string_view number,
+                                           const std::vector<Carrier>& carriers) {
+    std::vector<std::string> lines;
+    lines.reserve(carriers.size());
+    for (const Carrier& c : carriers) lines.push_back(carrier_line(kit, c));
+    const int count = static_cast<int>(lines.size());
+    kit.normal();
+    for (int row = 12; row <= 22; ++row) kit.print_at(row, 1, std::string(80, ' '));
+    kit.print_at(12, 1,
+                 "    CHECK " + std::string(number) + " IS ON " + std::to_string(count) +
+                     " REGISTER RECORDS - CHOOSE THE ONE TO VOID:");
+    kit.print_at(14, 1, "   VOUCHER    DATE        EMPLOYEE                              NET PAY");
+    kit.function_keys("\x18\x19: Choose   Enter: This Check   F4: Abandon");
+    kit.show_cursor(false);
+    int current = 0, top = 0;
+    for (;;) {
+        top = std::clamp(top, std::max(0, current - kListRows + 1), current);
+        for (int i = 0; i < kListRows; ++i) {
+            const int shown = top + i;
+            if (shown == current)
+                kit.highlight();
+            else
+                kit.normal();
+            kit.print_at(
+                kListTop + i, 1,
+                shown < count ? lines[static_cast<std::size_t>(shown)] : std::string(79, ' '));
+        }
+        kit.normal();
+        kit.print_at(kListTop + kListRows, 1,
+                     count > kListRows ? "    (" + std::to_string(current + 1) + " OF " +
+                                             std::to_string(count) + ")      "
+                                       : std::string(20, ' '));
+        kit.wait_key();
+        const std::string& key = kit.last_key;
+        if (key == platform::keys::kEnter) break;
+        if (key.empty() || key == platform::keys::kF4 || key == platform::keys::kEsc) {
+            current = -1;
+            break;
+        }
+        if (key == platform::keys::kDown || key == platform::keys::kRight)
+            current = (current + 1) % count;
+        else if (key == platform::keys::kUp || key == platform::keys::kLeft)
+            current = (current + count - 1) % count;
+        else if (key == platform::keys::kPgDn)
+            current = std::min(count - 1, current + kListRows);
+        else if (key == platform::keys::kPgUp)
+            current = std::max(0, current - kListRows);
+        else
+            kit.beep();
+    }
+    kit.normal();
+    for (int row = 12; row <= 22; ++row) kit.print_at(row, 1, std::string(80, ' '));
+    kit.print_at(25, 1, std::string(79, ' '));
+    kit.function_keys(kFunctionKeys);
+    kit.normal();
+    if (current < 0) return std::nullopt;
+    return carriers[static_cast<std::size_t>(current)].voucher;
 }
 
 // The Y/N question; true for "y" or "Y".
@@ -277,12 +407,34 @@ common::Outcome void_check(common::Kit& kit) {
         form.go_to_field(1);
         if (form.edit() == common::FormResult::kAbandon) return hand_back(stays);
 
-        const double typed = common::basic_val(form.value(1));
-        if (typed < 1 || typed > static_cast<double>(register_count)) {
-            pending = std::string(kInvalidNumber);
-            continue;
+        const std::string typed_text(form.value(1));
+        const std::string number = common::rtrim(
+            typed_text.substr(std::min(typed_text.size(), typed_text.find_first_not_of(' '))));
+        std::int64_t voucher = 0;
+        if (is_check_number(number)) {
+            const std::vector<Carrier> carriers = records_carrying(kit, register_count, number);
+            if (carriers.empty()) {
+                pending = "NO CHECK " + number + " IN THE CHECK REGISTER";
+                continue;
+            }
+            if (carriers.size() == 1) {
+                voucher = carriers.front().voucher;
+            } else {
+                std::optional<std::int64_t> chosen = choose_carrier(kit, number, carriers);
+                if (!chosen) {
+                    register_count = draw_screen(kit, form);
+                    continue;
+                }
+                voucher = *chosen;
+            }
+        } else {
+            const double typed = common::basic_val(typed_text);
+            if (typed < 1 || typed > static_cast<double>(register_count)) {
+                pending = std::string(kInvalidNumber);
+                continue;
+            }
+            voucher = common::whole_number(typed);
         }
-        const std::int64_t voucher = common::whole_number(typed);
         // A number the counter allows but the register never received is no check either.
         platform::Result<std::int64_t> held = common::data_record_count(
             kit.disk(), kit.block(), common::ext::kChecks, common::chk::layout().length());
@@ -303,14 +455,16 @@ common::Outcome void_check(common::Kit& kit) {
 
         show_check(kit, *read);
         if (confirmed(kit)) {
-            const std::string typed_text(form.value(1));
+            const std::string voided(read->text(common::chk::check_number));
             std::string refused = void_the_check(kit, voucher, *read);
             register_count = draw_screen(kit, form);
             if (!refused.empty()) {
-                // The check stays as it was; the voucher number stays for another try.
+                // The check stays as it was; the number typed stays for another try.
                 form.set_value(1, typed_text);
                 form.show_field(1);
                 pending = refused;
+            } else {
+                pending = "CHECK " + voided + " VOIDED";
             }
         } else {
             register_count = draw_screen(kit, form);

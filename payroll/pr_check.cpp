@@ -10,7 +10,7 @@
 #include "common/emp_layout.h"
 #include "common/money.h"
 #include "common/print_mask.h"
-#include "common/report_writer.h"
+#include "common/printing.h"
 #include "platform/keys.h"
 
 namespace payroll {
@@ -151,7 +151,7 @@ PaidRates rates_as_paid(const common::entry::Texts& entry, const common::Record&
             rate(temp_rate_2, perm_rate_2, emp::pay_rate_2)};
 }
 
-PrintedPage stub_page(const common::CommonBlock& block, const CheckFigures& figures) {
+platform::Page stub_page(const common::CommonBlock& block, const CheckFigures& figures) {
     const PayResult& pay = figures.pay;
     const common::entry::Texts& entry = figures.entry;
     const common::Record& y = figures.ytd;
@@ -161,9 +161,7 @@ PrintedPage stub_page(const common::CommonBlock& block, const CheckFigures& figu
     const double meals = entry_number(entry, common::entry::meals);
     const char* kind = entry[vac_term_flag].starts_with('V') ? "VAC" : "REG";
 
-    PrintedPage page;
-    page.hold_first_line = true;
-    std::vector<std::string>& l = page.lines;
+    std::vector<std::string> l;
     l.emplace_back();
     l.push_back(owners_blank(block.owners) ? block.company_name
                                            : block.owners + spaces(6) + block.company_name);
@@ -209,15 +207,15 @@ PrintedPage stub_page(const common::CommonBlock& block, const CheckFigures& figu
     l.push_back(indent + description(names[3]) +
                 print_using("  ######.##                NOT  NEGOTIABLE", {pay.pay_deduction[3]}));
     l.emplace_back();
+    platform::Page page = platform::Page::of_lines(l);
+    page.hold_first = true;
     return page;
 }
 
-PrintedPage check_page(const common::CommonBlock& block, const CheckFigures& figures) {
+platform::Page check_page(const common::CommonBlock& block, const CheckFigures& figures) {
     const common::Record& employee = figures.employee;
     const double net = figures.pay.net_pay;
-    PrintedPage page;
-    std::vector<std::string>& l = page.lines;
-    l.resize(10);
+    std::vector<std::string> l(10);
     l.push_back(spaces(40) + block.period_from + spaces(10) + print_using("**$#######.##", {net}));
     l.emplace_back();
     l.push_back("    " + amount_in_words(net) +
@@ -228,12 +226,11 @@ PrintedPage check_page(const common::CommonBlock& block, const CheckFigures& fig
     l.push_back("    " + common::rtrim(employee.text(emp::city)) + ", " +
                 field_text(employee, emp::state) + "  " + field_text(employee, emp::zip_code));
     l.resize(kPageLines);
-    return page;
+    return platform::Page::of_lines(l);
 }
 
-PrintedPage alignment_page(std::string_view stub_mode) {
-    PrintedPage page;
-    std::vector<std::string>& l = page.lines;
+platform::Page alignment_page(std::string_view stub_mode) {
+    std::vector<std::string> l;
     l.emplace_back();
     l.emplace_back(kAlignmentStubLine);
     l.resize(kPageLines);
@@ -243,27 +240,18 @@ PrintedPage alignment_page(std::string_view stub_mode) {
         l.emplace_back(kAlignmentCheckLine);
         l.resize(2 * kPageLines);
     }
-    return page;
+    return platform::Page::of_lines(l);
 }
 
-CheckPrintOutcome CheckPrinter::send(common::Kit& kit, const PrintedPage& page) {
-    for (std::size_t i = 0; i < page.lines.size(); ++i) {
-        if (i == 0 && page.hold_first_line) {
-            do {
-                kit.error_code = 0;
-                platform::Status status = channel_.print_line(page.lines[i]);
-                if (!status && printer_failed(kit, status)) return CheckPrintOutcome::kAbandoned;
-            } while (kit.error_code != 0);
-            continue;
-        }
-        platform::Status status = channel_.print_line(page.lines[i]);
-        if (!status && printer_failed(kit, status)) return CheckPrintOutcome::kAbandoned;
-    }
-    return CheckPrintOutcome::kPrinted;
+CheckPrintOutcome CheckPrinter::send(common::Kit& kit, const platform::Page& page) {
+    const common::PageSent sent = common::print_page(
+        kit, printout_, page, [&](const platform::Status& s) { return printer_failed(kit, s); });
+    return sent == common::PageSent::kAbandoned ? CheckPrintOutcome::kAbandoned
+                                                : CheckPrintOutcome::kPrinted;
 }
 
 CheckPrintOutcome CheckPrinter::close(common::Kit& kit) {
-    platform::Status status = channel_.close();
+    platform::Status status = printout_.close();
     if (!status && printer_failed(kit, status)) return CheckPrintOutcome::kAbandoned;
     return CheckPrintOutcome::kPrinted;
 }
@@ -271,29 +259,29 @@ CheckPrintOutcome CheckPrinter::close(common::Kit& kit) {
 CheckPrinter open_check_printer(common::Kit& kit) {
     // Files and serial ports (a 90-byte buffer sets no width): no line breaking. The PDF's
     // pages are the continuous forms: a stub above a check.
-    platform::PrinterChannel channel =
+    platform::Printout printout =
         common::open_printer(kit, kit.block().check_printer, "CHECKS", 90, 0, 2 * kPageLines);
-    if (!channel.is_open()) return CheckPrinter{};
-    return CheckPrinter(std::move(channel));
+    if (!printout.is_open()) return CheckPrinter{};
+    return CheckPrinter(std::move(printout));
 }
 
 CheckPrinter open_check_pdf(common::Kit& kit, std::string_view report) {
     platform::PrintJob job{std::string(report), kit.block().condensed_print,
                            kit.block().normal_print, 2 * kPageLines, &kit.clock()};
     job.pdf_only = true;
-    platform::Result<platform::PrinterChannel> opened =
-        platform::PrinterChannel::open(kit.disk(), kit.block().check_printer, 90, job);
+    platform::Result<platform::Printout> opened =
+        platform::Printout::open(kit.disk(), kit.block().check_printer, 90, job);
     if (!kit.trap(opened.status()) || opened->pdf_path().empty()) return CheckPrinter{};
     return CheckPrinter(std::move(*opened));
 }
 
-PrintedPage copy_of(PrintedPage page, std::string_view check_number, bool is_check) {
+platform::Page copy_of(platform::Page page, std::string_view check_number, bool is_check) {
     constexpr std::size_t kWordsLine = 12;
-    if (!page.lines.empty())
-        page.lines[0] = "COPY OF CHECK " + std::string(check_number) +
-                        ", PRINTED ON PAPER BEFORE - NOT NEGOTIABLE";
-    if (is_check && page.lines.size() > kWordsLine)
-        page.lines[kWordsLine] = "    COPY - NOT NEGOTIABLE";
+    if (!page.statements.empty())
+        page.set_line(0, "COPY OF CHECK " + std::string(check_number) +
+                             ", PRINTED ON PAPER BEFORE - NOT NEGOTIABLE");
+    if (is_check && page.statements.size() > kWordsLine)
+        page.set_line(kWordsLine, "    COPY - NOT NEGOTIABLE");
     return page;
 }
 

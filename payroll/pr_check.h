@@ -1,10 +1,10 @@
 // PR_CHECK: the stub and check of a pre-paid or termination check on the check printer, the
 // alignment loop before it, and the amount in words.
 //
-// Every printout here is a page: its lines as text, without line ends, built in one place
-// (stub_page, check_page, alignment_page) and sent by one function (CheckPrinter::send), which
-// adds the CR LF of each line and turns printer failures into the off-line prompt. The check
-// printer's channel writes the PDF twin of the same pages (forms of a stub above a check).
+// Every printout here is a page (platform/page.h), built in one place (stub_page, check_page,
+// alignment_page) and sent by one function (CheckPrinter::send), which turns printer failures
+// into the off-line prompt. The check printer's printout makes the PDF of the same pages (forms
+// of a stub above a check).
 //
 // The way out of a printer that cannot be brought back: at every off-line prompt while a check
 // is printed (alignment forms, stub, check, closing the printer) row 25 offers F4. F4 abandons
@@ -23,7 +23,8 @@
 #include "common/layout.h"
 #include "common/payroll_records.h"
 #include "payroll/calculate_pay.h"
-#include "platform/printer.h"
+#include "platform/page.h"
+#include "platform/printout.h"
 
 namespace payroll {
 
@@ -46,19 +47,14 @@ struct CheckFigures {
     PaidRates rates;
 };
 
-// One printout: its lines without line ends.
-struct PrintedPage {
-    std::vector<std::string> lines;
-    // The stub's first line: printed again until it goes out, so the stub waits for the printer.
-    bool hold_first_line = false;
-};
-
 // The pages, built from the block's company names, address, city, deduction names, period_from
-// (the check date), period_to, check_number and stub_mode.
-PrintedPage stub_page(const common::CommonBlock& block, const CheckFigures& figures);
-PrintedPage check_page(const common::CommonBlock& block, const CheckFigures& figures);
+// (the check date), period_to, check_number and stub_mode: 21 lines each. The stub holds its
+// first line (Page::hold_first): printed again until it goes out, so the stub waits for the
+// printer.
+platform::Page stub_page(const common::CommonBlock& block, const CheckFigures& figures);
+platform::Page check_page(const common::CommonBlock& block, const CheckFigures& figures);
 // The stub's 21 lines of the alignment form and, with stub_mode "C", the check's 21 (VOID).
-PrintedPage alignment_page(std::string_view stub_mode);
+platform::Page alignment_page(std::string_view stub_mode);
 
 enum class CheckPrintOutcome {
     kPrinted,    // stub (and check) sent and the printer closed
@@ -67,28 +63,28 @@ enum class CheckPrintOutcome {
     kRefused,    // the amount cannot be written on a check (amount_fits_check); nothing printed
 };
 
-// The check printer's channel.
+// The check printer's printout.
 class CheckPrinter {
   public:
     CheckPrinter() = default;
-    explicit CheckPrinter(platform::PrinterChannel channel) : channel_(std::move(channel)) {}
+    explicit CheckPrinter(platform::Printout printout) : printout_(std::move(printout)) {}
 
-    bool is_open() const { return channel_.is_open(); }
+    bool is_open() const { return printout_.is_open(); }
     // The PDF is the printer's paper (a `pdf:` device).
-    bool pdf_is_device() const { return channel_.pdf_is_device(); }
+    bool pdf_is_device() const { return printout_.pdf_is_device(); }
     // The PDF this printout makes ("" without one).
-    std::string pdf_path() const { return channel_.pdf_path(); }
-    // Sends the page line by line, each line one print statement with CR LF. A printer failure
-    // shows the off-line prompt (kit.trap) with F4 offered on row 25; any other key goes on with
-    // the next line, the failed one lost, except a held first line, which is printed again
-    // until it goes out. Any other error ends the program through the trap. Returns kAbandoned
-    // (the rest of the page unsent) when the operator pressed F4, else kPrinted.
-    CheckPrintOutcome send(common::Kit& kit, const PrintedPage& page);
-    // Closes the channel; a failure (a print command that failed) offers F4 as send does.
+    std::string pdf_path() const { return printout_.pdf_path(); }
+    // Sends the page line by line (common::print_page). A printer failure shows the off-line
+    // prompt (kit.trap) with F4 offered on row 25; any other key goes on with the next line, the
+    // failed one lost, except a held first line, which is printed again until it goes out. Any
+    // other error goes through the trap and gives the check up. Returns kAbandoned (the rest of
+    // the page unsent) when the check was given up, else kPrinted.
+    CheckPrintOutcome send(common::Kit& kit, const platform::Page& page);
+    // Closes the printout; a failure (a print command that failed) offers F4 as send does.
     CheckPrintOutcome close(common::Kit& kit);
 
   private:
-    platform::PrinterChannel channel_;
+    platform::Printout printout_;
 };
 
 // Opens `check_printer` of the block: "COM..." with "CS,LF" appended (the serial port then
@@ -104,7 +100,7 @@ CheckPrinter open_check_pdf(common::Kit& kit, std::string_view report);
 // A page made again of a form already on paper, marked so on its first line ("COPY OF CHECK
 // 01237, PRINTED ON PAPER BEFORE - NOT NEGOTIABLE"); on a check the amount in words gives way
 // to "COPY - NOT NEGOTIABLE", so that the copy can never be cashed.
-PrintedPage copy_of(PrintedPage page, std::string_view check_number, bool is_check);
+platform::Page copy_of(platform::Page page, std::string_view check_number, bool is_check);
 
 // One stub (register_count raised by one, as the stub counts the check in the register) and
 // one check.

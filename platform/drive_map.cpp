@@ -161,6 +161,7 @@ DriveMap DriveMap::from_environment() {
         if (const char* folder = std::getenv(name.c_str()); folder != nullptr && *folder)
             map.set_drive(letter, folder);
     }
+    map.printers_ = PrinterSettings::from_environment();
     return map;
 }
 

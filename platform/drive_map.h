@@ -1,7 +1,8 @@
 // DOS drives on the host. A drive letter maps to a host folder: KORVALDEN_DRIVE_<letter> when
 // set, else $KORVALDEN_MACHINE/<letter> when that folder exists (the machine folder defaults to
 // $HOME/.korvalden). DOS names are matched case-insensitively; names that do not exist yet are
-// created in capitals. A path may never climb above its drive root.
+// created in capitals. A path may never climb above its drive root. The DOS devices, the
+// printers LPT1: to COM2:, map to the host as their settings say (platform/printer_settings.h).
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/printer_settings.h"
 #include "platform/status.h"
 
 namespace platform {
@@ -27,13 +29,17 @@ struct DosPath {
 
 class DriveMap {
   public:
-    // Reads KORVALDEN_MACHINE and every KORVALDEN_DRIVE_<letter> from the environment.
+    // Reads KORVALDEN_MACHINE, every KORVALDEN_DRIVE_<letter> and the printers' settings
+    // (PrinterSettings::from_environment) from the environment.
     static DriveMap from_environment();
 
     DriveMap() = default;
     void set_machine(std::string host_folder) { machine_ = std::move(host_folder); }
     void set_drive(char letter, std::string host_folder);
     const std::string& machine() const { return machine_; }
+    // Where the printer devices print (without settings: the machine's PRINTER and PDF folders).
+    void set_printers(PrinterSettings printers) { printers_ = std::move(printers); }
+    const PrinterSettings& printers() const { return printers_; }
 
     // Host folder of a drive root. 76 when the drive is not mapped at all, 68 when it is mapped
     // but its folder is missing.
@@ -51,6 +57,7 @@ class DriveMap {
   private:
     std::string machine_;
     std::array<std::string, 26> explicit_{};
+    PrinterSettings printers_;
 };
 
 // Finds the entry of `folder` whose name equals `name` ignoring ASCII case. When the host holds

@@ -10,9 +10,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include "platform/test_hooks.h"
 
@@ -101,8 +103,11 @@ Status outside_drive(std::string_view dos) {
 // Replaces `host_path` by `bytes` through a temporary file in the same folder and a rename. The
 // temporary file is made afresh under a name no one can foresee, never through a link, and is
 // gone again when anything fails. The file keeps the permission bits of the one it replaces.
-Status replace_file(const std::string& host_path, std::string_view bytes, std::string_view dos,
-                    const std::string& base) {
+// Replaces a file through a temporary file made afresh beside it: `write` fills the temporary
+// (true when every byte went), which is forced to the disk and renamed over the file, so a
+// failure (a full disk) leaves the file as it was.
+Status replace_file_with(const std::string& host_path, std::string_view dos,
+                         const std::string& base, const std::function<bool(int fd)>& write) {
     std::string folder = folder_of(host_path);
     std::string temp;
     int fd = -1;
@@ -121,7 +126,7 @@ Status replace_file(const std::string& host_path, std::string_view bytes, std::s
     struct stat old {};
     if (::stat(host_path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
-    if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
+    if (!write(fd) || ::fsync(fd) != 0) {
         int saved = errno;
         ::close(fd);
         ::unlink(temp.c_str());
@@ -138,6 +143,11 @@ Status replace_file(const std::string& host_path, std::string_view bytes, std::s
         ::close(dir);
     }
     return Status::ok();
+}
+
+Status replace_file(const std::string& host_path, std::string_view bytes, std::string_view dos,
+                    const std::string& base) {
+    return replace_file_with(host_path, dos, base, [&](int fd) { return write_all(fd, bytes); });
 }
 
 // Byte offset of record n, or nothing when n is below 1 or the offset would not fit.
@@ -486,11 +496,25 @@ Status HostDisk::copy(std::string_view from, std::string_view to) const {
         }
         target = inside;
     }
-    std::string bytes;
-    Status read = read_all(fd, bytes, -1, source.dos);
+    // A block at a time: a large master never has to fit in memory.
+    int read_error = 0;
+    Status status = replace_file_with(target.host, target.dos, target.base, [&](int out) {
+        std::vector<char> block(64 * 1024);
+        for (;;) {
+            const ssize_t n = ::read(fd, block.data(), block.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                read_error = errno;
+                return false;
+            }
+            if (n == 0) return true;
+            if (!write_all(out, std::string_view(block.data(), static_cast<std::size_t>(n))))
+                return false;
+        }
+    });
     ::close(fd);
-    if (!read) return read;
-    Status status = replace_file(target.host, bytes, target.dos, target.base);
+    if (read_error != 0)
+        return status_from_errno(read_error, errno_context("cannot read", source.dos));
     // A copied program stays runnable.
     if (struct stat copied{};
         status.is_ok() && (st.st_mode & 0111) != 0 && ::stat(target.host.c_str(), &copied) == 0)

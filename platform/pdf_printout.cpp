@@ -43,13 +43,10 @@ struct PageLine {
 
 }  // namespace
 
-PaperSize paper_size_of(std::string_view setting) {
-    std::string upper = to_upper_ascii(setting);
-    return upper == "A4" ? PaperSize::kA4 : PaperSize::kLetter;
-}
-
 struct PdfPrintout::State {
+    explicit State(PdfLayout with) : layout(std::move(with)), breaker(layout.width) {}
     PdfLayout layout;
+    LineBreaker breaker;      // the printer's width
     std::string confined_to;  // the folder the file must lie in; empty: anywhere
     double width = 612;
     double height = 792;
@@ -96,9 +93,8 @@ cairo_status_t write_to_fd(void* closure, const unsigned char* data, unsigned in
 }  // namespace
 
 PdfPrintout::PdfPrintout(std::string path, PdfLayout layout, std::string confined_to)
-    : path_(std::move(path)), state_(std::make_unique<State>()) {
+    : path_(std::move(path)), state_(std::make_unique<State>(std::move(layout))) {
     State& s = *state_;
-    s.layout = std::move(layout);
     s.confined_to = std::move(confined_to);
     if (s.layout.paper == PaperSize::kA4) {
         s.width = 595.28;
@@ -254,9 +250,13 @@ bool is_prefix(std::string_view prefix, std::string_view of) {
 
 }  // namespace
 
-Status PdfPrintout::write(std::string_view bytes) {
+Status PdfPrintout::print(const Page& page, std::size_t i) {
+    if (!state_->closed) take(state_->breaker.broken(page.statements.at(i)));
+    return Status::ok();
+}
+
+void PdfPrintout::take(std::string_view bytes) {
     State& s = *state_;
-    if (s.closed) return Status::ok();
     for (char c : bytes) {
         s.pending += c;
         for (;;) {
@@ -279,7 +279,6 @@ Status PdfPrintout::write(std::string_view bytes) {
             if (s.pending.empty()) break;
         }
     }
-    return Status::ok();
 }
 
 Status PdfPrintout::close() {

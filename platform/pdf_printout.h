@@ -1,6 +1,7 @@
-// A printout as a PDF: the bytes a printer channel sends, laid out as a dot-matrix printer of
-// 1989 lays them out on paper.
+// A printout as a PDF: a sink of its pages (platform/page.h), each statement's bytes laid out as
+// a dot-matrix printer of 1989 lays them out on paper.
 //
+//   * a line longer than the printer's width goes on in the next line, as the printer breaks it;
 //   * 6 lines per inch, line 1 at the top edge of the page (the form's top), column 1 a quarter
 //     inch from the left edge;
 //   * 10 characters per inch; the condensed string switches to 17.1 per inch (narrower still
@@ -24,24 +25,21 @@
 #include <string>
 #include <string_view>
 
-#include "platform/printer.h"
+#include "platform/page.h"
+#include "platform/printer_settings.h"
 #include "platform/status.h"
 
 namespace platform {
-
-enum class PaperSize { kLetter, kA4 };
 
 struct PdfLayout {
     std::string condensed = "\x0f";  // the printer's condensed string
     std::string normal = "\x12";     // and its normal one
     int form_lines = 0;              // lines of one form; 0: the paper's length
     PaperSize paper = PaperSize::kLetter;
+    int width = 0;  // the printer's characters to a line (0: no line breaking)
 };
 
-// Paper of a setting text: "A4" (any case) is A4, anything else Letter.
-PaperSize paper_size_of(std::string_view setting);
-
-class PdfPrintout : public PrinterSink {
+class PdfPrintout : public PageSink {
   public:
     // The file `path` is made at the first page. Nothing is written before. With
     // `confined_to`, a folder the file must lie in once every link is followed (the machine
@@ -50,9 +48,9 @@ class PdfPrintout : public PrinterSink {
     PdfPrintout(std::string path, PdfLayout layout, std::string confined_to = {});
     ~PdfPrintout() override;
 
-    // Takes the bytes a channel sends. Never fails: a failure to write the file is kept for
+    // Lays out statement `i` of the page. Never fails: a failure to write the file is kept for
     // close() and the rest of the printout is ignored.
-    Status write(std::string_view bytes) override;
+    Status print(const Page& page, std::size_t i) override;
     // The last page out and the file whole. The failure, if any, of the whole PDF.
     Status close() override;
 
@@ -65,6 +63,8 @@ class PdfPrintout : public PrinterSink {
     struct State;  // the page being laid out and the file
 
   private:
+    void take(std::string_view bytes);
+
     std::string path_;
     std::unique_ptr<State> state_;
 };

@@ -4,16 +4,14 @@
 
 namespace qtr {
 
-platform::PrinterChannel open_register_printer(common::Kit& kit, std::string_view report) {
+platform::Printout open_register_printer(common::Kit& kit, std::string_view report) {
     return common::open_printer(kit, kit.block().register_printer, report, 140, 140);
 }
 
-void send_pages(common::Kit& kit, platform::PrinterChannel& channel,
-                const std::vector<Page>& pages) {
-    if (!channel.is_open()) return;
-    common::ReportWriter writer(common::ReportFormat::register_printer(kit.block()));
-    common::PrinterReportSink printer(kit, channel);
-    writer.add_sink(printer);
+void send_pages(common::Kit& kit, platform::Printout& printout,
+                const std::vector<platform::Page>& pages) {
+    if (!printout.is_open()) return;
+    common::ReportWriter writer(common::ReportFormat::register_printer(kit.block()), kit, printout);
     // The status line of the report shows before the printer takes its time.
     kit.refresh(true);
     writer.condensed();
@@ -21,7 +19,7 @@ void send_pages(common::Kit& kit, platform::PrinterChannel& channel,
         kit.refresh();
         writer.page_number = static_cast<int>(p) + 1;
         if (p > 0) writer.form_feed(true);
-        for (const std::string& line : pages[p].lines) writer.line(line);
+        writer.add(pages[p]);
     }
     writer.normal();
     writer.form_feed(false);

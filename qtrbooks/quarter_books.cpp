@@ -95,18 +95,18 @@ struct Printed {
 Printed print_reports(common::Kit& kit, const std::vector<Report>& reports,
                       std::string_view printout) {
     Printed printed;
-    platform::PrinterChannel channel = open_register_printer(kit, printout);
-    printed.printer_opened = channel.is_open();
+    platform::Printout printer = open_register_printer(kit, printout);
+    printed.printer_opened = printer.is_open();
     for (const Report& report : reports) {
         kit.error_code = 0;
         std::string status = "PRINTING " + report.title;
         if (status.size() + 15 <= 78) status += ", PLEASE WAIT...";
         status_line(kit, status.substr(0, 78));
-        send_pages(kit, channel, report.pages);
+        send_pages(kit, printer, report.pages);
         printed.lines_lost = printed.lines_lost || platform::is_printer_error(kit.error_code);
     }
     kit.error_code = 0;
-    if (channel.is_open()) kit.trap(channel.close());
+    if (printer.is_open()) kit.trap(printer.close());
     printed.lines_lost = printed.lines_lost || platform::is_printer_error(kit.error_code);
 
     printed.folder = export_folder(kit.block().data_path);
@@ -244,7 +244,7 @@ common::Outcome quarter_books(common::Kit& kit) {
         return back();
     }
     const std::string today = kit.clock().now().date_text();
-    const ReportContext context{block, today};
+    const ReportContext context{block, today, ledger_mark(kit.disk(), block)};
     std::vector<Report> reports;
     if (function_code == code::kQuarterEnd) {
         platform::Result<Register> checks = read_register(kit.disk(), block);

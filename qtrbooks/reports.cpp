@@ -242,25 +242,27 @@ class Sheet {
             }
             column_heading = {line, std::string(kWidth, '-')};
         }
-        Page page;
+        std::vector<std::string> lines;  // of the page being filled
         auto start_page = [&] {
-            page = Page{heading(static_cast<int>(report.pages.size()) + 1)};
-            page.lines.insert(page.lines.end(), column_heading.begin(), column_heading.end());
+            lines = heading(static_cast<int>(report.pages.size()) + 1);
+            lines.insert(lines.end(), column_heading.begin(), column_heading.end());
+        };
+        auto end_page = [&] {
+            for (std::string& line : lines) line = common::rtrim(line);
+            report.pages.push_back(platform::Page::of_lines(lines));
         };
         start_page();
-        const std::size_t heading_lines = page.lines.size();
+        const std::size_t heading_lines = lines.size();
         for (const auto& group : body_) {
-            if (page.lines.size() > heading_lines &&
+            if (lines.size() > heading_lines &&
                 (group.empty() ||
-                 page.lines.size() + group.size() > static_cast<std::size_t>(kPageLines))) {
-                report.pages.push_back(std::move(page));
+                 lines.size() + group.size() > static_cast<std::size_t>(kPageLines))) {
+                end_page();
                 start_page();
             }
-            page.lines.insert(page.lines.end(), group.begin(), group.end());
+            lines.insert(lines.end(), group.begin(), group.end());
         }
-        report.pages.push_back(std::move(page));
-        for (Page& p : report.pages)
-            for (std::string& line : p.lines) line = common::rtrim(line);
+        end_page();
         return report;
     }
 
@@ -1007,6 +1009,12 @@ Report reconciliation(const Books& books, const Register& reg, int q,
                                std::to_string(q)
                          : "OUT OF BALANCE: " + std::to_string(differences) +
                                " DIFFERENCE(S) NAMED ABOVE");
+    if (!context.ledger_mark.empty()) {
+        sheet.block({""});
+        for (std::string& line : wrapped("LEDGER AT THIS REPORT: " + context.ledger_mark))
+            sheet.block({line});
+        sheet.add_csv({"LEDGER AT THIS REPORT: " + context.ledger_mark});
+    }
     return sheet.finish(q_name(q, "REC"));
 }
 
@@ -1311,6 +1319,11 @@ Report verification_report(const Verification& v, const ReportContext& context) 
         row.push_back(entries);
         sheet.add_csv(row);
     }
+    if (!v.ledger_mark.empty()) {
+        sheet.block({""});
+        lines("LEDGER: " + v.ledger_mark);
+        sheet.add_csv({"LEDGER: " + v.ledger_mark});
+    }
     if (!v.notes.empty()) {
         if (!v.differences.empty()) sheet.block({""});
         sheet.block({"NOT VERIFIED"});
@@ -1320,10 +1333,11 @@ Report verification_report(const Verification& v, const ReportContext& context) 
         sheet.add_csv({"NOTE: " + note});
     }
     sheet.block({""});
-    const std::string conclusion = v.in_balance()
-                                       ? "IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER"
-                                       : "OUT OF BALANCE: " + std::to_string(v.differences.size()) +
-                                             " DIFFERENCE(S) NAMED ABOVE";
+    const std::string conclusion =
+        v.in_balance() ? "IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER" +
+                             std::string(v.ledger_mark.empty() ? "" : " AND THE LEDGER")
+                       : "OUT OF BALANCE: " + std::to_string(v.differences.size()) +
+                             " DIFFERENCE(S) NAMED ABOVE";
     lines(conclusion);
     sheet.add_csv({conclusion});
     return sheet.finish("VERIFY.CSV");
@@ -1343,7 +1357,8 @@ std::vector<std::string> verification_summary(const Verification& v, std::size_t
         lines.push_back(text);
         return lines;
     }
-    lines.push_back(v.in_balance() ? "IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER"
+    lines.push_back(v.in_balance() ? "IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER" +
+                                         std::string(v.ledger_mark.empty() ? "" : " AND THE LEDGER")
                                    : "OUT OF BALANCE: " + std::to_string(v.differences.size()) +
                                          " DIFFERENCE(S), ALL ON THE PRINTOUT");
     lines.push_back("CHECKS READ: " + std::to_string(v.checks) + " (" + std::to_string(v.voided) +

@@ -1,6 +1,7 @@
-// QTRBOOKS reports as text: each report is its printed pages (132 columns, lines without line
-// ends) and its CSV export, both built here from the books alone, so that they can be compared
-// byte for byte. Printing and writing the files is print_pages.h and the screen's business.
+// QTRBOOKS reports as text: each report is its printed pages (platform/page.h: lines of 132
+// columns) and its CSV export, both built here from the books alone, so that they can be
+// compared byte for byte. Printing and writing the files is print_pages.h and the screen's
+// business.
 //
 // Every table's totals are the sums of the column as printed; an employee whose quarter
 // columns do not add up to the year column gets a warning line naming the employee, the group
@@ -12,19 +13,16 @@
 #include <vector>
 
 #include "common/common_block.h"
+#include "platform/page.h"
 #include "qtrbooks/books.h"
 #include "qtrbooks/register.h"
 #include "qtrbooks/verify.h"
 
 namespace qtr {
 
-struct Page {
-    std::vector<std::string> lines;
-};
-
 struct Report {
     std::string title;  // "QUARTERLY EARNINGS REGISTER"
-    std::vector<Page> pages;
+    std::vector<platform::Page> pages;
     std::string csv_name;  // "Q1REG.CSV"
     std::string csv;       // RFC 4180: CR LF rows, one header row, a TOTAL trailer row
 };
@@ -33,6 +31,10 @@ struct Report {
 struct ReportContext {
     const common::CommonBlock& block;
     std::string date;  // the system date, MM-DD-YYYY
+    // The ledger's last line as the reports were made ("" without a ledger): its sequence number
+    // and digest, printed under each reconciliation so that a bookkeeper keeps on paper what
+    // the ledger held then.
+    std::string ledger_mark = {};
 };
 
 inline constexpr int kPageLines = 60;  // lines printed on a page before its form feed

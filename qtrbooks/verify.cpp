@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "common/ledger.h"
 #include "common/money.h"
 #include "common/names.h"
 #include "common/pending_payroll.h"
@@ -308,6 +309,16 @@ Verification verify(const Books& ytd, const Books& bak, const Register& reg) {
     return v;
 }
 
+namespace {
+
+std::string mark_of(const common::LedgerCheck& ledger) {
+    if (ledger.last_digest.empty()) return {};
+    return "LINE " + std::to_string(ledger.lines) + " (#" + std::to_string(ledger.last_sequence) +
+           "), DIGEST " + ledger.last_digest;
+}
+
+}  // namespace
+
 platform::Result<Verification> verify_books(const platform::Disk& disk,
                                             const common::CommonBlock& block) {
     if (common::payroll_run_unfinished(disk, block)) {
@@ -333,7 +344,26 @@ platform::Result<Verification> verify_books(const platform::Disk& disk,
     }
     Verification v = verify(*ytd, bak, *reg);
     if (!bak_there) v.notes.push_back(bak_path + " IS NOT THERE: NOT VERIFIED");
+    const common::LedgerCheck ledger = common::verify_ledger(disk, block);
+    for (const common::LedgerFinding& f : ledger.findings) {
+        if (f.kind == common::LedgerFinding::Kind::kNoLedger) {
+            v.notes.push_back("NO LEDGER YET (A COMPANY FROM BEFORE IT): " + f.text);
+            continue;
+        }
+        Finding finding;
+        finding.employee = f.employee;
+        finding.file = f.file;
+        finding.field = f.field;
+        if (!f.check.empty()) finding.checks.push_back(f.check);
+        finding.text = f.text;
+        v.differences.push_back(std::move(finding));
+    }
+    v.ledger_mark = mark_of(ledger);
     return v;
+}
+
+std::string ledger_mark(const platform::Disk& disk, const common::CommonBlock& block) {
+    return mark_of(common::verify_ledger(disk, block));
 }
 
 }  // namespace qtr

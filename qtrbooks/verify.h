@@ -76,6 +76,9 @@ struct Verification {
     int without_companion = 0;  // recorded before companion records were kept
     int entries = 0;            // .PAY entries read
     int employees = 0;
+    // The ledger's last line ("LINE 12, DIGEST 3F2A..."), "" without a ledger. Its findings (a
+    // broken chain, a figure or register record the ledger does not explain) are differences.
+    std::string ledger_mark;
 
     bool in_balance() const { return refused.empty() && differences.empty(); }
 };
@@ -100,9 +103,14 @@ std::string behind_text(const Finding& finding);
 Verification verify(const Books& ytd, const Books& bak, const Register& reg);
 
 // Reads the employee master with .YTD and .BAK, the register, its companions and .PAY, and
-// verifies. A file that cannot be read is the failure; damage inside one is a finding. While a
-// payroll run is unfinished nothing is read: the result is refused.
+// verifies; then the ledger (common/ledger.h): its chains and its replay against .YTD, .BAK and
+// .CHK, each finding a difference (a company without a ledger yet gets a note). A file that
+// cannot be read is the failure; damage inside one is a finding. While a payroll run is
+// unfinished nothing is read: the result is refused.
 platform::Result<Verification> verify_books(const platform::Disk& disk,
                                             const common::CommonBlock& block);
+
+// "LINE 12 (#12), DIGEST 3F2A…" of the ledger's last line, "" without a ledger.
+std::string ledger_mark(const platform::Disk& disk, const common::CommonBlock& block);
 
 }  // namespace qtr

@@ -2,12 +2,16 @@
 // modification (code 4 with company_prefix set), its validation, the saving of the company
 // record, the silent load (code 4, company_prefix empty), the filling of the shared block and
 // the start-of-run copies of the year-to-date and employee files.
+#include <algorithm>
 #include <array>
 #include <string>
 
+#include "common/counters.h"
+#include "common/emp_layout.h"
 #include "common/form_editor.h"
 #include "common/money.h"
 #include "common/names.h"
+#include "common/payroll_records.h"
 #include "common/pending_payroll.h"
 #include "common/write_group.h"
 #include "setup/company_block.h"
@@ -149,34 +153,51 @@ void read_into_form(common::FormEditor& form) {
     if (kit.trap(record.status())) put_fields(form, *record);
 }
 
-// Refreshes the working copies through `disk` (a write group): the year-to-date file to its
-// backup, the employee master file to its work copy. A failed copy (a new installation has no
-// year-to-date file yet) is passed over. While a payroll is prepared and not yet run the working
-// copies hold its postings and are left as they are (a missing one is still made).
-void copy_working_files(common::Kit& kit, const platform::Disk& disk) {
+// Refreshes the working copies: the year-to-date file to its backup, the employee master file
+// to its work copy. They derive from the masters, so they are not a write group: each is copied
+// a block at a time to a temporary file and renamed over the copy (a kill leaves the old copy or
+// the new one, and the next start makes it again). A master that does not hold a whole record
+// for each employee the counters count is not copied over its working copy. A failed copy (a
+// new installation has no year-to-date file yet) is passed over. While a payroll is prepared
+// and not yet run the working copies hold its postings and are left as they are (a missing one
+// is still made).
+void copy_working_files(common::Kit& kit) {
     const common::CommonBlock& block = kit.block();
+    const platform::Disk& disk = kit.disk();
     const bool pending = common::payroll_pending(disk, block);
-    const std::pair<std::string_view, std::string_view> copies[] = {
-        {common::ext::kYearToDate, common::ext::kWorkingYearToDate},
-        {common::ext::kEmployees, common::ext::kWorkingEmployees},
+    platform::Result<common::CounterRecord> employees =
+        common::read_counters(disk, block, common::counters::kEmployees);
+    const std::int64_t counted = employees ? std::max(0LL, employees->count()) : 0;
+    struct Copy {
+        std::string_view master, working;
+        std::size_t record_length;
     };
-    for (const auto& [master, working] : copies) {
-        const std::string target = common::data_file(block, working);
+    const Copy copies[] = {
+        {common::ext::kYearToDate, common::ext::kWorkingYearToDate, common::ytd::layout().length()},
+        {common::ext::kEmployees, common::ext::kWorkingEmployees, common::emp::layout().length()},
+    };
+    for (const Copy& c : copies) {
+        const std::string source = common::data_file(block, c.master);
+        const std::string target = common::data_file(block, c.working);
         if (pending && disk.probe(target)) continue;
+        platform::Result<std::int64_t> length = disk.file_length(source);
+        if (length && (*length % static_cast<std::int64_t>(c.record_length) != 0 ||
+                       *length < counted * static_cast<std::int64_t>(c.record_length)))
+            continue;
         // A large file takes a while: the screen is shown as it stands first.
         kit.refresh(true);
-        kit.trap(disk.copy(common::data_file(block, master), target));
+        kit.trap(disk.copy(source, target));
     }
 }
 
-// The company record and the working copies, one write group: a save that fails or is
-// interrupted leaves the record and both copies as they were.
+// The company record, one write group (a save that fails or is interrupted leaves the record as
+// it was), then the working copies made again from the masters.
 platform::Status save_company(common::Kit& kit, const CompanyFields& fields) {
     common::WriteGroup group(kit.disk(), kit.block(), "SAVE COMPANY INFORMATION");
     platform::Status saved = common::company::write_company(group, kit.block().data_path, fields);
-    if (!saved) return saved;
-    copy_working_files(kit, group);
-    return group.commit();
+    if (saved) saved = group.commit();
+    if (saved) copy_working_files(kit);
+    return saved;
 }
 
 void draw_screen(common::Kit& kit, CompanyMode mode) {
@@ -230,9 +251,7 @@ common::Outcome load_company(common::Kit& kit) {
     common::FormEditor form(kit, kCompanyForm, kMessageRow);
     read_into_form(form);
     fill_company_part(fields_of_form(form), kit.block());
-    common::WriteGroup group(kit.disk(), kit.block(), "REFRESH WORKING COPIES");
-    copy_working_files(kit, group);
-    kit.trap(group.commit());
+    copy_working_files(kit);
     return common::Outcome::hand_over(common::program::kMain, 0);
 }
 

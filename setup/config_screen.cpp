@@ -183,6 +183,9 @@ std::optional<std::vector<std::string>> prepare_form(common::FormEditor& form, C
 struct InstallPaths {
     std::string program_directory;  // with its drive: "C:\PAY89", "A:\"
     std::string data_directory;     // with its drive: "D:\PAY89"
+    // Line 7 of a DRIVE.FL the program directory holds already: an installation over an
+    // existing one keeps its password, as saving the configuration does.
+    std::string password_line;
 };
 
 // Blanks row 23 (70 spaces, centred) and prints `text` centred on it.
@@ -224,10 +227,26 @@ std::optional<InstallPaths> install(common::FormEditor& form) {
     }
 
     InstallPaths paths{std::string(1, program_drive) + ":" + program_dir,
-                       std::string(1, data_drive) + ":" + data_dir};
+                       std::string(1, data_drive) + ":" + data_dir,
+                       {}};
     // A directory that exists already is no failure.
     kit.trap(disk.make_dir(paths.program_directory));
     kit.trap(disk.make_dir(paths.data_directory));
+
+    // Read before the program files are copied, which may bring a DRIVE.FL of their own.
+    const std::string existing =
+        ending_in_backslash(paths.program_directory) + std::string(common::kDriveFile);
+    platform::Result<std::vector<std::string>> old_lines = disk.read_lines(existing);
+    if (kit.trap(old_lines.status())) {
+        if (old_lines->size() >= 7) paths.password_line = (*old_lines)[6];
+    } else if (kit.error_code != platform::dos_error::kFileNotFound &&
+               kit.error_code != platform::dos_error::kPathNotFound) {
+        // Writing over a file that cannot be read would drop its password unseen.
+        form.fail_field(kProgramDrive, "UNABLE TO READ " + existing + " (ERROR" +
+                                           common::basic_str(kit.error_code) +
+                                           ") - SETUP NOT SAVED");
+        return std::nullopt;
+    }
 
     const std::string current = disk.current_dir();
     kit.blinking_normal();
@@ -286,6 +305,7 @@ common::Outcome configuration_screen(common::Kit& kit, ConfigMode mode) {
             if (!paths) return false;
             configuration.program_path = paths->program_directory;
             configuration.data_path = paths->data_directory + "\\";
+            configuration.password_line = paths->password_line;
         } else {
             // The paths stay as DRIVE.FL has them; the drive fields do not change them. Without
             // the file there are no paths to keep, and nothing is written.

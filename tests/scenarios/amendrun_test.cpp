@@ -614,7 +614,11 @@ TEST_F(VoidACheck, ScreenRefusalsDeclinesAndTwoVoidsInARow) {
     EXPECT_EQ(screen.text(25, 23, 35), "F7: Process Data  F4: Abandon Entry");
     EXPECT_EQ(screen.fg_at(25, 23), 14);
     EXPECT_EQ(screen.text(10, 1, 65),
-              "Enter the voucher number of the check you wish to void: " + spaces(9));
+              "Enter the check number or the voucher number to void:   " + spaces(9));
+    EXPECT_EQ(screen.trimmed(12),
+              "     A number of 5 digits (01004) is the check number printed on the check,");
+    EXPECT_EQ(screen.trimmed(13),
+              "     a shorter one (4) the voucher number of its check register record.");
     EXPECT_TRUE(highlighted(screen, 10, 57));
     EXPECT_EQ(screen.cursor_row, 10);
     EXPECT_EQ(screen.cursor_column, 57);
@@ -692,6 +696,142 @@ TEST_F(VoidACheck, ScreenRefusalsDeclinesAndTwoVoidsInARow) {
     EXPECT_EQ(common::whole_cents(common::ytd::money(ytd, Money::futa_wages, 2)), 163456);
     EXPECT_EQ(common::ytd::weeks(ytd, 2), 2);
     EXPECT_EQ(machine.read(kBak), machine.read(kYtd));
+}
+
+// A five-digit number is a check number as printed; a shorter one a voucher number. Either way
+// the check is shown, and after Y the message row says it is void.
+TEST_F(VoidACheck, ByCheckNumberOrByVoucherNumberAndSaidWhenDone) {
+    const std::string register_before = machine.read(kChk);
+    RunResult result = run(std::string(kToVoid) +
+                           "01002<Enter><dump>Y<dump>1<Enter><dump>Y<dump>01003<Enter><dump>"
+                           "02<Enter><dump><F4>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 6u);
+    EXPECT_EQ(dumps[0].trimmed(15),
+              "    CHECK NUMBER: 01002       CHECK DATE: 06-16-89        "
+              "EMPLOYEE NUMBER: 0012")
+        << dumps[0].text_block();
+    EXPECT_EQ(dumps[2].trimmed(15),
+              "    CHECK NUMBER: 01001       CHECK DATE: 06-09-89        "
+              "EMPLOYEE NUMBER: 0012")
+        << dumps[2].text_block();
+    // On the message row, blinking as the screen's refusals, over a blank field.
+    for (const auto& [d, message] : {std::pair{&dumps[1], std::string("CHECK 01002 VOIDED")},
+                                     std::pair{&dumps[3], std::string("CHECK 01001 VOIDED")}}) {
+        const int column = 41 - static_cast<int>(message.size()) / 2;
+        EXPECT_EQ(d->trimmed(23), spaces(column - 1) + message) << d->text_block();
+        EXPECT_EQ(d->fg_at(23, column), 11 + 16);
+        EXPECT_EQ(d->text(10, 57, 9), spaces(9));
+        EXPECT_EQ(d->trimmed(15), "");
+    }
+    // A check number no register record carries; "02" is voucher 2, already void.
+    EXPECT_TRUE(dumps[4].contains("NO CHECK 01003 IN THE CHECK REGISTER")) << dumps[4].text_block();
+    EXPECT_TRUE(dumps[5].contains("THIS CHECK HAS ALREADY BEEN VOIDED")) << dumps[5].text_block();
+
+    std::string register_after = register_before;
+    register_after[56] = 'Y';
+    register_after[94 + 56] = 'Y';
+    EXPECT_EQ(machine.read(kChk), register_after);
+    EXPECT_EQ(machine.read(kPre).size(), 3u * 217u);
+}
+
+// Check numbers start again (a new year, a new check stock): a number that several register
+// records carry is chosen from a list of them.
+TEST_F(VoidACheck, ACheckNumberOnTwoRegisterRecordsIsChosenFromAList) {
+    Check third = second;
+    third.check_number = "01001";
+    third.date = "06-23-89";
+    third.net = 77.25;
+    machine.write(kChk, first.bytes() + second.bytes() + third.bytes());
+    machine.write(kKey, counters(1, 0, 1, 3, "01001"));
+    machine.write(kEmp, employee({{"number", "0012"}, {"first", "JOHN"}, {"last", "SMITH"}}));
+    const std::string register_before = machine.read(kChk);
+
+    RunResult result = run(std::string(kToVoid) +
+                           "01001<Enter><dump>x<Down><dump><Enter><dump>Y"
+                           "01001<Enter><F4><dump>01001<Enter><Up><dump><Enter><dump><F4>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 6u);
+    const ScreenDump& list = dumps[0];
+    EXPECT_EQ(list.trimmed(12),
+              "    CHECK 01001 IS ON 2 REGISTER RECORDS - CHOOSE THE ONE TO VOID:")
+        << list.text_block();
+    EXPECT_EQ(list.trimmed(14),
+              "   VOUCHER    DATE        EMPLOYEE                              NET PAY");
+    const std::string line_1 =
+        "         1    06-09-89    0012 " + padded("JOHN SMITH", 30) + "    302.11";
+    const std::string line_3 =
+        "         3    06-23-89    0012 " + padded("JOHN SMITH", 30) + "     77.25";
+    EXPECT_EQ(list.trimmed(15), line_1);
+    EXPECT_EQ(list.trimmed(16), line_3);
+    EXPECT_EQ(list.trimmed(17), "");
+    EXPECT_TRUE(highlighted(list, 15, 5));
+    EXPECT_FALSE(highlighted(list, 16, 5));
+    EXPECT_TRUE(list.contains("Enter: This Check   F4: Abandon"));
+
+    // A letter beeps; Down lights the second.
+    EXPECT_GT(dumps[1].beeps, list.beeps);
+    EXPECT_FALSE(highlighted(dumps[1], 15, 5));
+    EXPECT_TRUE(highlighted(dumps[1], 16, 5));
+
+    // Enter: the chosen record and the question, as for a voucher number.
+    EXPECT_EQ(dumps[2].trimmed(15),
+              "    CHECK NUMBER: 01001       CHECK DATE: 06-23-89        "
+              "EMPLOYEE NUMBER: 0012")
+        << dumps[2].text_block();
+    EXPECT_EQ(dumps[2].trimmed(18),
+              "  1234.56   210.10   92.72   45.00  12.35    12.75     4.50     25.25     77.25");
+    EXPECT_EQ(dumps[2].trimmed(12), "");
+    EXPECT_TRUE(dumps[2].contains("IS THIS THE CHECK YOU WISH TO VOID (Y/N)?..."));
+    EXPECT_EQ(dumps[2].trimmed(25), spaces(22) + "F7: Process Data  F4: Abandon Entry");
+
+    // F4 on the list goes back to the blank screen with nothing done.
+    EXPECT_EQ(dumps[3].text(10, 57, 9), spaces(9)) << dumps[3].text_block();
+    EXPECT_EQ(dumps[3].trimmed(15), "");
+    EXPECT_TRUE(dumps[3].contains("F7: Process Data  F4: Abandon Entry"));
+
+    // The list again (Up wraps to the last): voucher 3 is marked void now, and choosing it
+    // says so.
+    EXPECT_EQ(dumps[4].trimmed(16), line_3 + " VOID") << dumps[4].text_block();
+    EXPECT_TRUE(highlighted(dumps[4], 16, 5));
+    EXPECT_TRUE(dumps[5].contains("THIS CHECK HAS ALREADY BEEN VOIDED")) << dumps[5].text_block();
+
+    // Only voucher 3 was voided.
+    std::string register_after = register_before;
+    register_after[2 * 94 + 56] = 'Y';
+    EXPECT_EQ(machine.read(kChk), register_after);
+    EXPECT_EQ(machine.read(kPre).size(), 2u * 217u);
+}
+
+// More records than the list's seven rows: the list scrolls with the bar and counts.
+TEST_F(VoidACheck, ALongListScrollsWithTheBar) {
+    std::string bytes;
+    for (int n = 1; n <= 9; ++n) {
+        Check c = first;
+        c.net = n;
+        bytes += c.bytes();
+    }
+    machine.write(kChk, bytes);
+    machine.write(kKey, counters(1, 0, 1, 9, "01001"));
+    RunResult result = run(std::string(kToVoid) +
+                           "01001<Enter><dump><Up><dump><PgUp><dump>"
+                           "<Enter><dump>N<F4>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 4u);
+    auto voucher_at = [](const ScreenDump& d, int row) { return d.text(row, 5, 6); };
+    EXPECT_EQ(voucher_at(dumps[0], 15), "     1") << dumps[0].text_block();
+    EXPECT_EQ(voucher_at(dumps[0], 21), "     7");
+    EXPECT_EQ(dumps[0].trimmed(22), "    (1 OF 9)");
+    // Up from the first: the last, at the foot of the window.
+    EXPECT_EQ(voucher_at(dumps[1], 15), "     3") << dumps[1].text_block();
+    EXPECT_EQ(voucher_at(dumps[1], 21), "     9");
+    EXPECT_TRUE(highlighted(dumps[1], 21, 5));
+    EXPECT_EQ(dumps[1].trimmed(22), "    (9 OF 9)");
+    // A page up: seven back, the window follows.
+    EXPECT_EQ(voucher_at(dumps[2], 15), "     2") << dumps[2].text_block();
+    EXPECT_TRUE(highlighted(dumps[2], 15, 5));
+    EXPECT_EQ(dumps[2].trimmed(22), "    (2 OF 9)");
+    EXPECT_EQ(dumps[3].text(18, 73, 7), "   2.00") << dumps[3].text_block();
 }
 
 TEST_F(VoidACheck, AVoidThatCouldNotBeRecordedWholeIsRefusedBeforeAnyWrite) {

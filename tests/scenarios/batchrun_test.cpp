@@ -22,8 +22,10 @@
 #include "common/layout.h"
 #include "common/mbf.h"
 #include "common/payroll_records.h"
+#include "tests/scenarios/books_check.h"
 #include "tests/scenarios/crash_points.h"
 #include "tests/scenarios/harness.h"
+#include "tests/scenarios/payroll_fixtures.h"
 
 namespace {
 
@@ -51,28 +53,14 @@ std::string pad(std::string text, std::size_t width) {
     return text;
 }
 
-using Values = std::map<E::Field, std::string>;
-std::string employee(const Values& values) {
-    common::Record record(E::layout());
-    for (const auto& [field, value] : values) record.set_text(field, value);
-    return record.bytes();
-}
-Values with(Values base, const Values& more) {
-    for (const auto& [k, v] : more) base[k] = v;
-    return base;
-}
+using payroll_fixtures::employee;
+using payroll_fixtures::Values;
+using payroll_fixtures::with;
+
+// The worked weekly example's employee, with an address for the stub.
 Values weekly(const std::string& number, const std::string& last_name) {
-    return {{E::employee_number, number}, {E::department, "01"},
-            {E::last_name, last_name},    {E::first_name, "JOHN"},
-            {E::middle_initial, "Q"},     {E::street, "1 ELM ST"},
-            {E::city, "DAVIS"},           {E::state, "CA"},
-            {E::zip_code, "95616"},       {E::ssn, "123456789"},
-            {E::exemption_status, "S"},   {E::exemptions, " 1"},
-            {E::pay_rate_1, "  10.00"},   {E::pay_type_1, "H"},
-            {E::pay_type_2, "H"},         {E::wc_code, "8810"},
-            {E::deduction_1, "  10.00"},  {E::employee_frequency, "W"},
-            {E::withhold_fica, "Y"},      {E::withhold_sdi, "Y"},
-            {E::automatic_check, "N"}};
+    return with(payroll_fixtures::weekly_employee(number, last_name),
+                {{E::street, "1 ELM ST"}, {E::city, "DAVIS"}, {E::zip_code, "95616"}});
 }
 
 std::string counters(int employees, const std::string& register_second) {
@@ -223,6 +211,9 @@ TEST_F(BatchRun, PrintsRecordsAndClosesThePreparedPayroll) {
     prepare();
     RunResult result = run_payroll();
     const Files f = files();
+    // Every check, the master files and the close each left their line: the ledger explains the
+    // register and the year-to-date files as the run leaves them.
+    books::expect_books_agree(machine, "C:\\PAY89");
 
     // One stub and check of 42 lines per entry, in reference order; the first byte for byte.
     ASSERT_GE(f.printout.size(), joined(kFirstStub).size());
@@ -532,11 +523,13 @@ INSTANTIATE_TEST_SUITE_P(Steps, BatchRunCrash,
                          ::testing::Values(
                              // The journal (body and trailer), .CHK made (the company had no
                              // register yet) and its record, counters record 4, the companion
-                             // file made and its record, the log's line, the journal removed.
-                             CrashStep{"FirstCheck", "PAYROLL RUN CHECK 00124", 9},
+                             // file made and its record, the log's line, the ledger's line, the
+                             // journal removed.
+                             CrashStep{"FirstCheck", "PAYROLL RUN CHECK 00124", 10},
                              // The journal (body and trailer), .PAY, counters record 2, .BAK,
-                             // .WRK, the mark removed, the log's line, the journal removed.
-                             CrashStep{"Close", "PAYROLL RUN CLOSE", 9}),
+                             // .WRK, the mark removed, the log's line, the ledger's line, the
+                             // journal removed.
+                             CrashStep{"Close", "PAYROLL RUN CLOSE", 10}),
                          [](const auto& step) { return std::string(step.param.name); });
 
 }  // namespace
@@ -1029,6 +1022,20 @@ TEST_F(BatchRun, TheBooksBalanceAfterARunAPrePaidCheckAndAVoid) {
     run("<Ctrl-V>2<Enter>Y<F4><Ctrl-S>");
     ASSERT_EQ(machine.read(kChk).substr(94 + 56, 1), "Y");
     verify("a void");
+    EXPECT_NE(machine.read("C:\\EXPORT\\VERIFY.CSV").find("LEDGER: LINE "), std::string::npos);
+
+    // A line taken out of the ledger: the books no longer prove themselves, and VERIFY says so.
+    std::string ledger = machine.read("C:\\PAY89\\000001.LDG");
+    const std::size_t second = ledger.find("\r\n") + 2;
+    const std::size_t third = ledger.find("\r\n", second) + 2;
+    ASSERT_LT(third, ledger.size());
+    ledger.erase(second, third - second);
+    machine.write("C:\\PAY89\\000001.LDG", ledger);
+    machine.env.erase("KORVALDEN_BLOCK");
+    RunResult broken = machine.run("C:\\PAY89\\QTRBOOKS", "x x x", "C:\\PAY89", {"VERIFY"});
+    EXPECT_EQ(broken.exit_status, 2) << broken.last().text_block();
+    EXPECT_NE(machine.read("C:\\EXPORT\\VERIFY.CSV").find("000001.LDG"), std::string::npos)
+        << machine.read("C:\\EXPORT\\VERIFY.CSV");
 }
 
 }  // namespace

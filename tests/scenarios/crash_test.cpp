@@ -244,38 +244,80 @@ class SetupGroups : public SmallCompany {
     }
 };
 
+// The working copies derive from the masters: they are made outside any write group, each a
+// block at a time through a temporary file and a rename. A crash just after any write of `run`
+// leaves each copy whole, old or new, and no journal; the next `again` makes them again, equal
+// to their masters (a write group of `run` cut by the crash is taken back or done first). `writes`
+// is how many writes `run` makes.
+void crash_at_each_copy(Machine& machine, const std::function<RunResult(Machine&)>& run,
+                        const std::function<RunResult(Machine&)>& again, int writes,
+                        const std::function<void(const Snapshot&, const Snapshot&)>& also = {}) {
+    const Snapshot before = crash::snapshot(machine, kDir);
+    int crashes = 0;
+    for (int n = 1; n <= writes + 1; ++n) {
+        SCOPED_TRACE("crash after write " + std::to_string(n));
+        crash::restore(machine, kDir, before);
+        machine.env[crash::kCrashSetting] = std::to_string(n);
+        const RunResult crashed = run(machine);
+        machine.env.erase(crash::kCrashSetting);
+        if (crashed.exit_status != 137) break;
+        ++crashes;
+        const Snapshot now = crash::snapshot(machine, kDir);
+        for (const auto& [copy, master] :
+             {std::pair{"000001.WRK", "000001.EMP"}, std::pair{"000001.BAK", "000001.YTD"}})
+            EXPECT_TRUE(now.at(copy) == before.at(copy) || now.at(copy) == now.at(master)) << copy;
+        if (also) also(before, now);
+        again(machine);
+        const Snapshot done = crash::snapshot(machine, kDir);
+        EXPECT_FALSE(done.count("000001.JNL"));
+        EXPECT_EQ(done.at("000001.WRK"), done.at("000001.EMP"));
+        EXPECT_EQ(done.at("000001.BAK"), done.at("000001.YTD"));
+    }
+    EXPECT_EQ(crashes, writes);
+}
+
 TEST_F(SetupGroups, ACompanySaveCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     common::CommonBlock block = scenario::loaded_block();
     block.function_code = 4;
     machine.give_block(block);
-    auto setup = [](const std::string& keys) {
-        return [keys](Machine& m) { return m.run("C:\\PAY89\\SETUP", keys); };
+    // Owners typed over, then saved: the journal (body and trailer), .SET, the journal removed,
+    // then .BAK and .WRK made again. The company record is saved whole or not at all; the copies
+    // come only once it is saved.
+    auto save = [block](Machine& m) {
+        m.give_block(block);
+        return m.run("C:\\PAY89\\SETUP", "NEWCO<F7>");
     };
-    auto copies_match = [](const Snapshot& files) {
-        EXPECT_EQ(files.at("000001.SET").size(), 308u);
-        // The working copies are refreshed with the save, or not at all.
-        const bool saved = files.at("000001.SET").substr(0, 5) == "NEWCO";
-        EXPECT_EQ(files.at("000001.WRK") == files.at("000001.EMP"), saved);
-        EXPECT_EQ(files.at("000001.BAK") == files.at("000001.YTD"), saved);
+    common::CommonBlock load = block;
+    load.company_prefix.clear();
+    // A key for the line that names a save taken back.
+    auto again = [load](Machine& m) {
+        m.give_block(load);
+        return m.run("C:\\PAY89\\SETUP", "x");
     };
-    // Owners typed over, then saved. The journal, .SET, .BAK, .WRK, the journal removed.
-    Group group{kDir, "SAVE COMPANY INFORMATION", setup("NEWCO<F7>"), setup(""), copies_match};
-    crash::crash_at_every_write(machine, group, 6);
+    crash_at_each_copy(machine, save, again, 6, [](const Snapshot& before, const Snapshot& now) {
+        const std::string& set = now.at("000001.SET");
+        EXPECT_EQ(set.size(), 308u);
+        EXPECT_TRUE(set == before.at("000001.SET") || set.substr(0, 5) == "NEWCO");
+        // Until the record is saved (its journal removed) no copy is made.
+        if (set == before.at("000001.SET") || now.count("000001.JNL")) {
+            EXPECT_EQ(now.at("000001.WRK"), before.at("000001.WRK"));
+            EXPECT_EQ(now.at("000001.BAK"), before.at("000001.BAK"));
+        }
+    });
 }
 
-TEST_F(SetupGroups, TheSilentLoadsRefreshCrashedAtEachWriteIsWholeOrNotThereAtAll) {
-    // Code 4 with no company loaded yet: the company is read and the working copies refreshed.
+TEST_F(SetupGroups, TheSilentLoadsRefreshCrashedAtEachWriteLeavesEachCopyWhole) {
+    // Code 4 with no company loaded yet: the company is read and the working copies refreshed,
+    // .BAK then .WRK.
     common::CommonBlock block = scenario::loaded_block();
     block.company_prefix.clear();
     block.function_code = 4;
     machine.give_block(block);
     auto setup = [](Machine& m) { return m.run("C:\\PAY89\\SETUP", ""); };
-    // The journal (body and trailer), .BAK, .WRK, the journal removed.
-    crash::crash_at_every_write(
-        machine, {kDir, "REFRESH WORKING COPIES", setup, setup, both_copies_or_neither}, 5);
+    crash_at_each_copy(machine, setup, setup, 2);
 }
 
-TEST_F(SetupGroups, TheRefreshOfARealStartCrashedAtEachWriteIsWholeOrNotThereAtAll) {
+TEST_F(SetupGroups, TheRefreshOfARealStartCrashedAtEachWriteLeavesEachCopyWhole) {
     // The operator's start: no block, so 1989TALY hands over to SETUP, which loads the company,
     // refreshes the working copies and hands back. The crash count goes with the hand-over.
     machine.install_programs(kDir);
@@ -288,18 +330,15 @@ TEST_F(SetupGroups, TheRefreshOfARealStartCrashedAtEachWriteIsWholeOrNotThereAtA
         }
         return run;
     };
-    // The next start stops on the line that names a group taken back, if any.
-    auto restart = [](Machine& m) { return m.run(kMain, ""); };
-    // The journal (body and trailer), .BAK, .WRK, the journal removed: all SETUP's, none
-    // 1989TALY's.
-    crash::crash_at_every_write(
-        machine, {kDir, "REFRESH WORKING COPIES", start, restart, both_copies_or_neither}, 5);
+    // .BAK and .WRK: both SETUP's, none 1989TALY's.
+    crash_at_each_copy(machine, start, start, 2);
 }
 
 TEST_F(SetupGroups, DeleteYtdCrashedAtEachWriteIsWholeOrNotThereAtAll) {
-    // The journal (body and trailer), six files deleted, counters records 2 to 4, the journal
-    // removed.
-    crash::crash_at_every_write(machine, delete_ytd(), 12);
+    // The journal (body and trailer), six files deleted, counters records 2 to 4, the closed
+    // ledger (the opening of the register as it was, then the line of the deletion), the
+    // journal removed.
+    crash::crash_at_every_write(machine, delete_ytd(), 13);
 }
 
 TEST_F(SetupGroups, ACutJournalOfWholeFilesIsRemovedADamagedOneKept) {

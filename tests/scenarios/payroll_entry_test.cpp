@@ -341,7 +341,7 @@ TEST_P(TakeBack, ModifyingWithTheSameValuesAndDeletingLeaveEveryByte) {
     EXPECT_EQ(machine.read(kPay), pay_entered);
     EXPECT_EQ(machine.read(kKey).substr(12, 6), " 1    ");
 
-    run(kToDelete + "1<Enter><F4>");
+    run(kToDelete + "1<Enter>Y<F4>");
     EXPECT_EQ(machine.read(kBak), bak_before);
     EXPECT_EQ(machine.read(kWrk), wrk_before);
     EXPECT_EQ(machine.read(kKey).substr(12, 12), pad(" 0", 12));
@@ -417,7 +417,7 @@ class FiveEntries : public PayrollEntry {
 };
 
 TEST_F(FiveEntries, DeletingEntry2MovesTheLaterOnesDownAndSaysSo) {
-    auto result = run(kToDelete + "<dump>2<Enter><dump><F4>");
+    auto result = run(kToDelete + "<dump>2<Enter>Y<dump><F4>");
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 2u);
     EXPECT_EQ(dumps[0].text(2, 28, 27), "\xb3  REMOVE A PAYROLL ENTRY \xb3")
@@ -448,6 +448,58 @@ TEST_F(FiveEntries, DeletingEntry2MovesTheLaterOnesDownAndSaysSo) {
     EXPECT_EQ(money_at(bak.substr(0, 458), kGross, 2), pad(" 500", 9));
 }
 
+// The entry is shown before it goes: whose it is, its gross and net as stored (net = gross less
+// the taxes, deductions, tips and meals), and which entries move down. Only Y deletes.
+TEST_F(FiveEntries, ADeletionShowsTheEntryAndAsksFirst) {
+    // Entry 3: gross 300.00, federal 30.00, FICA 22.53, state 6.00, SDI 2.70, deduction 1
+    // 10.00, deduction 4 5.25, tips 12.50 and meals 4.00 typed on the form: net 207.02.
+    const std::string third =
+        "0003" + entry_text({{1, " 40.00"}, {13, "   12.50"}, {14, "    4.00"}}) +
+        std::string(7, ' ') + nine_singles({300, 30, 22.53, 6, 2.7, 10, 0, 0, 5.25});
+    entries.replace(2 * 217, 217, third);
+    machine.write(kPay, entries);
+    const std::string bak = machine.read(kBak), key = machine.read(kKey);
+
+    auto result = run(kToDelete +
+                      "3<Enter><dump>x<dump>N<dump>3<Enter><Esc><dump>5<Enter><dump>"
+                      "<F4><F4>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 5u);
+    const ScreenDump& asked = dumps[0];
+    EXPECT_EQ(asked.trimmed(15), "    REFERENCE # 3     EMPLOYEE # 0003     NAME: JOHN Q NAME3")
+        << asked.text_block();
+    EXPECT_EQ(asked.trimmed(17), "    GROSS PAY:    300.00        NET PAY:    207.02");
+    EXPECT_EQ(asked.trimmed(19), "    ENTRIES # 4 TO # 5 WILL BECOME # 3 TO # 4");
+    const std::string question = "DELETE THIS ENTRY (Y/N)? ";
+    const int column = 41 - static_cast<int>(question.size()) / 2;
+    EXPECT_EQ(asked.text(21, column, static_cast<int>(question.size()) + 1), question + "\xdb");
+    EXPECT_EQ(asked.fg_at(21, column + static_cast<int>(question.size())), 11 + 16);
+    EXPECT_FALSE(asked.cursor_visible);
+
+    // Another key is no answer: a beep, the question stays.
+    EXPECT_EQ(dumps[1].trimmed(15), asked.trimmed(15));
+    EXPECT_GT(dumps[1].beeps, asked.beeps);
+
+    // N and Esc go back to the prompt with nothing deleted and nothing said.
+    for (const ScreenDump* back : {&dumps[2], &dumps[3]}) {
+        EXPECT_EQ(back->trimmed(12), "Enter reference number of payroll record you wish to delete:")
+            << back->text_block();
+        EXPECT_EQ(back->trimmed(15), "");
+        EXPECT_EQ(back->trimmed(23), "");
+    }
+
+    // The last entry: nothing moves.
+    EXPECT_EQ(dumps[4].trimmed(15), "    REFERENCE # 5     EMPLOYEE # 0005     NAME: JOHN Q NAME5")
+        << dumps[4].text_block();
+    EXPECT_EQ(dumps[4].trimmed(17), "    GROSS PAY:    500.00        NET PAY:    500.00");
+    EXPECT_EQ(dumps[4].trimmed(19), "");
+
+    // F4 at the question keeps it too; every file as it was.
+    EXPECT_EQ(machine.read(kPay), entries);
+    EXPECT_EQ(machine.read(kBak), bak);
+    EXPECT_EQ(machine.read(kKey), key);
+}
+
 TEST_F(FiveEntries, ReferenceZeroOrAboveTheCountIsInvalid) {
     for (const char* reference : {"0", "6"}) {
         auto result = run(kToModify + reference + "<Enter><dump><F4>");
@@ -466,11 +518,13 @@ TEST_F(PayrollEntry, YesTwiceAddsTwoEntriesForEveryAutomaticCheckEmployee) {
     auto result = run(kToEnter + "<F4><dump>Y" + kToEnter + "<F4>y");
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 1u);
+    // The question says what each answer does, and fits its row with the block after it.
     const std::string question =
-        "Do you wish to add any 'AUTOMATIC-CHECK' employees to this run (Y/N)?...";
-    EXPECT_EQ(dumps[0].text(16, 5, static_cast<int>(question.size()) + 1), question + "\xdb")
+        "Y adds an entry for every 'AUTOMATIC-CHECK' employee, N adds none (Y/N)?...";
+    const int column = 4;  // 41 - 75 / 2, a half going up
+    EXPECT_EQ(dumps[0].trimmed(16), std::string(column - 1, ' ') + question + "\xdb")
         << dumps[0].text_block();
-    EXPECT_EQ(dumps[0].fg_at(16, 5 + static_cast<int>(question.size())), 0 + 16);
+    EXPECT_EQ(dumps[0].fg_at(16, column + static_cast<int>(question.size())), 0 + 16);
     const std::string blank(213, ' ');
     EXPECT_EQ(machine.read(kPay),
               "0001" + blank + "0003" + blank + "0001" + blank + "0003" + blank);

@@ -22,6 +22,7 @@
 #include "common/mbf.h"
 #include "common/payroll_records.h"
 #include "common/write_group.h"
+#include "tests/scenarios/books_check.h"
 #include "tests/scenarios/crash_check.h"
 #include "tests/scenarios/harness.h"
 
@@ -173,7 +174,7 @@ class PostingCrash : public ::testing::Test {
         return in_main("MODIFY PAYROLL ENTRY #2", kToModify + "2<Enter><Esc>35<Enter><F7>x");
     }
     Group delete_entry() const {
-        return in_main("DELETE PAYROLL ENTRY #1", kToDelete + "1<Enter>");
+        return in_main("DELETE PAYROLL ENTRY #1", kToDelete + "1<Enter>Y");
     }
     Group automatic_checks() const {
         return in_main("AUTOMATIC-CHECK ENTRIES", kToEnter + "<F4>Y");
@@ -183,25 +184,28 @@ class PostingCrash : public ::testing::Test {
 };
 
 TEST_F(PostingCrash, AnEntryCrashedAtEachWriteIsWholeOrNotThereAtAll) {
-    // The journal, .PND, .PAY made, .BAK, .PAY record 1, .KEY, the journal removed.
-    crash::crash_at_every_write(machine, enter_entry(), 8);
+    // The journal, .PND, .PAY made, .BAK, .PAY record 1, .KEY, the ledger made (its opening and
+    // the entry's line), the journal removed.
+    crash::crash_at_every_write(machine, enter_entry(), 9);
 }
 
 TEST_F(PostingCrash, AModifiedEntryCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     enter_three();
-    // The journal, .BAK, .PAY record 2, the journal removed (the pending mark is there).
-    crash::crash_at_every_write(machine, modify_entry(), 5);
+    // The journal, .BAK, .PAY record 2, the ledger's line, the journal removed (the pending mark
+    // is there).
+    crash::crash_at_every_write(machine, modify_entry(), 6);
 }
 
 TEST_F(PostingCrash, ADeletionCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     enter_three();
-    // The journal, .BAK, entries 2 and 3 moved down, .KEY, the journal removed.
-    crash::crash_at_every_write(machine, delete_entry(), 7);
+    // The journal, .BAK, entries 2 and 3 moved down, .KEY, the ledger's line, the journal
+    // removed.
+    crash::crash_at_every_write(machine, delete_entry(), 8);
 }
 
 TEST_F(PostingCrash, TheAutomaticCheckEntriesCrashedAtEachWriteAreAllOrNone) {
     enter_three();
-    // The journal, .PAY records 4 and 5, .KEY, the journal removed.
+    // The journal, .PAY records 4 and 5, .KEY, the journal removed: no figure moves, no line.
     crash::crash_at_every_write(machine, automatic_checks(), 6);
 }
 
@@ -283,8 +287,9 @@ class VoidCrash : public PostingCrash {
 
 TEST_F(VoidCrash, AVoidCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     // The journal (body and trailer), the register record, the .PRE record, .KEY, the check
-    // taken out of .YTD and .BAK, the companion file made and its record, the journal removed.
-    crash::crash_at_every_write(machine, void_check(2, "01002"), 10);
+    // taken out of .YTD and .BAK, the companion file made and its record, the ledger made, the
+    // journal removed.
+    crash::crash_at_every_write(machine, void_check(2, "01002"), 11);
 }
 
 TEST_F(VoidCrash, AVoidKilledAtRandomMomentsLeavesTheFilesBeforeOrAfter) {
@@ -332,17 +337,20 @@ class DayOfWork : public VoidCrash {
         {"ENTER PAYROLL FOR EMPLOYEE 0002", kMain, 0, kToEnter + PostingCrash::enter_keys(2, 30)},
         {"ENTER PAYROLL FOR EMPLOYEE 0003", kMain, 0, kToEnter + PostingCrash::enter_keys(3, 20)},
         {"MODIFY PAYROLL ENTRY #2", kMain, 0, kToModify + "2<Enter><Esc>35<Enter><F7>x"},
-        {"DELETE PAYROLL ENTRY #1", kMain, 0, kToDelete + "1<Enter>"},
+        {"DELETE PAYROLL ENTRY #1", kMain, 0, kToDelete + "1<Enter>Y"},
         {"AUTOMATIC-CHECK ENTRIES", kMain, 0, kToEnter + "<F4>Y"},
         {"VOID CHECK 01002", kAmendrun, 4, "2<Enter>Y"},
     };
 };
 
-// The day run cleanly gives the state after each step; then, 100 times, the day is killed by
-// kill -9 at a seeded random moment of it, the program killed is started again, and the files
-// must be the state before that step or after it, consistent; the rest of the day is then done
-// and must end where the clean day ended.
-TEST_F(DayOfWork, KilledAtARandomMomentAHundredTimesEveryRestartLeavesConsistentFiles) {
+// The day run cleanly gives the state after each step; then, 100 times in four shards of 25
+// (run side by side), the day is killed by kill -9 at a seeded random moment of it, the program
+// killed is started again, and the files must be the state before that step or after it,
+// consistent; the rest of the day is then done and must end where the clean day ended.
+class DayOfWorkShard : public DayOfWork, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(DayOfWorkShard, KilledAtRandomMomentsEveryRestartLeavesConsistentFiles) {
+    constexpr int kKills = 25;
     std::vector<Snapshot> states = {crash::snapshot(machine, kDir)};
     std::vector<long long> took;
     for (const Step& step : day) {
@@ -355,14 +363,18 @@ TEST_F(DayOfWork, KilledAtARandomMomentAHundredTimesEveryRestartLeavesConsistent
         states.push_back(crash::snapshot(machine, kDir));
         ASSERT_NE(states.back(), states[states.size() - 2]) << step.name << " changed nothing";
         expect_day_consistent(states.back());
+        // From the first entry on (the employee added moved nothing, so there is no ledger
+        // before it), each step's line explains what it did to the books.
+        SCOPED_TRACE(step.name);
+        if (&step != &day.front()) books::expect_books_agree(machine, kDir);
     }
     long long day_length = 0;
     for (long long t : took) day_length += t;
 
-    std::mt19937 random(19);
+    std::mt19937 random(19 + GetParam());
     std::uniform_int_distribution<long long> moment(0, day_length - 1);
     int killed = 0, taken_back = 0, before = 0, after = 0;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < kKills; ++i) {
         long long at = moment(random);
         std::size_t k = 0;
         while (at >= took[k]) at -= took[k++];
@@ -388,9 +400,11 @@ TEST_F(DayOfWork, KilledAtARandomMomentAHundredTimesEveryRestartLeavesConsistent
     }
     EXPECT_GT(killed, 0);
     std::printf(
-        "a day of payroll work killed at 100 random moments: %d killed, %d inside a group "
+        "a day of payroll work killed at %d random moments: %d killed, %d inside a group "
         "taken back; %d restarts found the step's before state, %d its after state\n",
-        killed, taken_back, before, after);
+        kKills, killed, taken_back, before, after);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, DayOfWorkShard, ::testing::Values(0u, 1u, 2u, 3u));
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/companion.h"
+#include "common/ledger.h"
 #include "tests/scenarios/crash_points.h"
 #include "tests/scenarios/payroll_fixtures.h"
 
@@ -257,6 +258,7 @@ struct RefusalCase {
     const char* name;
     std::string keys;  // from field 1, ending in F7
     std::string message;
+    int cursor_row, cursor_column;  // where editing goes on
 };
 
 class Refusal : public Prepay, public ::testing::WithParamInterface<RefusalCase> {};
@@ -270,6 +272,8 @@ TEST_P(Refusal, NothingIsPrintedOrWrittenAndF4GoesBackToTheSelection) {
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 3u);
     EXPECT_TRUE(dumps[0].contains(c.message)) << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].cursor_row, c.cursor_row);
+    EXPECT_EQ(dumps[0].cursor_column, c.cursor_column);
     EXPECT_FALSE(dumps[0].contains("Press any key to align checks"));
     EXPECT_TRUE(dumps[1].contains("SELECT AN EMPLOYEE")) << dumps[1].text_block();
     EXPECT_TRUE(dumps[2].contains("MASTER MENU")) << dumps[2].text_block();
@@ -281,13 +285,16 @@ TEST_P(Refusal, NothingIsPrintedOrWrittenAndF4GoesBackToTheSelection) {
 INSTANTIATE_TEST_SUITE_P(
     Prepay, Refusal,
     ::testing::Values(
-        // Deduction 1 overridden with 999.00.
+        // Deduction 1 overridden with 999.00, F7 in that field: editing goes on from field 1.
         RefusalCase{"NegativeNet", kWeeklyKeys + "/<Down><Down><Down><Down><Down>999<F7>",
-                    "Net is negative, please correct this entry and press F7, or F4 to abandon"},
+                    "Net is negative, please correct this entry and press F7, or F4 to abandon", 6,
+                    29},
         // 999.99 hours at a temporary rate of 2000.00: a net beyond what the words can say.
         RefusalCase{"AMillionOrMore", "999.99<Enter><Enter><Enter>2000<F7>",
-                    "Net is 1,000,000.00 or more, please correct and press F7, or F4 to abandon"},
-        RefusalCase{"CheckNumberZero", to_field(17) + "0<F7>", "CHECK NUMBER MUST BE POSITIVE"}),
+                    "Net is 1,000,000.00 or more, please correct and press F7, or F4 to abandon",
+                    10, 28},
+        RefusalCase{"CheckNumberZero", to_field(17) + "0<F7>", "CHECK NUMBER MUST BE POSITIVE", 16,
+                    28}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A printer that fails for good: the off-line prompt offers F4, which abandons the check; the
@@ -359,6 +366,34 @@ TEST_F(Prepay, ACrashAtEachWriteOfTheRecordingLeavesTheCheckRecordedWholeOrNotAt
         record += std::string(12 * 4, '\0');  // the amounts, singles of 0
         record += "Y0001      01235";
         record += std::string(3 * 4 + 3 * 2 + 4, '\0');  // earnings, hours and bonus
+        // The ledger (there was none before the check): the opening of the files as they were,
+        // then the void's line.
+        EXPECT_FALSE(before.count("000001.LDG"));
+        auto held = [&](const char* file) {
+            return files.count(file) ? files.at(file) : std::string();
+        };
+        const std::string master = held("000001.EMP");
+        auto employee_of = [&](std::int64_t n) {
+            const auto at = static_cast<std::size_t>(n - 1) * 281;
+            return common::ledger::employee_number_of(at < master.size() ? master.substr(at, 281)
+                                                                         : std::string());
+        };
+        std::string hex;
+        for (char c : record) {
+            static constexpr char kDigits[] = "0123456789abcdef";
+            hex += kDigits[static_cast<unsigned char>(c) >> 4];
+            hex += kDigits[static_cast<unsigned char>(c) & 15];
+        }
+        const platform::DateTime when{1989, 6, 15, 10, 30, 0};
+        common::ledger::Chain chain(1, common::ledger::kNoDigest);
+        std::string ledger;
+        for (const auto& entry : common::ledger::opening(held("000001.YTD"), held("000001.BAK"),
+                                                         held("000001.CHK"), employee_of))
+            ledger += chain.line(when, entry);
+        ledger += chain.line(
+            when,
+            {"VOID FORM 01235", {"0001"}, {"01235"}, "C" + std::to_string(voucher) + "=" + hex});
+        files["000001.LDG"] = ledger;
         files.at("000001.CHK") += record;
         common::companion::Companion c;
         c.source = common::companion::Source::kUnrecorded;
@@ -376,8 +411,8 @@ TEST_F(Prepay, ACrashAtEachWriteOfTheRecordingLeavesTheCheckRecordedWholeOrNotAt
         crash_points::crash_at_every_write_of_group(machine, recording);
     // The journal (body and trailer), the pending mark, .PRE, counters record 3, .CHK, .BAK,
     // .YTD, .EMP, .WRK, counters record 4, the companion record (the file made, then its
-    // record), the journal removed.
-    EXPECT_EQ(writes.last - writes.first + 1, 14);
+    // record), the ledger's line, the journal removed.
+    EXPECT_EQ(writes.last - writes.first + 1, 15);
 
     // Stopped after .CHK: the operator is told which printed check to destroy.
     crash_points::crashed_at(machine, recording, start_files, writes.first + 5);

@@ -208,8 +208,10 @@ common::CommonBlock company_block() {
 
 std::vector<std::string> lines_of(const qtr::Report& report) {
     std::vector<std::string> lines;
-    for (const qtr::Page& page : report.pages)
-        lines.insert(lines.end(), page.lines.begin(), page.lines.end());
+    for (const platform::Page& page : report.pages) {
+        const std::vector<std::string> page_lines = page.lines();
+        lines.insert(lines.end(), page_lines.begin(), page_lines.end());
+    }
     return lines;
 }
 
@@ -560,7 +562,7 @@ std::string printed(const std::vector<qtr::Report>& reports, std::string_view co
         out += condensed;
         for (std::size_t p = 0; p < r.pages.size(); ++p) {
             if (p > 0) out += "\f\r\n";
-            for (const std::string& line : r.pages[p].lines) out += line + "\r\n";
+            for (const std::string& line : r.pages[p].lines()) out += line + "\r\n";
         }
         out += std::string(normal) + "\f";
     }
@@ -667,11 +669,15 @@ TEST_F(QuarterBooksProgram, VerifyTheBooksFromTheMiscReportsMenu) {
         << dumps[1].text_block();
     EXPECT_EQ(dumps[1].trimmed(10),
               " CHECKS READ: 10 (2 VOID, 2 BEFORE COMPANION RECORDS), ENTRIES IN .PAY: 0");
-    EXPECT_TRUE(dumps[1].contains("3 NOTE(S) OF WHAT COULD NOT BE VERIFIED: SEE THE PRINTOUT"))
+    // The three of the register, and the ledger these hand-made files never had.
+    EXPECT_TRUE(dumps[1].contains("4 NOTE(S) OF WHAT COULD NOT BE VERIFIED: SEE THE PRINTOUT"))
         << dumps[1].text_block();
     EXPECT_TRUE(is_master_menu(dumps[2])) << dumps[2].text_block();
-    const qtr::Report report =
-        qtr::verification_report(expected(ytd_records(), ytd_records()), context);
+    qtr::Verification verified = expected(ytd_records(), ytd_records());
+    verified.notes.push_back(
+        "NO LEDGER YET (A COMPANY FROM BEFORE IT): NO LEDGER 000001.LDG: THE FIGURES AND CHECKS "
+        "ON FILE ARE NOT PROVED");
+    const qtr::Report report = qtr::verification_report(verified, context);
     EXPECT_EQ(machine.printer("LPT1"), printed({report}));
     EXPECT_EQ(machine.read("C:\\EXPORT\\VERIFY.CSV"), report.csv);
     EXPECT_NE(report.csv.find("IN BALANCE: .YTD AND .BAK AGREE WITH THE CHECK REGISTER"),
@@ -692,8 +698,9 @@ TEST_F(QuarterBooksProgram, VerifyTheBooksFromTheMiscReportsMenu) {
     EXPECT_EQ(dumps[0].trimmed(12),
               " EMP 0002 .YTD Q1 FEDERAL TAX: REGISTER 240.00, .YTD 245.00, DIFFERENCE 5.00 (C")
         << dumps[0].text_block();
-    const qtr::Report out_of_balance =
-        qtr::verification_report(expected(edited, ytd_records()), context);
+    qtr::Verification out = expected(edited, ytd_records());
+    out.notes.push_back(verified.notes.back());
+    const qtr::Report out_of_balance = qtr::verification_report(out, context);
     EXPECT_EQ(machine.printer("LPT1"), before + printed({out_of_balance}));
     EXPECT_NE(out_of_balance.csv.find("\r\n\"EMP 0002 .YTD Q1 FEDERAL TAX: REGISTER 240.00, .YTD "
                                       "245.00, DIFFERENCE 5.00 (CHECKS 00002 00004 00006)\",0002,"

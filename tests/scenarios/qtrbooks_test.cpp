@@ -170,7 +170,7 @@ std::string page_text(const qtr::Report& report) {
     std::string out;
     for (const auto& page : report.pages) {
         out += "<<PAGE>>\n";
-        for (const auto& line : page.lines) out += line + "\n";
+        for (const auto& line : page.lines()) out += line + "\n";
     }
     return out;
 }
@@ -636,9 +636,9 @@ TEST(QtrBooksReports, EachPrintoutAndEachCsvByteForByte) {
         EXPECT_EQ(page_text(report), c.pages) << c.name;
         EXPECT_EQ(report.csv, crlf(c.csv)) << c.name;
         EXPECT_EQ(report.csv_name, c.csv_name) << c.name;
-        for (const qtr::Page& page : report.pages) {
-            EXPECT_LE(page.lines.size(), static_cast<std::size_t>(qtr::kPageLines)) << c.name;
-            for (const std::string& line : page.lines) EXPECT_LE(line.size(), 132u) << line;
+        for (const platform::Page& page : report.pages) {
+            EXPECT_LE(page.lines().size(), static_cast<std::size_t>(qtr::kPageLines)) << c.name;
+            for (const std::string& line : page.lines()) EXPECT_LE(line.size(), 132u) << line;
         }
     }
 }
@@ -731,8 +731,10 @@ TEST(QtrBooksFigures, ATerminatedEmployeeIsInTheQuarterPaidAndOnTheYearEndStatem
 // The printed lines of a report, all pages.
 std::vector<std::string> printed_lines(const qtr::Report& report) {
     std::vector<std::string> lines;
-    for (const qtr::Page& page : report.pages)
-        lines.insert(lines.end(), page.lines.begin(), page.lines.end());
+    for (const platform::Page& page : report.pages) {
+        const std::vector<std::string> page_lines = page.lines();
+        lines.insert(lines.end(), page_lines.begin(), page_lines.end());
+    }
     return lines;
 }
 
@@ -1083,7 +1085,7 @@ class QtrBooksProgram : public ::testing::Test {
             out += "\x0f";
             for (std::size_t p = 0; p < r.pages.size(); ++p) {
                 if (p > 0) out += "\f\r\n";
-                for (const std::string& line : r.pages[p].lines) out += line + "\r\n";
+                for (const std::string& line : r.pages[p].lines()) out += line + "\r\n";
             }
             out += "\x12\f";
         }

@@ -13,6 +13,10 @@
 
 namespace {
 
+// A master of one whole record each (the counters of these tests count none or one employee).
+const std::string kYtdRecord = "year to date" + std::string(458 - 12, ' ');
+const std::string kEmpRecord = "employees" + std::string(281 - 9, ' ');
+
 using scenario::Machine;
 using scenario::RunResult;
 using scenario::ScreenDump;
@@ -129,6 +133,42 @@ TEST_F(InstallFromA, ToProgramAndDataDriveC) {
               crlf_lines({"C:\\PAY89\\", "C:\\PAY89\\", "COL", "LPT1:", "LPT1:", kVersion, ""}));
     EXPECT_FALSE(machine.exists("A:\\DRIVE.FL"));
     EXPECT_EQ(run.last().trimmed(23), "");  // the screen is cleared at the end
+}
+
+// SETUP from A: over an installation in C:\PAY89: the new DRIVE.FL keeps the password line of
+// the one there (saving the configuration keeps it too), not one the diskette brings along.
+TEST_F(InstallFromA, OverAnExistingInstallationKeepsItsPassword) {
+    const std::string digest = common::password_digest("SECRET");
+    machine.make_dir("C:\\PAY89");
+    machine.write_drive_file(
+        "C:\\PAY89", {"C:\\PAY89\\", "C:\\PAY89\\", "MON", "LPT2:", "LPT2:", kVersion, digest});
+    machine.write_drive_file("A:\\", {"A:\\", "A:\\PAY89\\", "COL", "LPT1:", "LPT1:", kVersion,
+                                      common::password_digest("OTHER")});
+    RunResult run = install("CC<F7>x");
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    EXPECT_EQ(
+        machine.read("C:\\PAY89\\DRIVE.FL"),
+        crlf_lines({"C:\\PAY89\\", "C:\\PAY89\\", "COL", "LPT1:", "LPT1:", kVersion, digest}));
+
+    // The programs ask for it.
+    RunResult next = machine.run("C:\\PAY89\\1989TALY", "<dump>", "C:\\PAY89");
+    ASSERT_FALSE(next.script_dumps().empty()) << next.error_output;
+    EXPECT_EQ(next.script_dumps()[0].trimmed(1), "Please enter password:")
+        << next.script_dumps()[0].text_block();
+}
+
+// A DRIVE.FL there that cannot be read is not written over blind: nothing is copied or saved.
+TEST_F(InstallFromA, OverADriveFileThatCannotBeReadSavesNothing) {
+    machine.make_dir("C:\\PAY89");
+    machine.make_dir("C:\\PAY89\\DRIVE.FL");  // a folder where the file should be
+    RunResult run = install("CC<F7><dump><F4>");
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    auto dumps = run.script_dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(dumps[0].contains("UNABLE TO READ C:\\PAY89\\DRIVE.FL")) << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].cursor_row, 6);
+    EXPECT_EQ(dumps[0].cursor_column, 21);
+    EXPECT_FALSE(machine.exists("C:\\PAY89\\SETUP"));
 }
 
 // Each copy of the program files is shown on the screen before it runs, no key awaited.
@@ -552,8 +592,8 @@ class CompanyInfo : public ::testing::Test {
 
 TEST_F(CompanyInfo, StartUpLoadFillsTheBlockSilentlyAndRefreshesTheCopies) {
     machine.write("C:\\PAY89\\000001.SET", stored_company());
-    machine.write("C:\\PAY89\\000001.YTD", "year to date");
-    machine.write("C:\\PAY89\\000001.EMP", "employees");
+    machine.write("C:\\PAY89\\000001.YTD", kYtdRecord);
+    machine.write("C:\\PAY89\\000001.EMP", kEmpRecord);
     machine.write("C:\\PAY89\\000001.BAK", "stale backup");
     RunResult run = run_setup(1, "");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
@@ -579,16 +619,35 @@ TEST_F(CompanyInfo, StartUpLoadFillsTheBlockSilentlyAndRefreshesTheCopies) {
     EXPECT_EQ(back.normal_print, "\x12");
     EXPECT_EQ(back.display_type, "COL");
     EXPECT_EQ(back.started, 1);
-    EXPECT_EQ(machine.read("C:\\PAY89\\000001.BAK"), "year to date");
-    EXPECT_EQ(machine.read("C:\\PAY89\\000001.WRK"), "employees");
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.BAK"), kYtdRecord);
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.WRK"), kEmpRecord);
     EXPECT_EQ(machine.read("C:\\PAY89\\000001.SET"), stored_company());
+}
+
+// A master that does not hold a whole record for each employee counted is not copied over its
+// working copy: the copy keeps what the master has lost.
+TEST_F(CompanyInfo, AMasterShortOfARecordIsNotCopiedOverItsWorkingCopy) {
+    machine.write("C:\\PAY89\\000001.SET", stored_company());
+    machine.write("C:\\PAY89\\000001.KEY", " 2     2" + std::string(40, ' '));
+    const std::string two_employees = kEmpRecord + kEmpRecord;
+    const std::string two_years = kYtdRecord + kYtdRecord;
+    for (const auto& [master, working] :
+         {std::pair{kEmpRecord, two_employees}, std::pair{kEmpRecord + "cut", two_employees}}) {
+        machine.write("C:\\PAY89\\000001.EMP", master);
+        machine.write("C:\\PAY89\\000001.WRK", working);
+        machine.write("C:\\PAY89\\000001.YTD", two_years.substr(0, 458 + 100));
+        machine.write("C:\\PAY89\\000001.BAK", two_years);
+        ASSERT_EQ(run_setup(1, "").exit_status, 0);
+        EXPECT_EQ(machine.read("C:\\PAY89\\000001.WRK"), two_employees);
+        EXPECT_EQ(machine.read("C:\\PAY89\\000001.BAK"), two_years);
+    }
 }
 
 // The start-up copies of the working files show the screen before each copy.
 TEST_F(CompanyInfo, StartUpCopiesShowTheScreenBeforeEachCopy) {
     machine.write("C:\\PAY89\\000001.SET", stored_company());
-    machine.write("C:\\PAY89\\000001.YTD", "year to date");
-    machine.write("C:\\PAY89\\000001.EMP", "employees");
+    machine.write("C:\\PAY89\\000001.YTD", kYtdRecord);
+    machine.write("C:\\PAY89\\000001.EMP", kEmpRecord);
     machine.env["KORVALDEN_LOG_REFRESHES"] = "1";
     RunResult run = run_setup(1, "");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
@@ -596,7 +655,7 @@ TEST_F(CompanyInfo, StartUpCopiesShowTheScreenBeforeEachCopy) {
     EXPECT_EQ(run.dumps[0].label, "refresh 1");
     EXPECT_EQ(run.dumps[1].label, "refresh 2");
     EXPECT_EQ(run.dumps[2].label, "hand-over 1989TALY");
-    EXPECT_EQ(machine.read("C:\\PAY89\\000001.WRK"), "employees");
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.WRK"), kEmpRecord);
 }
 
 TEST_F(CompanyInfo, ModificationShowsTheRecordAndSavesTheChange) {
@@ -694,7 +753,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(CompanyInfo, NewCompanySavedFillsTheBlockAndKeepsItsCode) {
-    machine.write("C:\\PAY89\\000001.EMP", "employees");
+    machine.write("C:\\PAY89\\000001.EMP", kEmpRecord);
     RunResult run = run_setup(1, std::string(kNameAddressCity) + "2095551234W<F7>");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
     common::CommonBlock back = machine.received_block("1989TALY");
@@ -705,7 +764,7 @@ TEST_F(CompanyInfo, NewCompanySavedFillsTheBlockAndKeepsItsCode) {
     EXPECT_EQ(back.condensed_print, "\x0f");
     EXPECT_EQ(back.normal_print, "\x12");
     EXPECT_EQ(machine.size("C:\\PAY89\\000001.SET"), 308);
-    EXPECT_EQ(machine.read("C:\\PAY89\\000001.WRK"), "employees");
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.WRK"), kEmpRecord);
     EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.BAK"));
 }
 

@@ -40,7 +40,6 @@ struct Failure {
 class BatchRunFailure : public ::testing::TestWithParam<int> {};
 
 TEST_P(BatchRunFailure, EveryWriteThatFailsStopsTheRunAndTheRestartFinishesIt) {
-    ::setenv("KORVALDEN_PDF", "off", 1);
     const int error = GetParam();
     // The writes and flushes of a run never stopped, and the files it leaves.
     std::vector<Failure> failures;
@@ -48,7 +47,7 @@ TEST_P(BatchRunFailure, EveryWriteThatFailsStopsTheRunAndTheRestartFinishesIt) {
     {
         platform_rig::TempMachine machine;
         put_company(machine);
-        platform::HostDisk host(machine.map());
+        platform::HostDisk host(without_pdfs(machine));
         platform::WriteLogDisk log(host, true);
         const Ran ran = run_batch(log);
         ASSERT_TRUE(shows(ran, "The payroll run is complete.")) << ran.rows[7];
@@ -73,7 +72,7 @@ TEST_P(BatchRunFailure, EveryWriteThatFailsStopsTheRunAndTheRestartFinishesIt) {
                          std::to_string(f.nth) + " error " + std::to_string(error));
             platform_rig::TempMachine machine;
             put_company(machine);
-            platform::HostDisk host(machine.map());
+            platform::HostDisk host(without_pdfs(machine));
             {
                 platform::FaultyDisk faulty(host, f.op, f.file, f.nth, error);
                 const Ran ran = run_batch(faulty);

@@ -51,7 +51,6 @@ TEST(RunPlan, AnEnteredChecksNetIsLessItsTipsAndMeals) {
 }
 
 TEST(RunClose, TheCountersCountOnlyTheEntriesThatStay) {
-    ::setenv("KORVALDEN_PDF", "off", 1);
     platform_rig::TempMachine machine;
     put_company(machine);
     // A third entry for an employee not on file stays; a fourth counted but missing from the
@@ -62,7 +61,7 @@ TEST(RunClose, TheCountersCountOnlyTheEntriesThatStay) {
     platform_rig::write_host(
         machine.host('C', "000001.KEY"),
         pad(" 2", 6) + pad(" 2", 6) + pad(" 4", 12) + pad("", 12) + pad("", 12));
-    platform::HostDisk disk(machine.map());
+    platform::HostDisk disk(without_pdfs(machine));
     ASSERT_TRUE(shows(run_batch(disk), "The payroll run is complete."));
     const Files files = files_of(machine);
     EXPECT_EQ(files.at("000001.PAY"), stays);

@@ -53,6 +53,13 @@ inline std::string pay_entry(const std::string& number) {
 }
 
 // Two employees, each with an entry, nothing in the register yet.
+// The machine's drives with printers that make no PDF beside the text (KORVALDEN_PDF=off).
+inline platform::DriveMap without_pdfs(const platform_rig::TempMachine& machine) {
+    platform::PrinterSettings printers;
+    printers.set_pdf("off");
+    return machine.map(printers);
+}
+
 inline void put_company(const platform_rig::TempMachine& machine) {
     auto put = [&](const std::string& name, const std::string& bytes) {
         platform_rig::write_host(machine.host('C', name), bytes);

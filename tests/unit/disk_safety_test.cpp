@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/mapped_file.h"
 #include "platform/printer.h"
+#include "platform/printout.h"
 #include "platform_rig.h"
 
 namespace {
@@ -107,16 +108,16 @@ TEST(DiskSafety, APrintFileNeverFollowsALinkOutOfItsDrive) {
     ASSERT_EQ(::symlink((m.outside() + "/victim").c_str(), m.pay("LIST.PRN").c_str()), 0);
     ASSERT_EQ(::symlink(m.outside().c_str(), m.pay("LINKED").c_str()), 0);
     for (const char* dos : {"C:\\PAY89\\LIST.PRN", "C:\\PAY89\\LINKED\\LIST.PRN"})
-        EXPECT_EQ(platform::PrinterChannel::open(m.disk, dos, 0).status().error(),
+        EXPECT_EQ(platform::Printout::open(m.disk, dos, 0).status().error(),
                   platform::dos_error::kPathNotFound)
             << dos;
     EXPECT_EQ(read_host(m.outside() + "/victim"), "KEEP");
     EXPECT_EQ(entries(m.outside()), std::vector<std::string>{"victim"});
 
-    auto channel = platform::PrinterChannel::open(m.disk, "C:\\PAY89\\NEW.PRN", 0);
-    ASSERT_TRUE(channel);
-    ASSERT_TRUE(channel->print_line("PAY"));
-    ASSERT_TRUE(channel->close());
+    auto printout = platform::Printout::open(m.disk, "C:\\PAY89\\NEW.PRN", 0);
+    ASSERT_TRUE(printout);
+    ASSERT_TRUE(platform_rig::print_line(*printout, "PAY"));
+    ASSERT_TRUE(printout->close());
     EXPECT_EQ(read_host(m.pay("NEW.PRN")), "PAY\r\n");
     EXPECT_EQ(mode_of(m.pay("NEW.PRN")) & 077, 0u);
 }
@@ -128,17 +129,14 @@ TEST(DiskSafety, ThePrinterAndPdfFoldersOfTheMachineNeverFollowALinkOutOfIt) {
     TempMachine elsewhere("");
     const std::string outside = elsewhere.root();
     write_host(outside + "/victim", "KEEP");
-    platform_rig::ScopedEnv lpt1("KORVALDEN_LPT1", std::nullopt);
-    platform_rig::ScopedEnv lpt2("KORVALDEN_LPT2", "pdf:");
-    platform_rig::ScopedEnv pdf("KORVALDEN_PDF", std::nullopt);
-    // One printout on `device`: the first failure of its print and close.
+    // One printout on `device` (LPT2: a `pdf:` device): the first failure of its print and close.
     auto print = [&](const TempMachine& machine, const char* device) {
-        HostDisk disk(machine.map());
-        auto channel = platform::PrinterChannel::open(disk, device, 90);
-        if (!channel) return channel.status();
-        platform::Status printed = channel->print_line("NET PAY 500.00");
+        HostDisk disk(machine.map(platform_rig::printers({{"LPT2", "pdf:"}})));
+        auto printout = platform::Printout::open(disk, device, 90);
+        if (!printout) return printout.status();
+        platform::Status printed = platform_rig::print_line(*printout, "NET PAY 500.00");
         testing::internal::CaptureStderr();  // a PDF that cannot be made is told there
-        platform::Status closed = channel->close();
+        platform::Status closed = printout->close();
         testing::internal::GetCapturedStderr();
         return printed ? closed : printed;
     };
@@ -187,25 +185,25 @@ TEST(DiskSafety, ThePrinterAndPdfFoldersOfTheMachineNeverFollowALinkOutOfIt) {
 TEST(DiskSafety, APrinterOrPdfFolderNamedInTheEnvironmentIsUsedAsGiven) {
     TempMachine machine("C");
     TempMachine elsewhere("");
-    HostDisk disk(machine.map());
     const std::string outside = elsewhere.root();
     make_host_dir(outside + "/pdfs");
     write_host(outside + "/printed", "EARLIER\r\n");
     ASSERT_EQ(::symlink((outside + "/pdfs").c_str(), (machine.root() + "/my-pdfs").c_str()), 0);
     ASSERT_EQ(::symlink((outside + "/printed").c_str(), (machine.root() + "/my-lpt1").c_str()), 0);
-    platform_rig::ScopedEnv lpt1("KORVALDEN_LPT1", machine.root() + "/my-lpt1");
-    platform_rig::ScopedEnv pdf("KORVALDEN_PDF", machine.root() + "/my-pdfs");
-    auto channel = platform::PrinterChannel::open(disk, "LPT1:", 90);
-    ASSERT_TRUE(channel);
-    ASSERT_TRUE(channel->print_line("STUB"));
-    ASSERT_TRUE(channel->close());
+    platform::PrinterSettings settings = platform_rig::printers(
+        {{"LPT1", machine.root() + "/my-lpt1"}, {"LPT2", "pdf:" + machine.root() + "/my-pdfs"}});
+    settings.set_pdf(machine.root() + "/my-pdfs");
+    HostDisk disk(machine.map(settings));
+    auto printout = platform::Printout::open(disk, "LPT1:", 90);
+    ASSERT_TRUE(printout);
+    ASSERT_TRUE(platform_rig::print_line(*printout, "STUB"));
+    ASSERT_TRUE(printout->close());
     EXPECT_EQ(read_host(outside + "/printed"), "EARLIER\r\nSTUB\r\n");
     EXPECT_EQ(entries(outside + "/pdfs").size(), 1u);
     {
-        platform_rig::ScopedEnv lpt2("KORVALDEN_LPT2", "pdf:" + machine.root() + "/my-pdfs");
-        auto pdf_only = platform::PrinterChannel::open(disk, "LPT2:", 90);
+        auto pdf_only = platform::Printout::open(disk, "LPT2:", 90);
         ASSERT_TRUE(pdf_only);
-        ASSERT_TRUE(pdf_only->print_line("LIST"));
+        ASSERT_TRUE(platform_rig::print_line(*pdf_only, "LIST"));
         ASSERT_TRUE(pdf_only->close());
     }
     EXPECT_EQ(entries(outside + "/pdfs").size(), 2u);

@@ -78,6 +78,11 @@ TEST(Journal, OnlyThePackagesOwnFilesWithinTheirSizes) {
         {"000001.KEY", Image::Kind::kRanges, 48, 40, false},  // past the four counters
         {"000001.CHK", Image::Kind::kRanges, 0, 1LL << 40, false},
         {"000001.CHK", Image::Kind::kRanges, 1LL << 40, 0, false},
+        {"000001.LDG", Image::Kind::kRanges, 4096, 4096, true},  // the ledger, a line added
+        {"000001.L89", Image::Kind::kAbsent, 0, 0, true},        // a closed year's ledger
+        {"000001.l00", Image::Kind::kWhole, 0, 0, true},
+        {"000001.L8X", Image::Kind::kWhole, 0, 0, false},
+        {"000001.LXX", Image::Kind::kWhole, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.offset));

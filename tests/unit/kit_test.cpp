@@ -118,6 +118,128 @@ TEST(Kit, AMessageLeftStandingIsBlankedByTheNextFormsFirstKey) {
     EXPECT_FALSE(fresh.message_showing());
 }
 
+// The example of a message too long for its row: a write group interrupted, with the file name
+// at the end.
+const std::string kLongMessage =
+    "ADD EMPLOYEE 0007 INTERRUPTED - IT IS TAKEN BACK AT THE NEXT START (path not found: "
+    "C:\\PAY89\\000001.WRK)";
+
+std::string trimmed(const platform::Screen& screen, int row) {
+    std::string s = screen.row_bytes(row);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// `text` centred by the main program's rule (41 − length ÷ 2, a half going up).
+std::string centred(std::string_view text) {
+    return std::string(static_cast<std::size_t>(Kit::centred_column(text.size(), 41) - 1), ' ') +
+           std::string(text);
+}
+
+TEST(Kit, AMessageLongerThanTheRowIsBrokenAtABlankOntoTheFreeRowBelow) {
+    Rig rig;
+    const FieldDef defs[] = {{10, 54, 3, FieldKind::kText}};
+    const platform::Screen& screen = rig.console.screen();
+    rig.kit.function_keys("F7: Process Data  F4: Abandon Entry");
+    common::FormEditor form(rig.kit, defs, 23);
+    form.show_message(kLongMessage);
+    const std::string first =
+        "ADD EMPLOYEE 0007 INTERRUPTED - IT IS TAKEN BACK AT THE NEXT START (path not";
+    EXPECT_EQ(trimmed(screen, 23), centred(first));
+    EXPECT_EQ(trimmed(screen, 24), centred("found: C:\\PAY89\\000001.WRK)"));
+    EXPECT_EQ(trimmed(screen, 25), centred("F7: Process Data  F4: Abandon Entry"));
+    EXPECT_EQ(screen.at(24, 30).colour.fg, rig.kit.roles.normal_fg + platform::kBlink);
+    EXPECT_EQ(rig.console.beeps(), 1);
+
+    // The first key takes both rows away.
+    rig.script = "A<F7>";
+    EXPECT_EQ(form.edit(), FormResult::kProcess);
+    EXPECT_EQ(trimmed(screen, 23), "");
+    EXPECT_EQ(trimmed(screen, 24), "");
+    EXPECT_EQ(trimmed(screen, 25), centred("F7: Process Data  F4: Abandon Entry"));
+}
+
+TEST(Kit, AboveTheFunctionKeyLineOrOverTextTheMessageGoesUpAndTheRowComesBack) {
+    struct Case {
+        const char* name;
+        int message_row;
+        int text_row;  // a row of the screen's own text beside it
+        int first_row;
+    };
+    for (const Case& c : {Case{"row 24 over the function keys", 24, 25, 23},
+                          Case{"row 4 over the labels", 4, 5, 3}}) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        const platform::Screen& screen = rig.console.screen();
+        rig.kit.normal();
+        rig.kit.print_at(c.text_row, 1, "    THE LINE BELOW THE MESSAGE");
+        rig.kit.title();
+        rig.kit.print_at(c.first_row, 3, "THE LINE ABOVE IT, IN THE TITLE COLOUR");
+        const platform::Screen before = screen;
+        const FieldDef defs[] = {{10, 54, 3, FieldKind::kText}};
+        common::FormEditor form(rig.kit, defs, c.message_row);
+        form.show_message(kLongMessage);
+        EXPECT_TRUE(screen.row_bytes(c.first_row).find("TAKEN BACK") != std::string::npos)
+            << screen.row_bytes(c.first_row);
+        EXPECT_TRUE(screen.row_bytes(c.message_row).find("000001.WRK)") != std::string::npos);
+        EXPECT_EQ(trimmed(screen, c.text_row), "    THE LINE BELOW THE MESSAGE");
+
+        rig.script = "<F7>";
+        EXPECT_EQ(form.edit(), FormResult::kProcess);
+        // The row above is as it was, colours and all; the message row blank.
+        for (int column = 1; column <= 80; ++column)
+            EXPECT_EQ(screen.at(c.first_row, column), before.at(c.first_row, column)) << column;
+        EXPECT_EQ(trimmed(screen, c.message_row), "");
+    }
+}
+
+// Shown where no form is edited, a long message stands until the next form's first key, which
+// gives back what it covered; a cell drawn over meanwhile keeps what was drawn.
+TEST(Kit, ALongMessageLeftStandingGivesBackOnlyWhatItStillCovers) {
+    Rig rig;
+    const platform::Screen& screen = rig.console.screen();
+    rig.kit.normal();
+    rig.kit.print_at(22, 1, "OLD SCREEN ROW 22");
+    // Three lines: row 25 is not for them, so they end on row 23.
+    rig.kit.show_message(23, kLongMessage +
+                                 " AND MORE WORDS TO MAKE A THIRD LINE OF THE MESSAGE"
+                                 " THAT RUNS ON AND ON PAST THE SECOND ONE");
+    EXPECT_NE(screen.row_bytes(21).find("TAKEN BACK"), std::string::npos) << screen.row_bytes(21);
+    EXPECT_NE(screen.row_bytes(23).find("PAST THE SECOND ONE"), std::string::npos);
+    EXPECT_EQ(trimmed(screen, 24), "");
+    rig.kit.print_at(22, 40, "NEW");
+    const FieldDef defs[] = {{10, 54, 3, FieldKind::kText}};
+    common::FormEditor next(rig.kit, defs, 23);
+    rig.script = "<F7>";
+    EXPECT_EQ(next.edit(), FormResult::kProcess);
+    EXPECT_EQ(trimmed(screen, 21), "");
+    EXPECT_EQ(trimmed(screen, 22), "OLD SCREEN ROW 22" + std::string(22, ' ') + "NEW");
+    EXPECT_EQ(trimmed(screen, 23), "");
+}
+
+TEST(Kit, WrappingBreaksAtBlanksCutsLongWordsAndKeepsToTheLineCount) {
+    EXPECT_EQ(common::wrap_words("SHORT TEXT", 20, 4), (std::vector<std::string>{"SHORT TEXT"}));
+    EXPECT_EQ(common::wrap_words("ONE TWO THREE", 8, 4),
+              (std::vector<std::string>{"ONE TWO", "THREE"}));
+    EXPECT_EQ(common::wrap_words("ABCDEFGHIJ KL", 4, 4),
+              (std::vector<std::string>{"ABCD", "EFGH", "IJ", "KL"}));
+    EXPECT_EQ(common::wrap_words("A B C D E F", 1, 3), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+// The fatal message's reason is shown whole, on the rows below the title.
+TEST(Kit, TheReasonOfAFatalErrorIsShownWhole) {
+    Rig rig;
+    rig.script = "x";
+    rig.kit.show_fatal(platform::Status(platform::dos_error::kPathNotFound, kLongMessage));
+    const platform::Screen& screen = rig.console.screen();
+    EXPECT_EQ(trimmed(screen, 2), centred("*** FATAL ERROR 76 OCCURRED - CALL SUPPORT ***"));
+    EXPECT_EQ(trimmed(screen, 4),
+              centred("ADD EMPLOYEE 0007 INTERRUPTED - IT IS TAKEN BACK AT THE NEXT START (path "
+                      "not"));
+    EXPECT_EQ(trimmed(screen, 5), centred("found: C:\\PAY89\\000001.WRK)"));
+    EXPECT_EQ(screen.row(), 6);
+}
+
 }  // namespace
 
 namespace {

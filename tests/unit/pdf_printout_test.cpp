@@ -1,6 +1,6 @@
 // PDFs of the printouts: a register's pages read back with poppler, the mode strings as pitch
 // switches, where the files go (PDF folder, KORVALDEN_PDF, pdf: devices, a command), the paper,
-// and a failing printer that still gets its PDF.
+// and a failing printer whose printout still gets its PDF.
 #include "platform/pdf_printout.h"
 
 #include <dirent.h>
@@ -15,17 +15,27 @@
 
 #include "pdf_rig.h"
 #include "platform/printer.h"
+#include "platform/printout.h"
 #include "platform_rig.h"
 
 namespace {
 
-using platform::PrinterChannel;
+using platform::Printout;
 using platform::Status;
 using platform_rig::host_exists;
+using platform_rig::print_line;
+using platform_rig::printers;
 using platform_rig::read_host;
 using platform_rig::ScopedEnv;
 using platform_rig::TempMachine;
 namespace dos_error = platform::dos_error;
+
+// Settings with PDFs as a KORVALDEN_PDF text sets them.
+platform::PrinterSettings pdfs(std::string_view setting) {
+    platform::PrinterSettings settings;
+    settings.set_pdf(setting);
+    return settings;
+}
 
 std::vector<std::string> files_in(const std::string& folder) {
     std::vector<std::string> names;
@@ -67,20 +77,24 @@ TEST(PdfPrintout, ARegisterIsItsPagesLineForLineWithTheModeStringsAsPitch) {
     const std::string pdf = machine.root() + "/register.pdf";
     std::string text;
     {
-        PrinterChannel channel(platform::make_string_sink(&text), 140,
-                               std::make_unique<platform::PdfPrintout>(
-                                   pdf, platform::PdfLayout{condensed, normal, 0, {}}));
-        const std::string printout = register_printout(condensed, normal);
+        Printout printout(
+            std::make_unique<platform::TextPrinter>(platform::make_string_device(&text), 140),
+            std::make_unique<platform::PdfPrintout>(
+                pdf, platform::PdfLayout{condensed, normal, 0, {}, 140}));
+        const std::string bytes = register_printout(condensed, normal);
         // In statements as a report sends them, a mode string one of its own.
-        for (std::size_t at = 0; at < printout.size();) {
-            std::size_t end = printout.find('\n', at);
-            end = end == std::string::npos ? printout.size() : end + 1;
-            ASSERT_TRUE(channel.print(printout.substr(at, end - at)).is_ok());
+        platform::Page page;
+        for (std::size_t at = 0; at < bytes.size();) {
+            std::size_t end = bytes.find('\n', at);
+            end = end == std::string::npos ? bytes.size() : end + 1;
+            page.codes(bytes.substr(at, end - at));
             at = end;
         }
-        EXPECT_EQ(channel.pdf_path(), pdf);
-        ASSERT_TRUE(channel.close().is_ok());
-        EXPECT_EQ(text, printout);  // the text byte for byte as ever
+        for (std::size_t i = 0; i < page.statements.size(); ++i)
+            ASSERT_TRUE(printout.print(page, i).is_ok());
+        EXPECT_EQ(printout.pdf_path(), pdf);
+        ASSERT_TRUE(printout.close().is_ok());
+        EXPECT_EQ(text, bytes);  // the text byte for byte as ever
     }
     EXPECT_FALSE(host_exists(pdf + ".part"));
     const auto pages = pdf_rig::printed_pages(text, {condensed, normal});
@@ -110,11 +124,11 @@ TEST(PdfPrintout, ALinePastTheFormsLengthStartsTheNextFormAndAFullFormThenAFormF
     for (const Case& c : cases) {
         const std::string pdf = machine.root() + "/" + std::to_string(++n) + ".pdf";
         platform::PdfPrintout out(pdf, {"\x0f", "\x12", c.form_lines, {}});
-        for (int line = 1; line <= c.lines; ++line)
-            ASSERT_TRUE(out.write("LINE " + std::to_string(line) + "\r\n").is_ok());
-        if (c.form_feed) {
-            ASSERT_TRUE(out.write("\f").is_ok());
-        }
+        platform::Page sent;
+        for (int line = 1; line <= c.lines; ++line) sent.line("LINE " + std::to_string(line));
+        if (c.form_feed) sent.codes("\f");
+        for (std::size_t i = 0; i < sent.statements.size(); ++i)
+            ASSERT_TRUE(out.print(sent, i).is_ok());
         ASSERT_TRUE(out.close().is_ok());
         EXPECT_EQ(pdf_rig::page_count(pdf), c.pages) << n;
         if (c.lines > 0) {
@@ -128,7 +142,9 @@ TEST(PdfPrintout, ALinePastTheFormsLengthStartsTheNextFormAndAFullFormThenAFormF
     }
     // Nothing printable sent (a printer's readiness test): no file.
     platform::PdfPrintout quiet(machine.root() + "/quiet.pdf", {});
-    ASSERT_TRUE(quiet.write(std::string(2, '\0')).is_ok());
+    platform::Page ready;
+    ready.codes(std::string(2, '\0'));
+    ASSERT_TRUE(quiet.print(ready, 0).is_ok());
     ASSERT_TRUE(quiet.close().is_ok());
     EXPECT_FALSE(host_exists(machine.root() + "/quiet.pdf"));
 }
@@ -138,13 +154,11 @@ TEST(PdfPrintout, EveryDeviceGetsAFileInThePdfFolderNamedByProgramReportAndTime)
     platform::HostDisk disk(machine.map());
     ScopedEnv date("KORVALDEN_DATE", "12-15-1989");
     ScopedEnv time("KORVALDEN_TIME", "10:30:00");
-    ScopedEnv pdf_setting("KORVALDEN_PDF", std::nullopt);
-    ScopedEnv lpt1("KORVALDEN_LPT1", std::nullopt);
     for (const char* device : {"LPT1:", "LPT1:", "C:\\LIST.PRN"}) {
-        auto channel = PrinterChannel::open(disk, device, 90, {"CHECKS", "\x0f", "\x12", 42});
-        ASSERT_TRUE(channel.is_ok());
-        ASSERT_TRUE(channel->print_line("STUB").is_ok());
-        ASSERT_TRUE(channel->close().is_ok());
+        auto printout = Printout::open(disk, device, 90, {"CHECKS", "\x0f", "\x12", 42});
+        ASSERT_TRUE(printout.is_ok());
+        ASSERT_TRUE(print_line(*printout, "STUB").is_ok());
+        ASSERT_TRUE(printout->close().is_ok());
     }
     auto names = files_in(machine.root() + "/PDF");
     ASSERT_EQ(names.size(), 3u);
@@ -159,18 +173,18 @@ TEST(PdfPrintout, EveryDeviceGetsAFileInThePdfFolderNamedByProgramReportAndTime)
 
     // KORVALDEN_PDF=off: none; a folder: there; outside text in a name never leaves it.
     {
-        ScopedEnv off("KORVALDEN_PDF", "off");
-        auto channel = PrinterChannel::open(disk, "LPT1:", 90);
-        ASSERT_TRUE(channel->print_line("NO PDF").is_ok());
-        EXPECT_EQ(channel->pdf_path(), "");
-        ASSERT_TRUE(channel->close().is_ok());
+        platform::HostDisk off(machine.map(pdfs("off")));
+        auto printout = Printout::open(off, "LPT1:", 90);
+        ASSERT_TRUE(print_line(*printout, "NO PDF").is_ok());
+        EXPECT_EQ(printout->pdf_path(), "");
+        ASSERT_TRUE(printout->close().is_ok());
     }
     EXPECT_EQ(files_in(machine.root() + "/PDF").size(), 3u);
     {
-        ScopedEnv elsewhere("KORVALDEN_PDF", machine.root() + "/kept");
-        auto channel = PrinterChannel::open(disk, "LPT1:", 90, {"../../X Y", "\x0f", "\x12", 0});
-        ASSERT_TRUE(channel->print_line("ELSEWHERE").is_ok());
-        ASSERT_TRUE(channel->close().is_ok());
+        platform::HostDisk elsewhere(machine.map(pdfs(machine.root() + "/kept")));
+        auto printout = Printout::open(elsewhere, "LPT1:", 90, {"../../X Y", "\x0f", "\x12", 0});
+        ASSERT_TRUE(print_line(*printout, "ELSEWHERE").is_ok());
+        ASSERT_TRUE(printout->close().is_ok());
     }
     names = files_in(machine.root() + "/kept");
     ASSERT_EQ(names.size(), 1u);
@@ -181,14 +195,12 @@ TEST(PdfPrintout, EveryDeviceGetsAFileInThePdfFolderNamedByProgramReportAndTime)
 TEST(PdfPrintout, APdfAndItsFolderAreTheOwnersOnlyWhateverTheUmask) {
     TempMachine machine("C");
     platform::HostDisk disk(machine.map());
-    ScopedEnv pdf_setting("KORVALDEN_PDF", std::nullopt);
-    ScopedEnv lpt1("KORVALDEN_LPT1", std::nullopt);
     const mode_t old_mask = ::umask(0);
-    auto channel = PrinterChannel::open(disk, "LPT1:", 90);
-    ASSERT_TRUE(channel.is_ok());
-    const std::string pdf = channel->pdf_path();
-    Status printed = channel->print_line("NET PAY 500.00");
-    Status closed = channel->close();
+    auto printout = Printout::open(disk, "LPT1:", 90);
+    ASSERT_TRUE(printout.is_ok());
+    const std::string pdf = printout->pdf_path();
+    Status printed = print_line(*printout, "NET PAY 500.00");
+    Status closed = printout->close();
     ::umask(old_mask);
     ASSERT_TRUE(printed.is_ok());
     ASSERT_TRUE(closed.is_ok());
@@ -204,14 +216,18 @@ TEST(PdfPrintout, APdfAndItsFolderAreTheOwnersOnlyWhateverTheUmask) {
 
 TEST(PdfPrintout, APdfDeviceTakesThePdfInPlaceOfTheTextAndACommandGetsIt) {
     TempMachine machine("C");
-    platform::HostDisk disk(machine.map());
-    ScopedEnv pdf_setting("KORVALDEN_PDF", "off");  // a device's own PDF is made all the same
+    // A device's own PDF is made all the same with PDFs off.
+    auto pdf_off_and = [](std::string_view lpt2) {
+        platform::PrinterSettings settings = pdfs("off");
+        settings.set_route("LPT2", lpt2);
+        return settings;
+    };
     {
-        ScopedEnv lpt2("KORVALDEN_LPT2", "pdf:");
-        auto channel = PrinterChannel::open(disk, "LPT2:", 140);
-        ASSERT_TRUE(channel->print_line("ONLY A PDF").is_ok());
-        const std::string pdf = channel->pdf_path();
-        ASSERT_TRUE(channel->close().is_ok());
+        platform::HostDisk disk(machine.map(pdf_off_and("pdf:")));
+        auto printout = Printout::open(disk, "LPT2:", 140);
+        ASSERT_TRUE(print_line(*printout, "ONLY A PDF").is_ok());
+        const std::string pdf = printout->pdf_path();
+        ASSERT_TRUE(printout->close().is_ok());
         EXPECT_EQ(pdf_rig::page_by_position(pdf, 1, pdf_rig::kNormalPitch),
                   std::vector<std::string>{"ONLY A PDF"});
         EXPECT_FALSE(host_exists(machine.root() + "/PRINTER"));
@@ -220,12 +236,15 @@ TEST(PdfPrintout, APdfDeviceTakesThePdfInPlaceOfTheTextAndACommandGetsIt) {
         // Through a command (as "pdf:|lp -d NAME"): the PDF on its input; with PDFs off no
         // copy is left behind.
         const std::string spooled = machine.root() + "/spooled.pdf";
-        ScopedEnv lpt2("KORVALDEN_LPT2", "pdf:|tee " + spooled);
-        auto channel = PrinterChannel::open(disk, "LPT2:", 140, {"LIST", "\x0f", "\x12", 0});
-        ASSERT_TRUE(channel->print("\x0f").is_ok());
-        ASSERT_TRUE(channel->print_line("SPOOLED").is_ok());
-        const std::string pdf = channel->pdf_path();
-        ASSERT_TRUE(channel->close().is_ok());
+        platform::HostDisk disk(machine.map(pdf_off_and("pdf:|tee " + spooled)));
+        auto printout = Printout::open(disk, "LPT2:", 140, {"LIST", "\x0f", "\x12", 0});
+        platform::Page page;
+        page.codes("\x0f");
+        page.line("SPOOLED");
+        ASSERT_TRUE(printout->print(page, 0).is_ok());
+        ASSERT_TRUE(printout->print(page, 1).is_ok());
+        const std::string pdf = printout->pdf_path();
+        ASSERT_TRUE(printout->close().is_ok());
         EXPECT_TRUE(read_host(spooled).starts_with("%PDF-"));
         EXPECT_EQ(pdf_rig::page_by_position(spooled, 1, pdf_rig::kCondensedPitch),
                   std::vector<std::string>{"SPOOLED"});
@@ -234,41 +253,39 @@ TEST(PdfPrintout, APdfDeviceTakesThePdfInPlaceOfTheTextAndACommandGetsIt) {
     }
     {
         // A command that fails is the printer failing, at the close.
-        ScopedEnv lpt2("KORVALDEN_LPT2", "pdf:|false");
-        auto channel = PrinterChannel::open(disk, "LPT2:", 140);
-        ASSERT_TRUE(channel->print_line("LOST").is_ok());
-        EXPECT_EQ(channel->close().error(), dos_error::kDeviceFault);
+        platform::HostDisk disk(machine.map(pdf_off_and("pdf:|false")));
+        auto printout = Printout::open(disk, "LPT2:", 140);
+        ASSERT_TRUE(print_line(*printout, "LOST").is_ok());
+        EXPECT_EQ(printout->close().error(), dos_error::kDeviceFault);
     }
 }
 
 TEST(PdfPrintout, AFailingPrinterStillGetsItsPdfWithEachStatementOnce) {
     TempMachine machine("C");
-    platform::HostDisk disk(machine.map());
-    ScopedEnv pdf_setting("KORVALDEN_PDF", std::nullopt);
-    ScopedEnv lpt1("KORVALDEN_LPT1", "/dev/full");
-    auto channel = PrinterChannel::open(disk, "LPT1:", 90);
-    ASSERT_TRUE(channel.is_ok());
+    platform::HostDisk disk(machine.map(printers({{"LPT1", "/dev/full"}})));
+    auto printout = Printout::open(disk, "LPT1:", 90);
+    ASSERT_TRUE(printout.is_ok());
     // The stub's first line tried again after the off-line prompt, then the rest.
-    EXPECT_EQ(channel->print_line("FIRST").error(), dos_error::kOutOfPaper);
-    EXPECT_EQ(channel->print_line("FIRST").error(), dos_error::kOutOfPaper);
-    EXPECT_EQ(channel->print_line("SECOND").error(), dos_error::kOutOfPaper);
-    const std::string pdf = channel->pdf_path();
-    EXPECT_TRUE(channel->close().is_ok());
+    EXPECT_EQ(print_line(*printout, "FIRST").error(), dos_error::kOutOfPaper);
+    EXPECT_EQ(print_line(*printout, "FIRST", true).error(), dos_error::kOutOfPaper);
+    EXPECT_EQ(print_line(*printout, "SECOND").error(), dos_error::kOutOfPaper);
+    const std::string pdf = printout->pdf_path();
+    EXPECT_TRUE(printout->close().is_ok());
     EXPECT_EQ(pdf_rig::page_by_position(pdf, 1, pdf_rig::kNormalPitch),
               (std::vector<std::string>{"FIRST", "SECOND"}));
 }
 
 TEST(PdfPrintout, APdfThatCannotBeWrittenLeavesTheTextAlone) {
     TempMachine machine("C");
-    platform::HostDisk disk(machine.map());
     // The PDF folder is a file: no PDF, the text as ever, a line on stderr.
     platform_rig::write_host(machine.root() + "/blocked", "");
-    ScopedEnv pdf_setting("KORVALDEN_PDF", machine.root() + "/blocked");
-    ScopedEnv lpt1("KORVALDEN_LPT1", machine.root() + "/lpt1.txt");
-    auto channel = PrinterChannel::open(disk, "LPT1:", 90);
-    ASSERT_TRUE(channel->print_line("TEXT").is_ok());
+    platform::PrinterSettings settings = pdfs(machine.root() + "/blocked");
+    settings.set_route("LPT1", machine.root() + "/lpt1.txt");
+    platform::HostDisk disk(machine.map(settings));
+    auto printout = Printout::open(disk, "LPT1:", 90);
+    ASSERT_TRUE(print_line(*printout, "TEXT").is_ok());
     testing::internal::CaptureStderr();
-    Status closed = channel->close();
+    Status closed = printout->close();
     std::string told = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(closed.is_ok());
     EXPECT_NE(told.find("no PDF of this printout"), std::string::npos) << told;
@@ -295,9 +312,9 @@ TEST(PdfPrintout, ThePartFilesOfPrintoutsCutShortAreRemovedFromThePdfFolders) {
               0);
     const std::vector<std::string> left = {"KEEP.part"};
     {
-        ScopedEnv pdf("KORVALDEN_PDF", chosen);
-        ScopedEnv lpt2("KORVALDEN_LPT2", "pdf:" + device);
-        EXPECT_EQ(platform::remove_unfinished_pdfs(disk), 7);
+        platform::PrinterSettings settings = pdfs(chosen);
+        settings.set_route("LPT2", "pdf:" + device);
+        EXPECT_EQ(platform::remove_unfinished_pdfs(platform::HostDisk(machine.map(settings))), 7);
     }
     EXPECT_EQ(files_in(own), left);
     EXPECT_EQ(files_in(chosen), left);
@@ -313,14 +330,14 @@ TEST(PdfPrintout, ThePartFilesOfPrintoutsCutShortAreRemovedFromThePdfFolders) {
 
 TEST(PdfPrintout, A4PagesBySetting) {
     TempMachine machine("C");
-    platform::HostDisk disk(machine.map());
-    ScopedEnv paper("KORVALDEN_PDF_PAPER", "a4");
-    ScopedEnv lpt1("KORVALDEN_LPT1", "pdf:");
-    auto channel = PrinterChannel::open(disk, "LPT1:", 0);
+    platform::PrinterSettings settings = printers({{"LPT1", "pdf:"}});
+    settings.paper = platform::paper_size_of("a4");
+    platform::HostDisk disk(machine.map(settings));
+    auto printout = Printout::open(disk, "LPT1:", 0);
     // A4 holds 70 lines: the 70th is still on page 1.
-    for (int line = 1; line <= 70; ++line) ASSERT_TRUE(channel->print_line("L").is_ok());
-    const std::string pdf = channel->pdf_path();
-    ASSERT_TRUE(channel->close().is_ok());
+    for (int line = 1; line <= 70; ++line) ASSERT_TRUE(print_line(*printout, "L").is_ok());
+    const std::string pdf = printout->pdf_path();
+    ASSERT_TRUE(printout->close().is_ok());
     EXPECT_EQ(pdf_rig::page_count(pdf), 1);
     EXPECT_EQ(pdf_rig::pdfinfo_field(pdf, "Page size"), "595.28 x 841.89 pts (A4)");
     EXPECT_EQ(platform::paper_size_of("Letter"), platform::PaperSize::kLetter);

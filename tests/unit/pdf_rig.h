@@ -1,5 +1,5 @@
 // Reading a printout's PDF back with poppler's tools (pdfinfo, pdftotext, pdftoppm), and the
-// printed text of a printer channel cut into pages, so that a test can set the two side by side.
+// printed text of a printer cut into pages, so that a test can set the two side by side.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -119,7 +119,7 @@ inline std::string all_text(const std::string& pdf) {
     return run("pdftotext -layout '" + pdf + "' -");
 }
 
-// The printed text of a channel cut into pages at its form feeds: the given mode strings taken
+// The printed text of a printer cut into pages at its form feeds: the given mode strings taken
 // out, lines split at CR LF and as UTF-8, trailing blanks and blank lines at a page's end dropped,
 // and pages left empty by a form feed at the start or the end dropped as the paper shows no such
 // page.

@@ -11,13 +11,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/drive_map.h"
+#include "platform/page.h"
+#include "platform/printer_settings.h"
+#include "platform/printout.h"
 
 namespace platform_rig {
 
@@ -75,6 +80,12 @@ class TempMachine {
         map.set_machine(root_);
         return map;
     }
+    // The map with these printers.
+    platform::DriveMap map(platform::PrinterSettings printers) const {
+        platform::DriveMap with = map();
+        with.set_printers(std::move(printers));
+        return with;
+    }
 
   private:
     std::string root_;
@@ -122,6 +133,23 @@ class ScopedCwd {
   private:
     int old_;
 };
+
+// Printer settings with these devices set as the environment would set them.
+inline platform::PrinterSettings printers(
+    std::initializer_list<std::pair<std::string_view, std::string_view>> devices) {
+    platform::PrinterSettings settings;
+    for (const auto& [device, setting] : devices) settings.set_route(device, setting);
+    return settings;
+}
+
+// Prints a line on a printout, a page of its own. `again`: sent again after the printer failed
+// it.
+inline platform::Status print_line(platform::Printout& printout, std::string_view text = {},
+                                   bool again = false) {
+    platform::Page page;
+    page.line(text);
+    return printout.print(page, 0, again);
+}
 
 inline std::string host_cwd() {
     char buffer[4096];

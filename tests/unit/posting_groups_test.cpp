@@ -163,7 +163,7 @@ const Flow kFlows[] = {
          taly::MainState state = in_quarter_2();
          return taly::modify_payroll(kit, state);
      }},
-    {"DELETE PAYROLL ENTRY #1", common::KitVariant::main_program, "1<Enter>",
+    {"DELETE PAYROLL ENTRY #1", common::KitVariant::main_program, "1<Enter>Y",
      [](common::Kit& kit) {
          taly::MainState state = in_quarter_2();
          return taly::delete_payroll(kit, state);
@@ -178,13 +178,14 @@ const Flow kFlows[] = {
 
 TEST(PostingGroups, AFullDiskAtAnyWriteOfAGroupChangesNoFileAndSaysSo) {
     // The writes of each group: the journal (its body, then its trailer), the data writes, the
-    // journal removed.
+    // ledger made (its opening and the group's line) when the group moves a figure or a
+    // register record, the journal removed.
     const std::map<std::string, std::size_t> expected_writes = {
-        {"ENTER PAYROLL FOR EMPLOYEE 0001", 6},  // .BAK, .PAY record 3, .KEY
-        {"MODIFY PAYROLL ENTRY #2", 5},          // .BAK, .PAY record 2
-        {"DELETE PAYROLL ENTRY #1", 6},          // .BAK, entry 2 moved down, .KEY
-        {"AUTOMATIC-CHECK ENTRIES", 5},          // .PAY record 3, .KEY
-        {"VOID CHECK 01002", 10},  // .CHK, .PRE, .KEY, .YTD, .BAK, .CMP made and written
+        {"ENTER PAYROLL FOR EMPLOYEE 0001", 7},  // .BAK, .PAY record 3, .KEY, .LDG
+        {"MODIFY PAYROLL ENTRY #2", 6},          // .BAK, .PAY record 2, .LDG
+        {"DELETE PAYROLL ENTRY #1", 7},          // .BAK, entry 2 moved down, .KEY, .LDG
+        {"AUTOMATIC-CHECK ENTRIES", 5},          // .PAY record 3, .KEY: no figure moves
+        {"VOID CHECK 01002", 11},  // .CHK, .PRE, .KEY, .YTD, .BAK, .CMP made and written, .LDG
     };
     for (const Flow& flow : kFlows) {
         SCOPED_TRACE(flow.name);

@@ -16,6 +16,7 @@
 #include "pdf_rig.h"
 #include "platform/console_headless.h"
 #include "platform/pdf_printout.h"
+#include "platform/printer.h"
 #include "platform_rig.h"
 
 namespace {
@@ -51,10 +52,10 @@ std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> 
 }
 
 // Fails the writes numbered first..last (1-based; last 0 = for good) as an off-line printer.
-class OffLine : public platform::PrinterSink {
+class OffLine : public platform::PrinterDevice {
   public:
     OffLine(std::string* into, int first, int last, int error = dos_error::kOutOfPaper)
-        : inner_(platform::make_string_sink(into)), first_(first), last_(last), error_(error) {}
+        : inner_(platform::make_string_device(into)), first_(first), last_(last), error_(error) {}
     Status write(std::string_view bytes) override {
         ++writes_;
         if (writes_ >= first_ && (last_ == 0 || writes_ <= last_))
@@ -63,7 +64,7 @@ class OffLine : public platform::PrinterSink {
     }
 
   private:
-    std::unique_ptr<platform::PrinterSink> inner_;
+    std::unique_ptr<platform::PrinterDevice> inner_;
     int first_, last_, error_;
     int writes_ = 0;
 };
@@ -215,11 +216,12 @@ std::vector<std::string> alignment_check() {
 // Prints through align_and_print on a string printer with the given keys.
 struct Printing {
     explicit Printing(const Check& check, std::string keys,
-                      std::unique_ptr<platform::PrinterSink> sink = nullptr) {
+                      std::unique_ptr<platform::PrinterDevice> sink = nullptr) {
         rig.block = check.block;
         rig.script = std::move(keys);
-        if (!sink) sink = platform::make_string_sink(&out);
-        payroll::CheckPrinter printer(platform::PrinterChannel(std::move(sink), 90));
+        if (!sink) sink = platform::make_string_device(&out);
+        payroll::CheckPrinter printer(
+            platform::Printout(std::make_unique<platform::TextPrinter>(std::move(sink), 90)));
         outcome = payroll::align_and_print(rig.kit, printer, check.figures(), register_count);
         printer_left_open = printer.is_open();
     }
@@ -356,11 +358,11 @@ TEST(CheckPrint, AGrossOverrideOnlyCheckShowsTheGrossAsRegularEarnings) {
     check.pay = payroll::calculate_pay(check.entry, working, payroll::ytd_totals(check.ytd_record),
                                        company);
     ASSERT_GT(check.pay.net_pay, 0);
-    payroll::PrintedPage stub = payroll::stub_page(check.block, check.figures());
-    ASSERT_EQ(stub.lines.size(), 21u);
-    EXPECT_EQ(stub.lines[9].substr(0, 38), sp(22) + "GROSS     500.00");
-    EXPECT_EQ(stub.lines[10].substr(0, 19), "REG-EARN     500.00");
-    EXPECT_EQ(stub.lines[11].substr(0, 19), "OT-EARN        0.00");
+    const std::vector<std::string> stub = payroll::stub_page(check.block, check.figures()).lines();
+    ASSERT_EQ(stub.size(), 21u);
+    EXPECT_EQ(stub[9].substr(0, 38), sp(22) + "GROSS     500.00");
+    EXPECT_EQ(stub[10].substr(0, 19), "REG-EARN     500.00");
+    EXPECT_EQ(stub[11].substr(0, 19), "OT-EARN        0.00");
 }
 
 TEST(CheckPrint, StubModeSPrintsTheStubAloneAfterAnAlignmentFormWithoutVoid) {
@@ -433,13 +435,14 @@ TEST(CheckPrint, AmountsInWords) {
     for (const Case& c : cases) {
         Check check;
         check.pay.net_pay = c.amount;
-        payroll::PrintedPage paper = payroll::check_page(check.block, check.figures());
-        ASSERT_EQ(paper.lines.size(), 21u);
-        EXPECT_EQ(paper.lines[12], c.line) << c.amount;
+        const std::vector<std::string> paper =
+            payroll::check_page(check.block, check.figures()).lines();
+        ASSERT_EQ(paper.size(), 21u);
+        EXPECT_EQ(paper[12], c.line) << c.amount;
     }
     Check check;
     check.pay.net_pay = 1234.56;
-    EXPECT_EQ(payroll::check_page(check.block, check.figures()).lines[10],
+    EXPECT_EQ(payroll::check_page(check.block, check.figures()).line_text(10),
               sp(40) + "06-30-1989" + sp(10) + "*****$1234.56");
 }
 
@@ -529,10 +532,10 @@ TEST(CheckPrint, AFailureThePromptCannotMendGivesTheCheckUp) {
 
 TEST(CheckPrint, DevFullIsOffLineAndTheOperatorCanGiveUp) {
     platform_rig::TempMachine machine("C");
-    platform_rig::ScopedEnv lpt1("KORVALDEN_LPT1", "/dev/full");
+
     Check check;
     Rig rig;
-    rig.disk = platform::HostDisk(machine.map());
+    rig.disk = platform::HostDisk(machine.map(platform_rig::printers({{"LPT1", "/dev/full"}})));
     rig.block = check.block;
     rig.block.check_printer = "LPT1:";
     rig.script = "P <F4>";
@@ -548,8 +551,6 @@ TEST(CheckPrint, TheCheckPrinterOfEachDeviceText) {
     platform_rig::TempMachine machine("C");
     const std::string lpt_file = machine.root() + "/lpt2.out";
     const std::string com_file = machine.root() + "/com1.out";
-    platform_rig::ScopedEnv lpt2("KORVALDEN_LPT2", lpt_file);
-    platform_rig::ScopedEnv com1("KORVALDEN_COM1", com_file);
     platform_rig::write_host(machine.host('C', "CHECKS.PRN"), "an old printout\r\n");
     const std::string wide(95, 'X');
     struct Case {
@@ -563,11 +564,13 @@ TEST(CheckPrint, TheCheckPrinterOfEachDeviceText) {
     };
     for (const Case& c : cases) {
         Rig rig;
-        rig.disk = platform::HostDisk(machine.map());
+        rig.disk = platform::HostDisk(
+            machine.map(platform_rig::printers({{"LPT2", lpt_file}, {"COM1", com_file}})));
         rig.block.check_printer = c.device;
         payroll::CheckPrinter printer = payroll::open_check_printer(rig.kit);
         ASSERT_TRUE(printer.is_open()) << c.device;
-        EXPECT_EQ(printer.send(rig.kit, payroll::PrintedPage{{wide}}), CheckPrintOutcome::kPrinted);
+        EXPECT_EQ(printer.send(rig.kit, platform::Page::of_lines({wide})),
+                  CheckPrintOutcome::kPrinted);
         EXPECT_EQ(printer.close(rig.kit), CheckPrintOutcome::kPrinted);
         EXPECT_EQ(platform_rig::read_host(c.host), c.bytes) << c.device;
     }
@@ -589,17 +592,18 @@ TEST(CheckPrint, RatesAsPaidTakeTheEntrysChangeFirst) {
 
 namespace {
 
-// align_and_print on a channel with its PDF beside the text, the forms a stub above a check.
+// align_and_print on a printout with its PDF beside the text, the forms a stub above a check.
 struct PdfPrinting {
     PdfPrinting(const Check& check, std::string keys,
-                std::unique_ptr<platform::PrinterSink> sink = nullptr)
+                std::unique_ptr<platform::PrinterDevice> sink = nullptr)
         : pdf(machine.root() + "/checks.pdf") {
         rig.block = check.block;
         rig.script = std::move(keys);
-        if (!sink) sink = platform::make_string_sink(&out);
-        payroll::CheckPrinter printer(platform::PrinterChannel(
-            std::move(sink), 90,
-            std::make_unique<platform::PdfPrintout>(pdf, platform::PdfLayout{"\x0f", "\x12", 42})));
+        if (!sink) sink = platform::make_string_device(&out);
+        payroll::CheckPrinter printer(
+            platform::Printout(std::make_unique<platform::TextPrinter>(std::move(sink), 90),
+                               std::make_unique<platform::PdfPrintout>(
+                                   pdf, platform::PdfLayout{"\x0f", "\x12", 42, {}, 90})));
         outcome = payroll::align_and_print(rig.kit, printer, check.figures(), register_count);
     }
     platform_rig::TempMachine machine{"C"};

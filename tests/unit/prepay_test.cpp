@@ -90,15 +90,16 @@ TEST(RecordPrepaidCheck, WritesInTheOrderOfTheCheckAndTheWholeMasterOverTheWorki
     ASSERT_GE(lines.size(), 6u);
     EXPECT_TRUE(lines[5].starts_with("ATOMIC 000001.PND")) << lines[5];
     // The .PRE record goes before its counter, so that a failed record never leaves a count
-    // above the file.
+    // above the file. The ledger comes last: made whole (its opening of the three register
+    // records, then the check's line) by one atomic write, which flushes itself.
     const std::vector<std::string> expected = {
         "WRITE 000001.PRE #5 217", "WRITE 000001.KEY #3 12",  "WRITE 000001.CHK #4 94",
         "WRITE 000001.BAK #2 458", "WRITE 000001.YTD #2 458", "WRITE 000001.EMP #2 281",
         "WRITE 000001.WRK #2 281", "WRITE 000001.KEY #4 12",  "ATOMIC 000001.CMP 0",
-        "WRITE 000001.CMP #4 128", "FLUSH 000001.KEY",        "FLUSH 000001.PRE",
-        "FLUSH 000001.CHK",        "FLUSH 000001.BAK",        "FLUSH 000001.YTD",
-        "FLUSH 000001.EMP",        "FLUSH 000001.WRK",        "FLUSH 000001.CMP",
-        "REMOVE 000001.JNL",       "FLUSHDIR 000001.JNL"};
+        "WRITE 000001.CMP #4 128", "ATOMIC 000001.LDG 1748",  "FLUSH 000001.KEY",
+        "FLUSH 000001.PRE",        "FLUSH 000001.CHK",        "FLUSH 000001.BAK",
+        "FLUSH 000001.YTD",        "FLUSH 000001.EMP",        "FLUSH 000001.WRK",
+        "FLUSH 000001.CMP",        "REMOVE 000001.JNL",       "FLUSHDIR 000001.JNL"};
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()), expected);
     EXPECT_FALSE(f.d.exists("JNL"));
     // The companion record: a pre-paid check, its .PRE record, posted to its quarter.

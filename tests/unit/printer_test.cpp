@@ -1,31 +1,36 @@
-// Printers: device texts to host sinks (file appended, command without a shell, the machine's
-// PRINTER folder, other names as DOS files), BASIC channel behaviour, and device errors that
-// leave the channel usable.
+// Printers: device texts to host devices (file appended, command without a shell, the machine's
+// PRINTER folder, other names as DOS files) as the settings of the environment route them, the
+// printer's BASIC channel behaviour, and device errors that leave the printer usable.
 #include "platform/printer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "platform/printer_settings.h"
+#include "platform/printout.h"
 #include "platform_rig.h"
 
 namespace {
 
-using platform::PrinterChannel;
+using platform::Printout;
 using platform::Status;
+using platform::TextPrinter;
 using platform_rig::host_exists;
 using platform_rig::make_host_dir;
+using platform_rig::print_line;
+using platform_rig::printers;
 using platform_rig::read_host;
 using platform_rig::ScopedEnv;
 using platform_rig::TempMachine;
 using platform_rig::write_host;
 namespace dos_error = platform::dos_error;
 
-// Forwards to a sink, failing exactly the write numbered `failing` (1-based) as an off-line
+// Forwards to a device, failing exactly the write numbered `failing` (1-based) as an off-line
 // printer does.
-class OffLineOnce : public platform::PrinterSink {
+class OffLineOnce : public platform::PrinterDevice {
   public:
-    OffLineOnce(std::unique_ptr<platform::PrinterSink> inner, int failing)
+    OffLineOnce(std::unique_ptr<platform::PrinterDevice> inner, int failing)
         : inner_(std::move(inner)), failing_(failing) {}
     Status write(std::string_view bytes) override {
         if (++writes_ == failing_) return Status(dos_error::kDeviceFault, "off line");
@@ -33,10 +38,69 @@ class OffLineOnce : public platform::PrinterSink {
     }
 
   private:
-    std::unique_ptr<platform::PrinterSink> inner_;
+    std::unique_ptr<platform::PrinterDevice> inner_;
     int failing_;
     int writes_ = 0;
 };
+
+// Every statement of the page to the sink, what each one gave.
+std::vector<int> print_all(platform::PageSink& sink, const platform::Page& page) {
+    std::vector<int> errors;
+    for (std::size_t i = 0; i < page.statements.size(); ++i)
+        errors.push_back(sink.print(page, i).error());
+    return errors;
+}
+
+// The settings read from the environment: each device's route, the PDF folder, the paper and
+// the temporary folder; read once, so that a change of the environment afterwards changes no
+// printout of a program already running.
+TEST(PrinterSettings, TheEnvironmentIsReadOnceIntoTheRouteOfEachDevice) {
+    using Kind = platform::DeviceRoute::Kind;
+    const struct {
+        const char* setting;
+        Kind kind;
+        const char* target;
+    } routes[] = {
+        {"", Kind::kMachineFile, ""},
+        {"/spool/lpt1", Kind::kFile, "/spool/lpt1"},
+        {"|lp -d OFFICE", Kind::kCommand, "lp -d OFFICE"},
+        {"pdf:", Kind::kPdf, ""},
+        {"PDF:/pdfs", Kind::kPdf, "/pdfs"},
+        {"Pdf:|lp -d OFFICE", Kind::kPdfToCommand, "lp -d OFFICE"},
+    };
+    for (const auto& r : routes) {
+        const platform::DeviceRoute route = platform::DeviceRoute::of_setting(r.setting);
+        EXPECT_EQ(route.kind, r.kind) << r.setting;
+        EXPECT_EQ(route.target, r.target) << r.setting;
+    }
+
+    ScopedEnv lpt1("KORVALDEN_LPT1", "|lp -d OFFICE");
+    ScopedEnv lpt2("KORVALDEN_LPT2", std::nullopt);
+    ScopedEnv com2("KORVALDEN_COM2", "pdf:/pdfs");
+    ScopedEnv pdf("KORVALDEN_PDF", "/kept");
+    ScopedEnv paper("KORVALDEN_PDF_PAPER", "a4");
+    ScopedEnv tmp("TMPDIR", "/scratch");
+    const platform::DriveMap map = platform::DriveMap::from_environment();
+    ::setenv("KORVALDEN_LPT1", "/elsewhere", 1);
+    ::setenv("KORVALDEN_PDF", "off", 1);
+    const platform::PrinterSettings& settings = map.printers();
+    EXPECT_EQ(settings.route("LPT1").kind, Kind::kCommand);
+    EXPECT_EQ(settings.route("LPT1").target, "lp -d OFFICE");
+    EXPECT_EQ(settings.route("LPT2").kind, Kind::kMachineFile);
+    EXPECT_EQ(settings.route("COM2").target, "/pdfs");
+    EXPECT_EQ(settings.route("LPT4").kind, Kind::kMachineFile);
+    EXPECT_FALSE(settings.pdf_off);
+    EXPECT_EQ(settings.pdf_folder_on("/machine"), "/kept");
+    EXPECT_EQ(settings.paper, platform::PaperSize::kA4);
+    EXPECT_EQ(settings.temporary_folder, "/scratch");
+    EXPECT_EQ(platform::PrinterSettings::from_environment().pdf_folder_on("/machine"), "");
+
+    platform::PrinterSettings own;
+    EXPECT_EQ(own.pdf_folder_on("/machine"), "/machine/PDF");
+    EXPECT_EQ(own.pdf_folder_on(""), "");
+    own.set_pdf("OFF");
+    EXPECT_TRUE(own.pdf_off);
+}
 
 TEST(Printer, DeviceNamesOfTheConfigurationTexts) {
     const struct {
@@ -59,67 +123,71 @@ TEST(Printer, DeviceNamesOfTheConfigurationTexts) {
 // One printer behind two device texts, as the devices and files are mapped.
 TEST(Printer, TwoDeviceTextsAreOnePrinterWhenTheyReachOneSink) {
     TempMachine machine("C");
-    platform::HostDisk disk(machine.map());
     const std::string shared = machine.root() + "/shared.out";
-    ScopedEnv lpt1("KORVALDEN_LPT1", std::nullopt);
-    ScopedEnv lpt2("KORVALDEN_LPT2", std::nullopt);
-    ScopedEnv lpt3("KORVALDEN_LPT3", std::nullopt);
-    ScopedEnv com1("KORVALDEN_COM1", std::nullopt);
-    const struct {
-        const char* a;
-        const char* b;
-        bool same;
-    } plain[] = {
-        {"LPT1:", "LPT1:", true},
-        {"LPT1:", "lpt1:", true},
-        {"PRN", "LPT1:", true},
-        {"COM1:9600,N,8,1,", "COM1:1200,E,7,1,", true},
-        {"LPT1:", "LPT2:", false},
-        {"LPT1:", "COM1:9600,N,8,1,", false},
-        {"C:\\LIST.PRN", "c:\\list.prn", true},
-        {"C:\\LIST.PRN", "C:\\CHECKS.PRN", false},
-        {"C:\\LIST.PRN", "LPT1:", false},
-    };
-    for (const auto& c : plain)
-        EXPECT_EQ(platform::same_printer(disk, c.a, c.b), c.same) << c.a << " / " << c.b;
+    {
+        platform::HostDisk disk(machine.map());
+        const struct {
+            const char* a;
+            const char* b;
+            bool same;
+        } plain[] = {
+            {"LPT1:", "LPT1:", true},
+            {"LPT1:", "lpt1:", true},
+            {"PRN", "LPT1:", true},
+            {"COM1:9600,N,8,1,", "COM1:1200,E,7,1,", true},
+            {"LPT1:", "LPT2:", false},
+            {"LPT1:", "COM1:9600,N,8,1,", false},
+            {"C:\\LIST.PRN", "c:\\list.prn", true},
+            {"C:\\LIST.PRN", "C:\\CHECKS.PRN", false},
+            {"C:\\LIST.PRN", "LPT1:", false},
+        };
+        for (const auto& c : plain)
+            EXPECT_EQ(platform::same_printer(disk, c.a, c.b), c.same) << c.a << " / " << c.b;
+    }
 
     // Two devices set to one file or one command are one printer, and a device set to a file
     // of a drive is that file by its DOS name.
-    ScopedEnv to_file_1("KORVALDEN_LPT1", shared);
-    ScopedEnv to_file_2("KORVALDEN_LPT2", shared);
-    ScopedEnv command("KORVALDEN_LPT3", "|lp -d OFFICE");
-    ScopedEnv pdf_command("KORVALDEN_COM1", "pdf:|lp -d OFFICE");
-    EXPECT_TRUE(platform::same_printer(disk, "LPT1:", "LPT2:"));
-    EXPECT_TRUE(platform::same_printer(disk, "LPT3:", "COM1:9600,N,8,1,"));
-    EXPECT_FALSE(platform::same_printer(disk, "LPT1:", "LPT3:"));
     make_host_dir(machine.host('C', "OUT"));
-    ScopedEnv into_drive("KORVALDEN_LPT2", machine.host('C', "OUT") + "/PRINT.TXT");
-    EXPECT_TRUE(platform::same_printer(disk, "LPT2:", "C:\\OUT\\PRINT.TXT"));
+    {
+        platform::HostDisk disk(machine.map(printers({{"LPT1", shared},
+                                                      {"LPT2", shared},
+                                                      {"LPT3", "|lp -d OFFICE"},
+                                                      {"COM1", "pdf:|lp -d OFFICE"}})));
+        EXPECT_TRUE(platform::same_printer(disk, "LPT1:", "LPT2:"));
+        EXPECT_TRUE(platform::same_printer(disk, "LPT3:", "COM1:9600,N,8,1,"));
+        EXPECT_FALSE(platform::same_printer(disk, "LPT1:", "LPT3:"));
+    }
+    {
+        platform::HostDisk disk(
+            machine.map(printers({{"LPT2", machine.host('C', "OUT") + "/PRINT.TXT"}})));
+        EXPECT_TRUE(platform::same_printer(disk, "LPT2:", "C:\\OUT\\PRINT.TXT"));
+    }
     // A device that takes its PDFs into a folder makes a file of each printout.
-    ScopedEnv pdf_1("KORVALDEN_LPT1", "pdf:");
-    ScopedEnv pdf_2("KORVALDEN_LPT2", "pdf:");
+    platform::HostDisk disk(machine.map(printers({{"LPT1", "pdf:"}, {"LPT2", "pdf:"}})));
     EXPECT_FALSE(platform::same_printer(disk, "LPT1:", "LPT2:"));
 }
 
 TEST(Printer, LinesEndInCrLfAndBreakAtTheWidthWithControlBytesPassedThrough) {
     std::string out;
-    PrinterChannel channel(platform::make_string_sink(&out), 10);
-    ASSERT_TRUE(channel
-                    .print("\x1b"
-                           "E")
-                    .is_ok());                            // counted as columns, sent as they are
-    ASSERT_TRUE(channel.print_line("12345678").is_ok());  // fills the width exactly
-    ASSERT_TRUE(channel.print_line("ABCDEFGHIJKLMNOPQRSTUVWXY").is_ok());
-    ASSERT_TRUE(channel.print("\f").is_ok());
-    ASSERT_TRUE(channel.print_line().is_ok());
+    TextPrinter printer(platform::make_string_device(&out), 10);
+    platform::Page page;
+    page.codes(
+        "\x1b"
+        "E");               // counted as columns, sent as they are
+    page.line("12345678");  // fills the width exactly
+    page.line("ABCDEFGHIJKLMNOPQRSTUVWXY");
+    page.codes("\f");
+    page.line();
+    EXPECT_EQ(print_all(printer, page), std::vector<int>(5, 0));
     EXPECT_EQ(out,
               "\x1b"
               "E12345678\r\n"
               "ABCDEFGHIJ\r\nKLMNOPQRST\r\nUVWXY\r\n"
               "\f\r\n");
     std::string wide;
-    PrinterChannel unbroken(platform::make_string_sink(&wide), 0);
-    ASSERT_TRUE(unbroken.print_line(std::string(300, '-')).is_ok());
+    TextPrinter unbroken(platform::make_string_device(&wide), 0);
+    const platform::Page long_line = platform::Page::of_lines({std::string(300, '-')});
+    ASSERT_TRUE(unbroken.print(long_line, 0).is_ok());
     EXPECT_EQ(wide, std::string(300, '-') + "\r\n");
 }
 
@@ -129,64 +197,62 @@ TEST(Printer, LinesEndInCrLfAndBreakAtTheWidthWithControlBytesPassedThrough) {
 TEST(Printer, ALineCarriesNoControlByteWhileAPrintStatementPassesItsBytes) {
     static constexpr char kName[] = "DOE\x1b[2J\0J\x0fO\tH\rN\x7f\xb3\x9c";
     std::string out;
-    PrinterChannel channel(platform::make_string_sink(&out), 0);
-    ASSERT_TRUE(channel.print("\x1b\x0f").is_ok());
-    ASSERT_TRUE(channel.print_line(std::string(kName, sizeof kName - 1)).is_ok());
-    ASSERT_TRUE(channel.print("\x12\f").is_ok());
+    TextPrinter printer(platform::make_string_device(&out), 0);
+    platform::Page page;
+    page.codes("\x1b\x0f");
+    page.line(std::string(kName, sizeof kName - 1));
+    page.codes("\x12\f");
+    EXPECT_EQ(print_all(printer, page), std::vector<int>(3, 0));
     EXPECT_EQ(out,
               "\x1b\x0f"
               "DOE.[2J.J.O.H.N.\xb3\x9c\r\n"
               "\x12\f");
     EXPECT_EQ(platform::paper_text("SMITH, JOHN Q  \xb3 1.00"), "SMITH, JOHN Q  \xb3 1.00");
+    EXPECT_EQ(page.line_text(1), "DOE.[2J.J.O.H.N.\xb3\x9c");
 }
 
 TEST(Printer, AFailedLineIsReportedAndTheNextLinePrints) {
     std::string out;
-    PrinterChannel channel(std::make_unique<OffLineOnce>(platform::make_string_sink(&out), 2), 90);
-    EXPECT_TRUE(channel.print_line("ONE").is_ok());
-    EXPECT_EQ(channel.print_line("TWO").error(), dos_error::kDeviceFault);
-    EXPECT_TRUE(channel.print_line("THREE").is_ok());
+    TextPrinter printer(std::make_unique<OffLineOnce>(platform::make_string_device(&out), 2), 90);
+    EXPECT_EQ(print_all(printer, platform::Page::of_lines({"ONE", "TWO", "THREE"})),
+              (std::vector<int>{0, dos_error::kDeviceFault, 0}));
     EXPECT_EQ(out, "ONE\r\nTHREE\r\n");
 }
 
 TEST(Printer, APrinterMappedToDevFullIsOutOfPaper) {
     TempMachine machine("C");
-    platform::HostDisk disk(machine.map());
-    ScopedEnv lpt1("KORVALDEN_LPT1", "/dev/full");
-    platform::Result<PrinterChannel> channel = PrinterChannel::open(disk, "LPT1:", 90);
-    ASSERT_TRUE(channel.is_ok());
-    EXPECT_EQ(channel->print_line("CHECK").error(), dos_error::kOutOfPaper);
-    EXPECT_EQ(channel->print_line("CHECK").error(), dos_error::kOutOfPaper);
-    EXPECT_TRUE(channel->close().is_ok());
+    platform::HostDisk disk(machine.map(printers({{"LPT1", "/dev/full"}})));
+    platform::Result<Printout> printout = Printout::open(disk, "LPT1:", 90);
+    ASSERT_TRUE(printout.is_ok());
+    EXPECT_EQ(print_line(*printout, "CHECK").error(), dos_error::kOutOfPaper);
+    EXPECT_EQ(print_line(*printout, "CHECK", true).error(), dos_error::kOutOfPaper);
+    EXPECT_TRUE(printout->close().is_ok());
 }
 
 TEST(Printer, ADeviceThatCannotBeOpenedIsOffLineUntilCorrected) {
     TempMachine machine("C");
-    platform::HostDisk disk(machine.map());
     std::string folder = machine.root() + "/spool";
-    ScopedEnv lpt2("KORVALDEN_LPT2", folder + "/lpt2.txt");
-    platform::Result<PrinterChannel> channel = PrinterChannel::open(disk, "LPT2:", 90);
-    ASSERT_TRUE(channel.is_ok());
-    EXPECT_EQ(channel->print_line("LOST").error(), dos_error::kDeviceFault);
+    platform::HostDisk disk(machine.map(printers({{"LPT2", folder + "/lpt2.txt"}})));
+    platform::Result<Printout> printout = Printout::open(disk, "LPT2:", 90);
+    ASSERT_TRUE(printout.is_ok());
+    EXPECT_EQ(print_line(*printout, "LOST").error(), dos_error::kDeviceFault);
     make_host_dir(folder);  // the operator corrects the printer
-    EXPECT_TRUE(channel->print_line("PRINTED").is_ok());
-    ASSERT_TRUE(channel->close().is_ok());
+    EXPECT_TRUE(print_line(*printout, "PRINTED").is_ok());
+    ASSERT_TRUE(printout->close().is_ok());
     EXPECT_EQ(read_host(folder + "/lpt2.txt"), "PRINTED\r\n");
 }
 
 TEST(Printer, SinksOfTheDevices) {
     TempMachine machine("C");
-    platform::HostDisk disk(machine.map());
     std::string file = machine.root() + "/lpt1.out";
     write_host(file, "EARLIER\r\n");
-    ScopedEnv lpt1("KORVALDEN_LPT1", file);
-    ScopedEnv lpt3("KORVALDEN_LPT3", std::nullopt);
-    ScopedEnv com1("KORVALDEN_COM1", machine.root() + "/com1.out");
+    platform::HostDisk disk(
+        machine.map(printers({{"LPT1", file}, {"COM1", machine.root() + "/com1.out"}})));
     for (const char* device : {"LPT1:", "LPT3:", "LPT3:", "COM1:9600,N,8,1,CS,LF"}) {
-        platform::Result<PrinterChannel> channel = PrinterChannel::open(disk, device, 140);
-        ASSERT_TRUE(channel.is_ok()) << device;
-        ASSERT_TRUE(channel->print_line(device).is_ok()) << device;
-        ASSERT_TRUE(channel->close().is_ok()) << device;
+        platform::Result<Printout> printout = Printout::open(disk, device, 140);
+        ASSERT_TRUE(printout.is_ok()) << device;
+        ASSERT_TRUE(print_line(*printout, device).is_ok()) << device;
+        ASSERT_TRUE(printout->close().is_ok()) << device;
     }
     EXPECT_EQ(read_host(file), "EARLIER\r\nLPT1:\r\n");  // appended
     // Without a setting: a file per device in the machine's PRINTER folder, appended too.
@@ -198,25 +264,28 @@ TEST(Printer, AnyOtherNameIsADosFileMadeAnew) {
     TempMachine machine("C");
     platform::HostDisk disk(machine.map());
     write_host(machine.host('C', "LIST.PRN"), "an old listing that is longer");
-    platform::Result<PrinterChannel> channel = PrinterChannel::open(disk, "c:\\list.prn", 0);
-    ASSERT_TRUE(channel.is_ok());
-    ASSERT_TRUE(channel->print_line("NEW").is_ok());
-    ASSERT_TRUE(channel->close().is_ok());
+    platform::Result<Printout> printout = Printout::open(disk, "c:\\list.prn", 0);
+    ASSERT_TRUE(printout.is_ok());
+    ASSERT_TRUE(print_line(*printout, "NEW").is_ok());
+    ASSERT_TRUE(printout->close().is_ok());
     EXPECT_EQ(read_host(machine.host('C', "LIST.PRN")), "NEW\r\n");
-    EXPECT_EQ(PrinterChannel::open(disk, "C:\\NONE\\LIST.PRN", 0).status().error(),
+    EXPECT_EQ(Printout::open(disk, "C:\\NONE\\LIST.PRN", 0).status().error(),
               dos_error::kPathNotFound);
 }
 
 TEST(Printer, ACommandSinkRunsWithoutAShell) {
     TempMachine machine("C");
-    platform::HostDisk disk(machine.map());
     // A shell would expand $NAME and stop at the ";".
-    ScopedEnv lpt1("KORVALDEN_LPT1", "|dd of=" + machine.root() + "/OUT$NAME;x status=none");
-    platform::Result<PrinterChannel> channel = PrinterChannel::open(disk, "LPT1:", 90);
-    ASSERT_TRUE(channel.is_ok());
-    ASSERT_TRUE(channel->print("\x1b\x0f").is_ok());
-    ASSERT_TRUE(channel->print_line("CONDENSED").is_ok());
-    ASSERT_TRUE(channel->close().is_ok());
+    platform::HostDisk disk(
+        machine.map(printers({{"LPT1", "|dd of=" + machine.root() + "/OUT$NAME;x status=none"}})));
+    platform::Result<Printout> printout = Printout::open(disk, "LPT1:", 90);
+    ASSERT_TRUE(printout.is_ok());
+    platform::Page page;
+    page.codes("\x1b\x0f");
+    page.line("CONDENSED");
+    for (std::size_t i = 0; i < page.statements.size(); ++i)
+        ASSERT_TRUE(printout->print(page, i).is_ok());
+    ASSERT_TRUE(printout->close().is_ok());
     EXPECT_EQ(read_host(machine.root() + "/OUT$NAME;x"),
               "\x1b\x0f"
               "CONDENSED\r\n");
@@ -224,17 +293,16 @@ TEST(Printer, ACommandSinkRunsWithoutAShell) {
 
 TEST(Printer, WhatACommandSaysStaysOffTheScreen) {
     TempMachine machine("C");
-    platform::HostDisk disk(machine.map());
     std::string printed = machine.root() + "/printed";
     std::string screen = machine.root() + "/screen";
-    ScopedEnv lpt1("KORVALDEN_LPT1", "|tee " + printed);
+    platform::HostDisk disk(machine.map(printers({{"LPT1", "|tee " + printed}})));
     int saved_stdout = ::dup(1);
     int screen_fd = ::open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     ::dup2(screen_fd, 1);
     ::close(screen_fd);
-    platform::Result<PrinterChannel> channel = PrinterChannel::open(disk, "LPT1:", 90);
-    Status printed_status = channel.is_ok() ? channel->print_line("STUB") : channel.status();
-    Status closed = channel.is_ok() ? channel->close() : channel.status();
+    platform::Result<Printout> printout = Printout::open(disk, "LPT1:", 90);
+    Status printed_status = printout.is_ok() ? print_line(*printout, "STUB") : printout.status();
+    Status closed = printout.is_ok() ? printout->close() : printout.status();
     ::dup2(saved_stdout, 1);
     ::close(saved_stdout);
     EXPECT_TRUE(printed_status.is_ok());
@@ -245,17 +313,16 @@ TEST(Printer, WhatACommandSaysStaysOffTheScreen) {
 
 TEST(Printer, ADeadOrMissingCommandIsADeviceFault) {
     TempMachine machine("C");
-    platform::HostDisk disk(machine.map());
     for (const char* command : {"|true", "|/nonexistent/printer-command -d X"}) {
-        ScopedEnv lpt1("KORVALDEN_LPT1", command);
-        platform::Result<PrinterChannel> channel = PrinterChannel::open(disk, "LPT1:", 0);
-        ASSERT_TRUE(channel.is_ok()) << command;
+        platform::HostDisk disk(machine.map(printers({{"LPT1", command}})));
+        platform::Result<Printout> printout = Printout::open(disk, "LPT1:", 0);
+        ASSERT_TRUE(printout.is_ok()) << command;
         // A pipe holds some lines; past that a reader that is gone shows.
         int error = 0;
         for (int line = 0; line < 200 && error == 0; ++line)
-            error = channel->print_line(std::string(1000, 'x')).error();
+            error = print_line(*printout, std::string(1000, 'x')).error();
         EXPECT_EQ(error, dos_error::kDeviceFault) << command;
-        (void)channel->close();  // the reader is gone: what close says adds nothing here
+        (void)printout->close();  // the reader is gone: what close says adds nothing here
     }
     EXPECT_FALSE(host_exists(machine.root() + "/PRINTER"));
 }

@@ -20,6 +20,8 @@
 #include "common/report_writer.h"
 #include "platform/console_headless.h"
 #include "platform/pdf_printout.h"
+#include "platform/printer.h"
+#include "platform/printout.h"
 #include "tests/unit/data_drive.h"
 #include "tests/unit/pdf_rig.h"
 
@@ -143,7 +145,7 @@ struct Rig {
         d.block.function_code = code;
         d.block.period_from = std::move(from);
         d.block.period_to = std::move(to);
-        return rosterls::run_on(kit, sink);
+        return rosterls::run_on(kit, printout);
     }
 
     data_drive::DataDrive d;
@@ -151,7 +153,12 @@ struct Rig {
     std::size_t pos = 0;
     platform::HeadlessConsole console;
     common::Kit kit;
-    common::StringReportSink sink;
+    // What the printout printed: a test's string, and its pages.
+    struct Printed {
+        std::string text;
+        int pages = 0;
+    } sink;
+    platform::Printout printout{std::make_unique<platform::StringSink>(&sink.text, &sink.pages)};
 };
 
 }  // namespace
@@ -214,25 +221,20 @@ const std::vector<std::string> kSmithLines = {cols({{1, "SMITH, JOHN Q"},
                                                     {106, "  5.50             20.00"}}),
                                               ""};
 
-// Pads a line of `cols` to the place where the next text starts: the fields print whole.
-std::string line_of(std::initializer_list<std::pair<int, std::string>> parts) {
-    return cols(parts);
-}
-
 std::vector<std::string> kSmithLinesFull() {
     std::vector<std::string> smith = kSmithLines;
-    smith[1] = line_of({{1, "12 MAIN ST" + std::string(15, ' ')},
-                        {37, "01"},
-                        {57, "UNION  12.75"},
-                        {71, "CLERK" + std::string(10, ' ')},
-                        {88, "03/15/1950"},
-                        {106, " 10.00              0.00"}});
-    smith[2] = line_of({{1, "LOS ANGELES, CA 90001     "},
-                        {37, "123-45-6789"},
-                        {57, "BI-WEEKLY   "},
-                        {71, "MARRIED- 2"},
-                        {88, "  /  /    "},
-                        {106, "  5.50             20.00"}});
+    smith[1] = cols({{1, "12 MAIN ST" + std::string(15, ' ')},
+                     {37, "01"},
+                     {57, "UNION  12.75"},
+                     {71, "CLERK" + std::string(10, ' ')},
+                     {88, "03/15/1950"},
+                     {106, " 10.00              0.00"}});
+    smith[2] = cols({{1, "LOS ANGELES, CA 90001     "},
+                     {37, "123-45-6789"},
+                     {57, "BI-WEEKLY   "},
+                     {71, "MARRIED- 2"},
+                     {88, "  /  /    "},
+                     {106, "  5.50             20.00"}});
     return smith;
 }
 
@@ -259,40 +261,40 @@ TEST(EmployeeList, PrintsHeadingAndThreeLinesAndAnEmptyOnePerEmployeeInNameOrder
 
     const std::string blank_date = "  /  /    ";
     std::vector<std::string> lines = employee_heading(1);
-    std::vector<std::string> adams = {line_of({{1, " ADAMS, AL "},
-                                               {37, "0002"},
-                                               {57, "NONE        "},
-                                               {71, "NO "},
-                                               {88, blank_date},
-                                               {108, "----"},
-                                               {118, "(   )    -    "}}),
-                                      line_of({{1, std::string(25, ' ')},
-                                               {37, "  "},
-                                               {57, "NONE        "},
-                                               {71, std::string(15, ' ')},
-                                               {88, blank_date},
-                                               {106, "  0.00              0.00"}}),
-                                      line_of({{1, ",    " + std::string(10, ' ')},
-                                               {37, "   -  -    "},
-                                               {57, "WEEKLY      "},
-                                               {71, " -  "},
-                                               {88, blank_date},
-                                               {106, "  0.00              0.00"}}),
+    std::vector<std::string> adams = {cols({{1, " ADAMS, AL "},
+                                            {37, "0002"},
+                                            {57, "NONE        "},
+                                            {71, "NO "},
+                                            {88, blank_date},
+                                            {108, "----"},
+                                            {118, "(   )    -    "}}),
+                                      cols({{1, std::string(25, ' ')},
+                                            {37, "  "},
+                                            {57, "NONE        "},
+                                            {71, std::string(15, ' ')},
+                                            {88, blank_date},
+                                            {106, "  0.00              0.00"}}),
+                                      cols({{1, ",    " + std::string(10, ' ')},
+                                            {37, "   -  -    "},
+                                            {57, "WEEKLY      "},
+                                            {71, " -  "},
+                                            {88, blank_date},
+                                            {106, "  0.00              0.00"}}),
                                       ""};
-    std::vector<std::string> long_names = {line_of({{1, "ABCDEFGHIJKLMNO, ABCDEFGHIJ Z"},
-                                                    {37, "0003"},
-                                                    {57, "SAL.   15.00"},
-                                                    {71, "NO "},
-                                                    {88, blank_date},
-                                                    {108, "----"},
-                                                    {118, "(   )    -    "}}),
+    std::vector<std::string> long_names = {cols({{1, "ABCDEFGHIJKLMNO, ABCDEFGHIJ Z"},
+                                                 {37, "0003"},
+                                                 {57, "SAL.   15.00"},
+                                                 {71, "NO "},
+                                                 {88, blank_date},
+                                                 {108, "----"},
+                                                 {118, "(   )    -    "}}),
                                            adams[1],
-                                           line_of({{1, ",    " + std::string(10, ' ')},
-                                                    {37, "   -  -    "},
-                                                    {57, "D           "},
-                                                    {71, "X-10"},
-                                                    {88, blank_date},
-                                                    {106, "  0.00              0.00"}}),
+                                           cols({{1, ",    " + std::string(10, ' ')},
+                                                 {37, "   -  -    "},
+                                                 {57, "D           "},
+                                                 {71, "X-10"},
+                                                 {88, blank_date},
+                                                 {106, "  0.00              0.00"}}),
                                            ""};
     std::vector<std::string> smith = kSmithLinesFull();
     for (auto* block : {&adams, &long_names, &smith})
@@ -375,7 +377,7 @@ TEST(EmployeeList, EveryEmployeeIsListedBeyondFiveHundredAndNoneBeyondTheFile) {
 }
 
 // A printer sink that is off for its first `failures` writes.
-class OffPrinter : public platform::PrinterSink {
+class OffPrinter : public platform::PrinterDevice {
   public:
     OffPrinter(std::string* into, int failures) : into_(into), failures_(failures) {}
     platform::Status write(std::string_view bytes) override {
@@ -397,8 +399,8 @@ TEST(EmployeeList, APrinterOffAtTheStartShowsTheOffLinePromptAndTheListStartsAga
     rig.employees({kSmith});
     rig.script = "x";  // the operator's key after correcting the printer
     std::string printed;
-    platform::PrinterChannel channel(std::make_unique<OffPrinter>(&printed, 1), 140);
-    common::PrinterReportSink printer(rig.kit, channel);
+    platform::Printout printer(
+        std::make_unique<platform::TextPrinter>(std::make_unique<OffPrinter>(&printed, 1), 140));
     rig.d.block.function_code = 1;
     rosterls::run_on(rig.kit, printer);
     EXPECT_EQ(rig.console.beeps(), 1);
@@ -871,7 +873,7 @@ TEST(ListsErrorTrap, TheFatalMessageGoesOnTheStatusRowOrOnRowFourAfterAPrinterMe
 
 namespace {
 
-// A report printed through a printer channel with its PDF beside the text: the text as the
+// A report printed on a printout with its PDF beside the text: the text as the
 // string sink of the other tests has it, and the PDF's file.
 struct PdfRun {
     PdfRun(Rig& rig, int code, std::string from = "", std::string to = "")
@@ -879,13 +881,13 @@ struct PdfRun {
         rig.d.block.function_code = code;
         rig.d.block.period_from = std::move(from);
         rig.d.block.period_to = std::move(to);
-        platform::PrinterChannel channel(
-            platform::make_string_sink(&text), 140,
+        platform::Printout printer(
+            std::make_unique<platform::TextPrinter>(platform::make_string_device(&text), 140),
             std::make_unique<platform::PdfPrintout>(
-                pdf, platform::PdfLayout{kCondensed, kNormal, 0, platform::PaperSize::kLetter}));
-        common::PrinterReportSink printer(rig.kit, channel);
+                pdf,
+                platform::PdfLayout{kCondensed, kNormal, 0, platform::PaperSize::kLetter, 140}));
         rosterls::run_on(rig.kit, printer);
-        EXPECT_TRUE(channel.close().is_ok());
+        EXPECT_TRUE(printer.close().is_ok());
         // KORVALDEN_KEEP_RENDER=/folder keeps the PDF for a person to read.
         if (const char* keep = std::getenv("KORVALDEN_KEEP_RENDER"))
             platform_rig::write_host(std::string(keep) + "/report-" + std::to_string(code) + ".pdf",

@@ -1,5 +1,5 @@
 // The lists program's sort: its exact order (equal keys included) worked by hand, the sort work
-// file's bytes, and the report writer's pages.
+// file's bytes, and the report writer's text helpers (its pages: report_writer_test.cpp).
 #include "common/sort_file.h"
 
 #include <gtest/gtest.h>
@@ -76,39 +76,6 @@ TEST(SortWorkFile, IsMadeExactlyAsLongAsTheSelectionOverAnOlderLongerFile) {
     empty->sort();
     ASSERT_TRUE(empty->close());
     EXPECT_EQ(d.file(common::ext::kSort), "");
-}
-
-// A sink that loses every statement it is sent (a printer that stays off).
-class LosingSink : public common::ReportSink {
-  public:
-    bool send(const common::ReportPage& page, std::size_t first) override {
-        sent += page.statements.size() - first;
-        return false;
-    }
-    void page_done(const common::ReportPage& page) override { pages.push_back(page.text()); }
-    std::size_t sent = 0;
-    std::vector<std::string> pages;
-};
-
-TEST(ReportWriter, EverySinkGetsEachPageWholeAndThePrinterEachStatementOnce) {
-    common::ReportFormat format{140, 66, "<C>", "<N>"};
-    common::ReportWriter writer(format);
-    common::StringReportSink text;
-    LosingSink losing;
-    writer.add_sink(text);
-    writer.add_sink(losing);
-    writer.condensed();
-    EXPECT_FALSE(writer.flush());
-    writer.line("ONE");
-    writer.form_feed(true);
-    writer.line("TWO");
-    writer.normal();
-    writer.text("\f");
-    writer.finish();
-    EXPECT_EQ(text.text, "<C>ONE\r\n\f\r\nTWO\r\n<N>\f");
-    EXPECT_EQ(text.pages, 2);
-    EXPECT_EQ(losing.sent, 6u);
-    EXPECT_EQ(losing.pages, (std::vector<std::string>{"<C>ONE\r\n\f\r\n", "TWO\r\n<N>\f"}));
 }
 
 TEST(ReportWriter, TextHelpersCentreWithAHalfGoingUpAndPlaceTextsAtColumns) {
