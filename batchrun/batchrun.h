@@ -203,6 +203,21 @@ RunTotals totals_of(const std::vector<common::Record>& register_records);
 std::vector<std::string> summary_lines(const common::CommonBlock& block, const RunLog& log,
                                        const std::vector<common::Record>& register_records);
 
+// The preview of a new run, before anything prints (F2 on the opening screen): every planned
+// check from its register record as the run will write it (numbered on from the first check,
+// as they print when no alignment form comes first), the entries not paid, and the totals of
+// those records by totals_of, the very sums the run summary makes of the register, with the
+// check forms the run will use. Lines of 78 columns for the screen and the printer (a reason an
+// entry is not paid may run longer: the screen shows its first 78).
+struct Preview {
+    std::vector<std::string> heading;  // title, dates and first check, a blank line, column heads
+    std::vector<std::string> body;     // one line per check, then the entries not paid
+    std::vector<std::string> summary;  // the totals, the taxes in them, the check forms
+    RunTotals totals;
+};
+std::vector<common::Record> planned_register_records(const RunHeader& header, const Plan& plan);
+Preview preview_of(const common::CommonBlock& block, const RunLog& log, const Plan& plan);
+
 // The program.
 common::Outcome run(common::Kit& kit);
 

@@ -15,6 +15,7 @@
 #include "common/write_group.h"
 #include "payroll/posting.h"
 #include "payroll/pr_check.h"
+#include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/printer.h"
 #include "platform/printout.h"
@@ -67,16 +68,17 @@ std::string count_text(long long n) {
 }
 
 std::vector<FormLine> checks_off_the_pdf(const RunLog& log);
+void show_preview(common::Kit& kit, const RunLog& log, const Plan& plan);
 
-// The opening screen: what the run will do (or, resumed, what is left). True on F7.
-bool confirm(common::Kit& kit, const RunLog& log, const Plan* plan, bool resumed) {
+// The opening screen: what the run will do (or, resumed, what is left).
+void draw_opening(common::Kit& kit, const RunLog& log, const Plan* plan, bool resumed) {
     const RunHeader& h = log.header;
     kit.show_cursor(false);
     kit.title();
     kit.cls();
     kit.title_box("   PRINT PAYROLL CHECKS   ");
     kit.function_keys(resumed ? "F7: Finish The Run  F4: Leave It For Later"
-                              : "F7: Print Checks  F4: Abandon Run");
+                              : "F7: Print Checks  F2: Preview  F4: Abandon Run");
     kit.normal();
     long long printed = 0;
     for (const FormLine& f : log.forms)
@@ -116,11 +118,21 @@ bool confirm(common::Kit& kit, const RunLog& log, const Plan* plan, bool resumed
     }
     if (log.not_paid.size() > kNotPaidRows)
         kit.print_at(row, 5, "... and more: see the run summary");
+}
+
+// The opening screen until F7 (true) or F4; a new run offers F2, the preview of its plan.
+bool confirm(common::Kit& kit, const RunLog& log, const Plan* plan, bool resumed) {
+    const bool preview = !resumed && plan != nullptr;
     for (;;) {
-        kit.wait_key();
-        if (kit.last_key == platform::keys::kF7) return true;
-        if (kit.last_key == platform::keys::kF4) return false;
-        kit.beep();
+        draw_opening(kit, log, plan, resumed);
+        for (;;) {
+            kit.wait_key();
+            if (kit.last_key == platform::keys::kF7) return true;
+            if (kit.last_key == platform::keys::kF4) return false;
+            if (preview && kit.last_key == platform::keys::kF2) break;
+            kit.beep();
+        }
+        show_preview(kit, log, *plan);
     }
 }
 
@@ -387,30 +399,32 @@ std::vector<common::Record> run_register_records(common::Kit& kit, const RunLog&
     return records;
 }
 
-// The run summary on the register printer, a page of its own: a form feed first, so that it
-// never follows the last check onto the next check form, and the condensed print code around it
-// when a line is wider than the 80 columns of normal print. With one printer for checks and
-// registers, the operator first puts plain paper in.
-void print_summary(common::Kit& kit, const std::vector<std::string>& lines) {
+// A printout of this run on the register printer, a page of its own: a form feed first, so that
+// it never follows a check onto the next check form, and the condensed print code around it
+// when a line is wider than the 80 columns of normal print; the first `heading` lines start each
+// page again. With one printer for checks and registers, the operator first puts plain paper in
+// (`what`: "the run summary"). True when it was printed to the end.
+bool print_on_register_printer(common::Kit& kit, const std::vector<std::string>& lines,
+                               std::string_view report, std::string_view what,
+                               std::size_t heading) {
     const common::CommonBlock& block = kit.block();
-    // On one printer the summary follows the checks: a printer file keeps their text.
+    // On one printer a printout follows the checks: a printer file keeps their text.
     const bool one_printer =
         platform::same_printer(kit.disk(), block.check_printer, block.register_printer);
     if (one_printer) {
-        wait_any_key(kit,
-                     "Put plain paper in the printer for the run summary, then press any key...");
+        wait_any_key(kit, "Put plain paper in the printer for " + std::string(what) +
+                              ", then press any key...");
         kit.print_centred(25, std::string(78, ' '));
     }
     kit.refresh(true);
     platform::Printout printer =
-        common::open_printer(kit, block.register_printer, "RUN-SUMMARY", 140, 140, 0, one_printer);
-    if (!printer.is_open()) return;
+        common::open_printer(kit, block.register_printer, report, 140, 140, 0, one_printer);
+    if (!printer.is_open()) return false;
     common::ReportWriter out(common::ReportFormat::register_printer(block), kit, printer);
     constexpr std::size_t kNormalColumns = 80;
     const bool condensed = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
         return line.size() > kNormalColumns;
     });
-    constexpr std::size_t kHeading = 4;  // title, dates, a blank line, the column heads
     out.form_feed(false);
     if (condensed) out.condensed();
     int on_page = 0;
@@ -418,7 +432,8 @@ void print_summary(common::Kit& kit, const std::vector<std::string>& lines) {
         if (on_page == kSummaryLinesPerPage) {
             out.form_feed(true);
             on_page = 0;
-            for (std::size_t h = 0; h < kHeading; ++h, ++on_page) out.line(lines[h]);
+            for (std::size_t h = 0; h < heading && h < lines.size(); ++h, ++on_page)
+                out.line(lines[h]);
         }
         out.line(lines[i]);
         ++on_page;
@@ -426,7 +441,81 @@ void print_summary(common::Kit& kit, const std::vector<std::string>& lines) {
     if (condensed) out.normal();
     out.form_feed(false);
     out.finish();
-    kit.trap(printer.close());
+    return kit.trap(printer.close());
+}
+
+// The run summary: its title, dates, a blank line and the column heads start each page.
+void print_summary(common::Kit& kit, const std::vector<std::string>& lines) {
+    print_on_register_printer(kit, lines, "RUN-SUMMARY", "the run summary", 4);
+}
+
+// --- the preview -------------------------------------------------------------------------
+
+constexpr int kPreviewFirstRow = 6;
+constexpr int kPreviewRows = 14;  // rows 6 to 19
+
+// One page of the preview: its heading, `page`'s lines of the list, the totals and the keys.
+void draw_preview(common::Kit& kit, const Preview& preview, std::size_t page, std::size_t pages,
+                  std::string_view message) {
+    kit.show_cursor(false);
+    kit.title();
+    kit.cls();
+    kit.title_box("   PAYROLL RUN PREVIEW   ");
+    kit.function_keys("PgUp/PgDn: Page   F7: Print The Preview   F4: Back");
+    kit.normal();
+    kit.print_at(4, 2, preview.heading[1].substr(0, 78));
+    kit.title();
+    kit.print_at(5, 2, preview.heading[3].substr(0, 78));
+    kit.normal();
+    const std::size_t first = page * kPreviewRows;
+    for (std::size_t i = 0; i < kPreviewRows && first + i < preview.body.size(); ++i)
+        kit.print_at(kPreviewFirstRow + static_cast<int>(i), 2,
+                     preview.body[first + i].substr(0, 78));
+    kit.print_at(20, 2, std::string(78, platform::cp437::kBoxHorizontal));
+    for (std::size_t i = 0; i < preview.summary.size() && i < 3; ++i) {
+        if (i == 0) kit.highlight();  // the totals
+        kit.print_at(21 + static_cast<int>(i), 2, preview.summary[i].substr(0, 78));
+        kit.normal();
+    }
+    std::string where = "PAGE " + std::to_string(page + 1) + " OF " + std::to_string(pages);
+    kit.print_at(24, 80 - static_cast<int>(where.size()), where);
+    if (!message.empty()) {
+        kit.highlight();
+        kit.print_at(24, 2, message);
+        kit.normal();
+    }
+}
+
+// F2 on the opening screen: the plan page by page until F4; F7 prints it on the register
+// printer, the whole list with the heading and the totals.
+void show_preview(common::Kit& kit, const RunLog& log, const Plan& plan) {
+    const Preview preview = preview_of(kit.block(), log, plan);
+    const std::size_t pages =
+        preview.body.empty() ? 1 : (preview.body.size() + kPreviewRows - 1) / kPreviewRows;
+    std::size_t page = 0;
+    std::string message;
+    for (;;) {
+        draw_preview(kit, preview, page, pages, message);
+        message.clear();
+        kit.wait_key();
+        if (kit.last_key == platform::keys::kF4) return;
+        if (kit.last_key == platform::keys::kPgDn && page + 1 < pages) {
+            ++page;
+        } else if (kit.last_key == platform::keys::kPgUp && page > 0) {
+            --page;
+        } else if (kit.last_key == platform::keys::kF7) {
+            std::vector<std::string> lines = preview.heading;
+            lines.insert(lines.end(), preview.body.begin(), preview.body.end());
+            lines.emplace_back();
+            lines.insert(lines.end(), preview.summary.begin(), preview.summary.end());
+            const bool printed = print_on_register_printer(kit, lines, "RUN-PREVIEW", "the preview",
+                                                           preview.heading.size());
+            message = printed ? "THE PREVIEW WAS PRINTED ON THE REGISTER PRINTER"
+                              : "THE PREVIEW WAS NOT PRINTED";
+        } else {
+            kit.beep();
+        }
+    }
 }
 
 // Lines cut at a blank to fit the screen's 72 columns from column 5.

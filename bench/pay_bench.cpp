@@ -1,8 +1,11 @@
 // Speed of the pay calculation: calculate_pay over a mixed payroll (hourly and salaried, every
-// frequency and status, union rates, 401(k) plans, declining balances, tips, limits), and one
-// gross-from-net search.
+// frequency and status, union rates, 401(k) plans, declining balances, tips, limits), without
+// and with the trace of the "why is the tax this much?" panel, and one gross-from-net search.
+// The heap allocations inside calculate_pay are counted (allocs_per_check): none either way.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +13,30 @@
 #include "common/emp_layout.h"
 #include "payroll/calculate_pay.h"
 #include "payroll/gross_from_net.h"
+
+namespace {
+std::size_t allocations = 0;  // the benchmarks run on one thread
+}  // namespace
+
+// Every allocation of this program is counted. (GCC takes the replaced pair for a mismatch.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -71,24 +98,47 @@ std::vector<Check> mixed_payroll() {
     return payroll;
 }
 
-void BM_CalculatePayMixed(benchmark::State& state) {
-    const std::vector<Check> payroll = mixed_payroll();
+payroll::CompanyPaySettings mixed_company() {
     payroll::CompanyPaySettings company;
     company.pay_frequency = 'W';
     company.deduction_names = {"   DEDUCTION #1", "   DEDUCTION #2", "      401K PLAN",
                                "   DEDUCTION #4"};
     company.period_to = "06-30-1989";
+    return company;
+}
+
+// `traced`: each check worked with its trace, as the entry screens do.
+void calculate_mixed(benchmark::State& state, bool traced) {
+    const std::vector<Check> payroll = mixed_payroll();
+    const payroll::CompanyPaySettings company = mixed_company();
+    payroll::PayTrace trace;
+    std::size_t counted = 0;
     for (auto _ : state) {
         for (const Check& check : payroll) {
             common::Record working = check.employee;  // calculate_pay changes it in place
-            payroll::PayResult result =
-                payroll::calculate_pay(check.entry, working, check.ytd, company);
+            const std::size_t before = allocations;
+            payroll::PayResult result = payroll::calculate_pay(check.entry, working, check.ytd,
+                                                               company, traced ? &trace : nullptr);
+            counted += allocations - before;
             benchmark::DoNotOptimize(result);
+            benchmark::DoNotOptimize(trace);
         }
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<long long>(payroll.size()));
+    const auto checks = state.iterations() * static_cast<long long>(payroll.size());
+    state.SetItemsProcessed(checks);
+    state.counters["allocs_per_check"] =
+        static_cast<double>(counted) / static_cast<double>(checks > 0 ? checks : 1);
+}
+
+void BM_CalculatePayMixed(benchmark::State& state) {
+    calculate_mixed(state, false);
 }
 BENCHMARK(BM_CalculatePayMixed);
+
+void BM_CalculatePayMixedTraced(benchmark::State& state) {
+    calculate_mixed(state, true);
+}
+BENCHMARK(BM_CalculatePayMixedTraced);
 
 void BM_GrossFromNetSearch(benchmark::State& state) {
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 #include "common/kit.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -90,6 +91,14 @@ void Kit::blinking_block(int fg, int bg) {
 
 void Kit::wait_key() {
     std::optional<std::string> key = console_.read_key(-1);
+    while (key && trap_action_ && *key == trapped_key_) {
+        // Off while its action runs, which may wait for a key of its own.
+        std::function<void()> action = std::move(trap_action_);
+        trap_action_ = nullptr;
+        action();
+        trap_action_ = std::move(action);
+        key = console_.read_key(-1);
+    }
     last_key = key ? *key : std::string();
     key_class = kKeyOther;
     if (last_key == platform::keys::kEnter) {
@@ -103,6 +112,16 @@ void Kit::wait_key() {
         else if (scan == platform::keys::kScanUp || scan == platform::keys::kScanLeft)
             key_class = kKeyPrevious;
     }
+}
+
+KeyTrap::KeyTrap(Kit& kit, std::string key, std::function<void()> action)
+    : kit_(kit),
+      covered_key_(std::exchange(kit.trapped_key_, std::move(key))),
+      covered_action_(std::exchange(kit.trap_action_, std::move(action))) {}
+
+KeyTrap::~KeyTrap() {
+    kit_.trapped_key_ = std::move(covered_key_);
+    kit_.trap_action_ = std::move(covered_action_);
 }
 
 std::optional<std::string> Kit::poll_key(double seconds) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -110,7 +111,10 @@ class Kit {
     // --- keys ---------------------------------------------------------------------------
     std::string last_key;
     int key_class = kKeyOther;
-    // Waits for one key (no echo); sets last_key and key_class.
+    // Waits for one key (no echo); sets last_key and key_class. A key trapped by a KeyTrap
+    // (as BASIC's ON KEY(n) GOSUB) runs the trap's action and the wait goes on: whatever was
+    // waiting never sees that key. The action may wait for keys of its own; the trap is off
+    // meanwhile. poll_key and read_hidden_line are not trapped.
     void wait_key();
     // A key within `seconds`, or nullopt (the master menu's clock loop).
     std::optional<std::string> poll_key(double seconds);
@@ -163,6 +167,7 @@ class Kit {
 
   private:
     friend class FormEditor;
+    friend class KeyTrap;
     // The message itself: centred on `row` (over more rows when it is long, see show_message),
     // blinking with a beep, the colour normal after it.
     void draw_message(int row, std::string_view text);
@@ -170,6 +175,8 @@ class Kit {
     // the message still stands.
     void give_back_covered_rows();
 
+    std::string trapped_key_;
+    std::function<void()> trap_action_;
     // The cells a long message covers on a row besides its own, from `column`: as they were,
     // and as the message left them.
     struct CoveredRow {
@@ -185,6 +192,21 @@ class Kit {
     platform::Disk* disk_;
     CommonBlock& block_;
     KitVariant variant_;
+};
+
+// Sets a key trap on the kit for its lifetime (see Kit::wait_key); the trap it covers comes
+// back when it ends.
+class KeyTrap {
+  public:
+    KeyTrap(Kit& kit, std::string key, std::function<void()> action);
+    ~KeyTrap();
+    KeyTrap(const KeyTrap&) = delete;
+    KeyTrap& operator=(const KeyTrap&) = delete;
+
+  private:
+    Kit& kit_;
+    std::string covered_key_;
+    std::function<void()> covered_action_;
 };
 
 // The text broken at blanks into lines of at most `width` characters (a word longer than a line

@@ -21,6 +21,7 @@
 #include "main/entry_screen.h"
 #include "main/functions.h"
 #include "main/select_employee.h"
+#include "main/why_tax.h"
 #include "payroll/calculate_pay.h"
 #include "payroll/limits89.h"
 #include "payroll/posting.h"
@@ -79,9 +80,10 @@ bool refuse_too_large(common::FormEditor& form, std::string_view what) {
 
 // Steps 5 to 8 after F7: validation, the calculation from the working records (with the old
 // entry taken back first when one is modified), the result on the screen, and the refusals.
-// True when the check may be accepted; `out` then holds what is to be written.
+// True when the check may be accepted; `out` then holds what is to be written. `shown` is the
+// check the screen shows once it is calculated, accepted or not (for F1).
 bool accept_check(common::FormEditor& form, MainState& state, const StoredEntry* old,
-                  AcceptedCheck& out) {
+                  AcceptedCheck& out, ShownCheck& shown) {
     common::Kit& kit = form.kit();
     if (!validate_entry(form)) return false;
     const platform::Disk& disk = kit.disk();
@@ -111,9 +113,11 @@ bool accept_check(common::FormEditor& form, MainState& state, const StoredEntry*
     const payroll::CompanyPaySettings settings =
         payroll::company_pay_settings(block, kit.clock().now().date_text());
     common::Record calculated = working;
-    const payroll::PayResult result =
-        payroll::calculate_pay(values, calculated, payroll::ytd_totals(ytd_record), settings);
+    payroll::PayTrace trace;
+    const payroll::PayResult result = payroll::calculate_pay(
+        values, calculated, payroll::ytd_totals(ytd_record), settings, &trace);
     show_pay_result(form, result);
+    shown = ShownCheck{true, result, trace, calculated};
     if (result.pay_frequency == ' ') {
         form.fail_field(kAltFrequencyField, kNoFrequency);
         return false;
@@ -181,8 +185,15 @@ bool enter_one(common::Kit& kit, MainState& state, const StoredEntry* old) {
         }
 
         AcceptedCheck accepted;
-        const FormResult result =
-            form.edit_until(first_field, [&] { return accept_check(form, state, old, accepted); });
+        ShownCheck shown;
+        FormResult result;
+        {
+            // F1 explains the check on the screen, in the form and at the prompt after it.
+            const common::KeyTrap why(kit, platform::keys::kF1, [&] { show_why_tax(kit, shown); });
+            result = form.edit_until(
+                first_field, [&] { return accept_check(form, state, old, accepted, shown); });
+            if (result == FormResult::kProcess) press_any_key(kit);
+        }
         if (result == FormResult::kAbandon) return false;
         if (result == FormResult::kEdit) {
             state.saved_entry = entry_values(form);
@@ -192,7 +203,6 @@ bool enter_one(common::Kit& kit, MainState& state, const StoredEntry* old) {
             continue;
         }
 
-        press_any_key(kit);
         platform::Result<std::int64_t> written =
             payroll::write_entry(kit.disk(), kit.block(), state.selected_record, accepted.working,
                                  accepted.ytd, accepted.pay, old != nullptr ? old->reference : 0);

@@ -16,12 +16,14 @@
 #include "main/entry_screen.h"
 #include "main/functions.h"
 #include "main/select_employee.h"
+#include "main/why_tax.h"
 #include "payroll/calculate_pay.h"
 #include "payroll/limits89.h"
 #include "payroll/posting.h"
 #include "payroll/pr_check.h"
 #include "payroll/prepay.h"
 #include "platform/drive_map.h"
+#include "platform/keys.h"
 
 namespace taly {
 
@@ -44,8 +46,10 @@ bool refuse_file_error(common::FormEditor& form, const platform::Status& status)
 // Steps 5 to 9 after F7: the check number, validation, the calculation from the master record
 // and the working year-to-date record, the result on the screen, the refusals, and the posting
 // in memory. True when the check may print; `check` then holds everything but the number it
-// prints as. Nothing is written here.
-bool accept_prepaid(common::FormEditor& form, MainState& state, payroll::PrepaidCheck& check) {
+// prints as. Nothing is written here. `shown` is the check the screen shows once it is
+// calculated, accepted or not (for F1).
+bool accept_prepaid(common::FormEditor& form, MainState& state, payroll::PrepaidCheck& check,
+                    ShownCheck& shown) {
     common::Kit& kit = form.kit();
     common::CommonBlock& block = kit.block();
     const platform::Disk& disk = kit.disk();
@@ -72,10 +76,12 @@ bool accept_prepaid(common::FormEditor& form, MainState& state, payroll::Prepaid
     if (!kit.trap(ytd_read.status())) return refuse_file_error(form, ytd_read.status());
     const common::entry::Texts values = entry_values(form);
     common::Record calculated = *master;
+    payroll::PayTrace trace;
     const payroll::PayResult pay =
         payroll::calculate_pay(values, calculated, payroll::ytd_totals(*ytd_read),
-                               payroll::company_pay_settings(block, today));
+                               payroll::company_pay_settings(block, today), &trace);
     show_pay_result(form, pay);
+    shown = ShownCheck{true, pay, trace, calculated};
     if (pay.pay_frequency == ' ') {
         form.fail_field(kAltFrequencyField, kNoFrequency);
         return false;
@@ -157,7 +163,12 @@ void prepay_one(common::Kit& kit, MainState& state) {
         }
 
         payroll::PrepaidCheck check;
-        if (form.edit_until(1, [&] { return accept_prepaid(form, state, check); }) ==
+        ShownCheck shown;
+        // F1 explains the check on the screen, in the form and at the alignment prompt; the
+        // printing's own prompts are left alone.
+        std::optional<common::KeyTrap> why(std::in_place, kit, platform::keys::kF1,
+                                           [&] { show_why_tax(kit, shown); });
+        if (form.edit_until(1, [&] { return accept_prepaid(form, state, check, shown); }) ==
             common::FormResult::kAbandon)
             return;
 
@@ -169,6 +180,7 @@ void prepay_one(common::Kit& kit, MainState& state) {
         std::string mark_failure;
         // The check's writes and its print mark on the disk before its first byte prints.
         auto mark_check = [&] {
+            why.reset();
             check.check_number = block.check_number;
             check.register_count = register_count + 1;
             recording.emplace(kit.disk(), block, payroll::prepaid_group_name(check));

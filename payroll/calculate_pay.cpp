@@ -179,8 +179,9 @@ std::string balance_text(double balance, std::size_t width) {
 }
 
 PayResult calculate_pay(const common::entry::Texts& payroll_entry, common::Record& employee,
-                        const YtdTotals& ytd, const CompanyPaySettings& company) {
+                        const YtdTotals& ytd, const CompanyPaySettings& company, PayTrace* trace) {
     const EntryView entry(payroll_entry);
+    if (trace != nullptr) *trace = PayTrace{};
 
     // Step 1.
     PayResult result;
@@ -195,6 +196,10 @@ PayResult calculate_pay(const common::entry::Texts& payroll_entry, common::Recor
     }
     const char frequency = letter(employee, emp::employee_frequency);
     result.pay_frequency = frequency;
+    if (trace != nullptr) {
+        trace->frequency = frequency;
+        trace->periods = pay_periods_per_year(frequency);
+    }
 
     // Step 3: with a union rate in slot 2 only slot 1 is worked, and every slot-1 hour earns
     // the union rate once more.
@@ -224,6 +229,12 @@ PayResult calculate_pay(const common::entry::Texts& payroll_entry, common::Recor
                    result.dt_earnings + result.bonus_amount + result.union_amount;
     if (!entry.is_blank(gross_override)) gross = entry.number(gross_override);
     if (result.reg_earnings == 0) result.reg_earnings = gross;
+    if (trace != nullptr) {
+        trace->gross = gross;
+        trace->gross_overridden = !entry.is_blank(gross_override);
+        trace->tips = tips_amount;
+        trace->meals = meals_amount;
+    }
 
     // Step 5: deductions; a union rate's amount is taken off again as deduction 4.
     static constexpr std::array<EntryField, 4> kOverrides = {
@@ -255,24 +266,45 @@ PayResult calculate_pay(const common::entry::Texts& payroll_entry, common::Recor
 
     // Step 6: income taxes are on the gross less the 401(k) deductions (3 and 4 only).
     double taxable_gross = gross;
-    if (common::is_401k_deduction(3, company.deduction_names[2])) taxable_gross -= deduction[2];
-    if (common::is_401k_deduction(4, company.deduction_names[3])) taxable_gross -= deduction[3];
+    const bool pretax_3 = common::is_401k_deduction(3, company.deduction_names[2]);
+    const bool pretax_4 = common::is_401k_deduction(4, company.deduction_names[3]);
+    if (pretax_3) taxable_gross -= deduction[2];
+    if (pretax_4) taxable_gross -= deduction[3];
     if (taxable_gross < 0) taxable_gross = 0;
+    if (trace != nullptr) {
+        trace->pretax_401k = {pretax_3 ? deduction[2] : 0, pretax_4 ? deduction[3] : 0};
+        trace->taxable_gross = taxable_gross;
+    }
 
     // Steps 7 and 8.
     double federal_tax =
-        federal_tax_of_check(taxable_gross, employee, frequency, entry.text(federal_override));
+        federal_tax_of_check(taxable_gross, employee, frequency, entry.text(federal_override),
+                             trace != nullptr ? &trace->federal : nullptr);
     double state_tax =
-        state_tax_of_check(taxable_gross, employee, frequency, entry.text(state_override));
+        state_tax_of_check(taxable_gross, employee, frequency, entry.text(state_override),
+                           trace != nullptr ? &trace->state : nullptr);
 
     // Step 9: on the full gross, not yet rounded.
     double fica = fica_of_check(gross, meals_amount, letter(employee, emp::withhold_fica),
                                 !entry.is_blank(fica_override), entry.number(fica_override));
     double sdi = sdi_of_check(gross, letter(employee, emp::withhold_sdi),
                               !entry.is_blank(sdi_override), entry.number(sdi_override));
+    if (trace != nullptr) {
+        LimitTrace& f = trace->limits.fica;
+        f.subject = letter(employee, emp::withhold_fica) == 'Y';
+        f.overridden = !entry.is_blank(fica_override);
+        f.wages = gross - meals_amount;
+        f.rate = kFicaRate;
+        LimitTrace& s = trace->limits.sdi;
+        s.subject = letter(employee, emp::withhold_sdi) == 'Y';
+        s.overridden = !entry.is_blank(sdi_override);
+        s.wages = gross;
+        s.rate = kSdiRate;
+    }
 
     // Step 10: a form-1099 payee has nothing withheld, overrides and fixed amounts included.
     const char form_1099 = letter(employee, emp::form_1099);
+    if (trace != nullptr) trace->form_1099 = form_1099 == '1';
     if (form_1099 == '1') {
         federal_tax = 0;
         fica = 0;
@@ -289,7 +321,7 @@ PayResult calculate_pay(const common::entry::Texts& payroll_entry, common::Recor
     check.withhold_fica = letter(employee, emp::withhold_fica);
     check.withhold_sdi = letter(employee, emp::withhold_sdi);
     check.form_1099 = form_1099;
-    LimitedAmounts limited = apply_limits(check, ytd);
+    LimitedAmounts limited = apply_limits(check, ytd, trace != nullptr ? &trace->limits : nullptr);
     result.futa_wages = limited.futa_wages;
     result.sui_wages = limited.sui_wages;
 

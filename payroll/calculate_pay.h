@@ -14,6 +14,7 @@
 #include "common/layout.h"
 #include "common/payroll_records.h"
 #include "payroll/limits89.h"
+#include "payroll/pay_trace.h"
 
 namespace payroll {
 
@@ -64,8 +65,11 @@ CompanyPaySettings company_pay_settings(const common::CommonBlock& block, std::s
 // last raise (from period_to; left as it was when period_to is not an MM-DD-YYYY date); a
 // temporary rate replaces the rate for this check; balances 3 and 4 count down (money text).
 // Only the rates, the date and the balances are meant to be written back (by the caller).
+// With a trace, every figure each tax was worked from is left in it (payroll/pay_trace.h); the
+// result is the same with or without one.
 PayResult calculate_pay(const common::entry::Texts& payroll_entry, common::Record& employee,
-                        const YtdTotals& ytd, const CompanyPaySettings& company);
+                        const YtdTotals& ytd, const CompanyPaySettings& company,
+                        PayTrace* trace = nullptr);
 
 // The month, day and year texts of an MM-DD-YYYY date text ("06-30-1989" gives "06", "30",
 // "1989"); nothing when the text is not such a date (month 01-12, a day of that month).

@@ -95,32 +95,78 @@ double federal_allowance(char frequency) {
 }
 
 double federal_withholding(double taxable_gross, char exemption_status, double exemptions,
-                           char frequency) {
+                           char frequency, FederalTrace* trace) {
     const FederalTable* table = find_table(frequency, exemption_status == 'M');
+    if (trace != nullptr) {
+        trace->table_found = table != nullptr;
+        trace->married = exemption_status == 'M';
+        trace->taxable_gross = taxable_gross;
+        trace->exemptions = exemptions;
+        trace->bracket = 0;
+        trace->table_amount = 0;
+    }
     if (table == nullptr) return 0;
-    double wages = taxable_gross - exemptions * federal_allowance(frequency);
+    const double allowance = federal_allowance(frequency);
+    const double allowances = exemptions * allowance;
+    double wages = taxable_gross - allowances;
+    if (trace != nullptr) {
+        trace->allowance = allowance;
+        trace->allowances = allowances;
+        trace->wages = wages;
+        trace->threshold = table->threshold;
+    }
     if (!(wages > table->threshold)) return 0;
-    for (const FederalBracket& bracket : table->brackets) {
-        if (wages <= bracket.upper_limit) return bracket.rate * wages + bracket.constant;
+    double over = table->threshold;
+    for (std::size_t k = 0; k < table->brackets.size(); ++k) {
+        const FederalBracket& bracket = table->brackets[k];
+        if (wages <= bracket.upper_limit) {
+            const double amount = bracket.rate * wages + bracket.constant;
+            if (trace != nullptr) {
+                trace->bracket = static_cast<int>(k) + 1;
+                trace->bracket_over = over;
+                trace->bracket_to = bracket.upper_limit;
+                trace->rate = bracket.rate;
+                trace->constant = bracket.constant;
+                trace->table_amount = amount;
+            }
+            return amount;
+        }
+        over = bracket.upper_limit;
     }
     return 0;  // not reached: the last bracket has no limit
 }
 
 double federal_tax_of_check(double taxable_gross, const common::Record& employee, char frequency,
-                            std::string_view federal_override) {
+                            std::string_view federal_override, FederalTrace* trace) {
     namespace emp = common::emp;
     double federal_tax;
     if (!employee.is_blank(emp::fixed_federal_tax)) {
         federal_tax = employee.number(emp::fixed_federal_tax);
+        if (trace != nullptr) {
+            trace->source = TaxSource::kFixed;
+            trace->fixed_used = true;
+            trace->taxable_gross = taxable_gross;
+            trace->fixed = federal_tax;
+        }
     } else {
         char status = employee.text(emp::exemption_status)[0];
+        const double added = employee.number(emp::federal_tax_to_add);
         federal_tax = federal_withholding(taxable_gross, status, employee.number(emp::exemptions),
-                                          frequency) +
-                      employee.number(emp::federal_tax_to_add);
+                                          frequency, trace) +
+                      added;
+        if (trace != nullptr) {
+            trace->source = TaxSource::kTable;
+            trace->added = added;
+        }
     }
     if (federal_override.find_first_not_of(' ') != std::string_view::npos) {
         federal_tax = common::basic_val(federal_override);
+        if (trace != nullptr) {
+            trace->source = TaxSource::kOverride;
+            trace->override_amount = federal_tax;
+        }
     }
+    if (trace != nullptr) trace->amount = federal_tax;
     return federal_tax;
 }
 

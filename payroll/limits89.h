@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/layout.h"
+#include "payroll/pay_trace.h"
 
 namespace payroll {
 
@@ -13,6 +14,9 @@ inline constexpr double kSdiRate = 0.009f;             // of gross
 inline constexpr double kFicaAnnualLimit = 3604.80f;   // withheld: the FICA on 48,000 dollars
 inline constexpr double kSdiAnnualLimit = 197.10f;     // withheld: the SDI on 21,900 dollars
 inline constexpr double kUnemploymentWageBase = 7000;  // FUTA and SUI taxable wages a year
+// The wages the FICA and SDI maximums are the tax on.
+inline constexpr double kFicaWageBase = 48000;
+inline constexpr double kSdiWageBase = 21900;
 
 // The employee's working year-to-date totals before this check is posted (year columns).
 struct YtdTotals {
@@ -54,7 +58,9 @@ double sdi_of_check(double gross, char withhold_sdi, bool has_override, double o
 // Lowers fica and sdi to what is left of their annual maximums (never below 0) and works out
 // the FUTA wages (only when withhold_fica is not "N") and SUI wages (only when withhold_sdi is
 // "Y"), none for a form-1099 payee. A negative gross (a correcting check) takes wages back:
-// from an employee at the wage base, only what brings the year's gross below it.
-LimitedAmounts apply_limits(const LimitInput& check, const YtdTotals& ytd);
+// from an employee at the wage base, only what brings the year's gross below it. With a trace,
+// each limit's wages, year to date, maximum, what was left under it and whether it was reached.
+LimitedAmounts apply_limits(const LimitInput& check, const YtdTotals& ytd,
+                            LimitsTrace* trace = nullptr);
 
 }  // namespace payroll

@@ -82,14 +82,37 @@ const StateTable* find_table(char status) {
     return nullptr;
 }
 
-// The period amount of the table for an annual income.
-double period_amount(const StateTable& table, double income, double periods) {
+// The period amount of the table for an annual income; with a trace, the bracket it fell in.
+double period_amount(const StateTable& table, double income, double periods, StateTrace* trace) {
     const StateBracket& first = table.brackets[0];
-    if (income <= first.upper_limit) return income / periods * first.rate;
+    if (income <= first.upper_limit) {
+        const double amount = income / periods * first.rate;
+        if (trace != nullptr) {
+            trace->bracket = 1;
+            trace->bracket_over = -kNoLimit;
+            trace->bracket_to = first.upper_limit;
+            trace->rate = first.rate;
+            trace->constant = 0;
+            trace->annual_amount = 0;
+            trace->period_amount = amount;
+        }
+        return amount;
+    }
     for (std::size_t i = 1; i < table.brackets.size(); ++i) {
         const StateBracket& bracket = table.brackets[i];
         if (income <= bracket.upper_limit) {
-            return (bracket.rate * income + bracket.constant) / periods;
+            const double annual = bracket.rate * income + bracket.constant;
+            const double amount = annual / periods;
+            if (trace != nullptr) {
+                trace->bracket = static_cast<int>(i) + 1;
+                trace->bracket_over = table.brackets[i - 1].upper_limit;
+                trace->bracket_to = bracket.upper_limit;
+                trace->rate = bracket.rate;
+                trace->constant = bracket.constant;
+                trace->annual_amount = annual;
+                trace->period_amount = amount;
+            }
+            return amount;
         }
     }
     return 0;  // not reached: the last bracket has no limit
@@ -105,33 +128,74 @@ int pay_periods_per_year(char frequency) {
 }
 
 double state_withholding(double taxable_gross, char exemption_status, double exemptions,
-                         char frequency) {
+                         char frequency, StateTrace* trace) {
     int periods = pay_periods_per_year(frequency);
+    if (trace != nullptr) {
+        trace->worked = periods != 0 && taxable_gross != 0;
+        trace->table_found = false;
+        trace->taxable_gross = taxable_gross;
+        trace->exemptions = exemptions;
+        trace->periods = periods;
+        trace->bracket = 0;
+        trace->period_amount = 0;
+        trace->credit = 0;
+        trace->table_amount = 0;
+    }
     if (periods == 0 || taxable_gross == 0) return 0;
     double amount = 0;
     if (const StateTable* table = find_table(exemption_status)) {
-        double income = periods * taxable_gross - standard_deduction(exemption_status, exemptions);
-        amount = period_amount(*table, income, periods);
+        const double annual_wages = periods * taxable_gross;
+        const double deduction = standard_deduction(exemption_status, exemptions);
+        double income = annual_wages - deduction;
+        if (trace != nullptr) {
+            trace->table_found = true;
+            trace->annual_wages = annual_wages;
+            trace->standard_deduction = deduction;
+            trace->income = income;
+        }
+        amount = period_amount(*table, income, periods, trace);
     }
-    amount -= exemptions / periods * kExemptionCredit;
-    return amount < 0 ? 0 : amount;
+    const double credit = exemptions / periods * kExemptionCredit;
+    amount -= credit;
+    if (amount < 0) amount = 0;
+    if (trace != nullptr) {
+        trace->credit = credit;
+        trace->table_amount = amount;
+    }
+    return amount;
 }
 
 double state_tax_of_check(double taxable_gross, const common::Record& employee, char frequency,
-                          std::string_view state_override) {
+                          std::string_view state_override, StateTrace* trace) {
     namespace emp = common::emp;
     double state_tax;
     if (!employee.is_blank(emp::fixed_state_tax)) {
         state_tax = employee.number(emp::fixed_state_tax);
+        if (trace != nullptr) {
+            trace->source = TaxSource::kFixed;
+            trace->fixed_used = true;
+            trace->taxable_gross = taxable_gross;
+            trace->fixed = state_tax;
+        }
     } else {
         char status = employee.text(emp::exemption_status)[0];
-        state_tax =
-            state_withholding(taxable_gross, status, employee.number(emp::exemptions), frequency) +
-            employee.number(emp::state_tax_to_add);
+        const double added = employee.number(emp::state_tax_to_add);
+        state_tax = state_withholding(taxable_gross, status, employee.number(emp::exemptions),
+                                      frequency, trace) +
+                    added;
+        if (trace != nullptr) {
+            trace->source = TaxSource::kTable;
+            trace->added = added;
+        }
     }
     if (state_override.find_first_not_of(' ') != std::string_view::npos) {
         state_tax = common::basic_val(state_override);
+        if (trace != nullptr) {
+            trace->source = TaxSource::kOverride;
+            trace->override_amount = state_tax;
+        }
     }
+    if (trace != nullptr) trace->amount = state_tax;
     return state_tax;
 }
 

@@ -1063,3 +1063,68 @@ TEST_F(BatchRun, ChecksDatedInTheNextQuarterArePostedThere) {
 }
 
 }  // namespace
+namespace {
+
+// The five amounts of a TOTALS line (the summary's and the preview's have other columns).
+std::vector<std::string> amounts_in(const std::string& printout, const std::string& title) {
+    const std::size_t start = printout.find(title);
+    const std::size_t at = printout.find("TOTALS", start);
+    std::vector<std::string> words;
+    if (start == std::string::npos || at == std::string::npos) return words;
+    std::string line = printout.substr(at, printout.find("\r\n", at) - at);
+    for (std::size_t p = 0; (p = line.find_first_not_of(' ', p)) != std::string::npos;) {
+        const std::size_t end = line.find(' ', p);
+        words.push_back(line.substr(p, end - p));
+        p = end;
+    }
+    return words;
+}
+
+// F2 on BATCHRUN's opening screen: the plan's checks, totals and forms before anything prints;
+// F7 there prints it on the register printer, F4 goes back and F7 runs the payroll as without
+// it. The preview's totals are the run summary's.
+TEST_F(BatchRun, ThePreviewShowsAndPrintsThePlanAndItsTotalsAreTheSummarys) {
+    prepare();
+    RunResult result = run(kToRun + "<F7><F2><dump><F7><dump><F4><dump><F7>P x<Ctrl-S>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 3u);
+    const scenario::ScreenDump& shown = dumps[0];
+    EXPECT_TRUE(shown.contains("PAYROLL RUN PREVIEW")) << shown.text_block();
+    const char* order[] = {"0001", "0002", "0004", "0005", "0006", "0003", "0007"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(shown.text(6 + i, 2, 11), "00" + std::to_string(124 + i) + " " + order[i] + " ");
+    EXPECT_EQ(shown.text(6, 2, 78),
+              "00124 0001 JOHN ONE         475.00     126.53       0.00      10.00     338.47");
+    EXPECT_EQ(shown.trimmed(23),
+              " CHECK FORMS: 7 (STUB AND CHECK), NUMBERS 00124 TO 00130 + ALIGNMENT FORMS");
+    EXPECT_TRUE(dumps[1].contains("THE PREVIEW WAS PRINTED ON THE REGISTER PRINTER"));
+    EXPECT_TRUE(dumps[2].contains("PRINT PAYROLL CHECKS")) << dumps[2].text_block();
+
+    // The checks printed as ever: the first stub and check on the check printer.
+    EXPECT_EQ(files().printout.substr(0, joined(kFirstStub).size()), joined(kFirstStub));
+    // On the register printer the preview, then the run summary: the same totals.
+    const std::string register_printout = machine.printer("LPT1");
+    ASSERT_LT(register_printout.find("PAYROLL RUN PREVIEW"),
+              register_printout.find("PAYROLL RUN SUMMARY"));
+    const std::vector<std::string> preview = amounts_in(register_printout, "PAYROLL RUN PREVIEW");
+    const std::vector<std::string> summary = amounts_in(register_printout, "PAYROLL RUN SUMMARY");
+    // Preview: TOTALS 7 CHECKS gross taxes tips/meals deductions net; summary: TOTALS gross
+    // federal FICA state SDI tips/meals deductions net.
+    ASSERT_EQ(preview.size(), 8u) << register_printout;
+    ASSERT_EQ(summary.size(), 9u) << register_printout;
+    EXPECT_EQ(preview[3], summary[1]);  // gross
+    EXPECT_EQ(preview[5], summary[6]);  // tips and meals
+    EXPECT_EQ(preview[6], summary[7]);  // deductions
+    EXPECT_EQ(preview[7], summary[8]);  // net
+    EXPECT_EQ(preview[7], "2799.83");
+    auto cents_of = [](const std::string& amount) { return std::llround(std::stod(amount) * 100); };
+    EXPECT_EQ(cents_of(preview[4]), cents_of(summary[2]) + cents_of(summary[3]) +
+                                        cents_of(summary[4]) + cents_of(summary[5]));
+    const std::size_t taxes = register_printout.find("  TAXES: FEDERAL");
+    ASSERT_NE(taxes, std::string::npos);
+    EXPECT_EQ(register_printout.substr(taxes, 74), "  TAXES: FEDERAL     " + summary[2] +
+                                                       "  FICA    " + summary[3] + "  STATE    " +
+                                                       summary[4] + "  SDI    " + summary[5]);
+}
+
+}  // namespace

@@ -188,6 +188,26 @@ TEST_F(Prepay, ATerminationCheckPrintsAndIsRecordedByteForByte) {
     EXPECT_TRUE(machine.exists("C:\\PAY89\\000001.PND"));
 }
 
+// F1 at the alignment prompt after F7: the panel of the check about to print, then the prompt
+// exactly as it was; no form is used by it, and P prints the check as without it.
+TEST_F(Prepay, F1AtTheAlignmentPromptExplainsTheCheckAndPrintsNothing) {
+    auto result = run(kToPrepay + kTerminationKeys + "<dump><F1><dump>x<dump>P<F4>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 3u);
+    const ScreenDump& panel = dumps[1];
+    EXPECT_TRUE(panel.contains("WHY IS THE TAX THIS MUCH?")) << panel.text_block();
+    EXPECT_EQ(panel.text(24, 1, 39), "THIS CHECK              69.94     16.65");
+    EXPECT_EQ(panel.text(16, 41, 40), "THIS CHECK               35.67      4.27");
+    EXPECT_EQ(dumps[2].rows, dumps[0].rows) << dumps[2].text_block();
+    EXPECT_EQ(dumps[2].fg, dumps[0].fg);
+    EXPECT_EQ(dumps[2].cursor_row, dumps[0].cursor_row);
+    EXPECT_EQ(dumps[2].cursor_column, dumps[0].cursor_column);
+
+    std::vector<std::string> page = weekly_stub("01235");
+    for (const auto& l : weekly_check()) page.push_back(l);
+    EXPECT_EQ(machine.read(kPrinted), lines(page));
+}
+
 struct AlignmentCase {
     const char* name;
     std::string typed;  // keys in field 17, over the number proposed; empty: that number

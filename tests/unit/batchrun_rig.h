@@ -92,9 +92,9 @@ struct Ran {
     std::vector<std::string> rows;  // the screen as the keys ran out
 };
 
-// BATCHRUN on `disk`: F7 on its screen, P at the alignment prompt, a key at the end.
-inline Ran run_batch(platform::Disk& disk) {
-    const std::string script = "<F7>P x";
+// BATCHRUN on `disk` with its keys, by default F7 on its screen, P at the alignment prompt, a
+// key at the end.
+inline Ran run_batch(platform::Disk& disk, const std::string& script = "<F7>P x") {
     std::size_t pos = 0;
     platform::HeadlessConsole console("TEST", platform::DateTime{1989, 6, 15, 10, 30, 0}, "",
                                       [&]() -> int {

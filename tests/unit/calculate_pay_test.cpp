@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 #include "common/emp_layout.h"
@@ -79,9 +81,63 @@ Cents cents_of(const PayResult& r) {
             whole_cents(r.fica),  whole_cents(r.sdi),         whole_cents(r.net_pay)};
 }
 
+// Every field, the doubles bit for bit.
+bool same_result(const PayResult& a, const PayResult& b) {
+    auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    const double da[] = {a.gross,
+                         a.reg_earnings,
+                         a.ot_earnings,
+                         a.dt_earnings,
+                         a.bonus_amount,
+                         a.union_amount,
+                         a.federal_tax,
+                         a.state_tax,
+                         a.fica,
+                         a.sdi,
+                         a.pay_deduction[0],
+                         a.pay_deduction[1],
+                         a.pay_deduction[2],
+                         a.pay_deduction[3],
+                         a.net_pay,
+                         a.futa_wages,
+                         a.sui_wages,
+                         a.balance_left_3,
+                         a.balance_left_4};
+    const double db[] = {b.gross,
+                         b.reg_earnings,
+                         b.ot_earnings,
+                         b.dt_earnings,
+                         b.bonus_amount,
+                         b.union_amount,
+                         b.federal_tax,
+                         b.state_tax,
+                         b.fica,
+                         b.sdi,
+                         b.pay_deduction[0],
+                         b.pay_deduction[1],
+                         b.pay_deduction[2],
+                         b.pay_deduction[3],
+                         b.net_pay,
+                         b.futa_wages,
+                         b.sui_wages,
+                         b.balance_left_3,
+                         b.balance_left_4};
+    for (std::size_t i = 0; i < std::size(da); ++i)
+        if (bits(da[i]) != bits(db[i])) return false;
+    return a.record_changed == b.record_changed && a.pay_frequency == b.pay_frequency;
+}
+
+// Every check of these tests is worked twice, with a trace and without: the result and the
+// record left must be the same to the bit (a trace only watches).
 PayResult pay(const entry::Texts& e, common::Record& record, payroll::YtdTotals ytd = {},
               const payroll::CompanyPaySettings& settings = company()) {
-    return payroll::calculate_pay(e, record, ytd, settings);
+    common::Record traced_record = record;
+    payroll::PayTrace trace;
+    const PayResult traced = payroll::calculate_pay(e, traced_record, ytd, settings, &trace);
+    const PayResult result = payroll::calculate_pay(e, record, ytd, settings);
+    EXPECT_TRUE(same_result(result, traced));
+    EXPECT_EQ(record.bytes(), traced_record.bytes());
+    return result;
 }
 
 // The weekly check worked through by hand: rate 10.00, 40 regular and 5 overtime hours,

@@ -8,6 +8,7 @@
 
 #include "common/form_editor.h"
 #include "platform/console_headless.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -237,6 +238,37 @@ TEST(Kit, TheReasonOfAFatalErrorIsShownWhole) {
                       "not"));
     EXPECT_EQ(trimmed(screen, 5), centred("found: C:\\PAY89\\000001.WRK)"));
     EXPECT_EQ(screen.row(), 6);
+}
+
+}  // namespace
+
+namespace {
+
+// A trapped key runs its action and never reaches the one waiting; the action's own keys are
+// not trapped; a trap covered by another comes back when that one ends, and none is left after.
+TEST(Kit, ATrappedKeyRunsItsActionAndTheWaitGoesOn) {
+    Rig rig;
+    rig.script = "<F1>a<F1><F1>b<F1>c<F1>";
+    std::string seen;
+    {
+        const common::KeyTrap outer(rig.kit, platform::keys::kF1, [&] { seen += "[outer]"; });
+        rig.kit.wait_key();
+        EXPECT_EQ(rig.kit.last_key, "a");
+        {
+            // The action waits for a key of its own: the F1 after the first one comes to it.
+            const common::KeyTrap inner(rig.kit, platform::keys::kF1, [&] {
+                rig.kit.wait_key();
+                seen += "[inner got " + platform::keys::key_name(rig.kit.last_key) + "]";
+            });
+            rig.kit.wait_key();
+            EXPECT_EQ(rig.kit.last_key, "b");
+        }
+        rig.kit.wait_key();
+        EXPECT_EQ(rig.kit.last_key, "c");
+    }
+    rig.kit.wait_key();
+    EXPECT_EQ(rig.kit.last_key, platform::keys::kF1);
+    EXPECT_EQ(seen, "[outer][inner got <F1>][outer]");
 }
 
 }  // namespace
