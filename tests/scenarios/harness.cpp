@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -323,30 +325,34 @@ RunResult Machine::run(std::string_view program, std::string_view script, std::s
     RunResult result;
     int wstatus = 0;
     const auto started = std::chrono::steady_clock::now();
-    auto deadline = started + std::chrono::seconds(60);
+    const auto deadline = started + std::chrono::seconds(60);
+    // The child's pidfd turns readable as it ends: the wait ends then, not at the next tick of
+    // a poll. The kill moment, or the limit, is the timeout.
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     for (;;) {
-        pid_t done = ::waitpid(child, &wstatus, WNOHANG);
-        if (done == child) break;
-        if (kill_after.count() > 0) {
-            auto kill_at = started + kill_after;
-            auto now = std::chrono::steady_clock::now();
-            if (now < kill_at) {
-                std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-                    kill_at - now, std::chrono::microseconds(200)));
-                continue;
-            }
+        if (::waitpid(child, &wstatus, WNOHANG) == child) break;
+        const bool killing = kill_after.count() > 0;
+        const auto until = killing ? started + kill_after : deadline;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &wstatus, 0);
+            if (!killing) result.error_output = "killed after 60 s\n";
             break;
         }
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &wstatus, 0);
-            result.error_output = "killed after 60 s\n";
-            break;
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now);
+        if (ended >= 0) {
+            pollfd child_fd{ended, POLLIN, 0};
+            const timespec timeout{static_cast<time_t>(left.count() / 1000000000),
+                                   static_cast<long>(left.count() % 1000000000)};
+            ::ppoll(&child_fd, 1, &timeout, nullptr);
+        } else {
+            // A kernel without pidfds: a short sleep.
+            std::this_thread::sleep_for(
+                std::min<std::chrono::nanoseconds>(left, std::chrono::milliseconds(1)));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    if (ended >= 0) ::close(ended);
     result.exit_status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     std::string all = slurp(log);
     result.dumps =
