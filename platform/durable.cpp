@@ -37,7 +37,7 @@ Status Disk::set_length(std::string_view dos_path, std::int64_t length) const {
         return Status(dos_error::kPathFileAccessError, "not a file: " + std::string(dos_path));
     if (::truncate(host->c_str(), static_cast<off_t>(length)) != 0)
         return status_from_errno(errno, "cannot cut " + std::string(dos_path));
-    count_disk_write();
+    count_disk_write(dos_path);
     return Status::ok();
 }
 

@@ -237,7 +237,7 @@ class HostFile final : public RandomFile {
             if (saved == 0) saved = ENOSPC;
             return status_from_errno(saved, "cannot write " + dos_path_);
         }
-        count_disk_write();
+        count_disk_write(dos_path_);
         return Status::ok();
     }
 
@@ -456,7 +456,7 @@ Status HostDisk::write_bytes_atomic(std::string_view dos_path, std::string_view 
     Resolved at;
     if (Status status = resolve_for_writing(dos_path, at); !status) return status;
     Status status = replace_file(at.host, bytes, at.dos, at.base);
-    if (status) count_disk_write();
+    if (status) count_disk_write(at.dos);
     return status;
 }
 
@@ -470,7 +470,7 @@ Status HostDisk::remove(std::string_view dos_path) const {
         return Status(dos_error::kPathFileAccessError, errno_context("is a directory:", at.dos));
     if (::unlink(at.host.c_str()) != 0)
         return status_from_errno(errno, errno_context("cannot delete", at.dos));
-    count_disk_write();
+    count_disk_write(at.dos);
     return Status::ok();
 }
 
@@ -519,7 +519,7 @@ Status HostDisk::copy(std::string_view from, std::string_view to) const {
     if (struct stat copied{};
         status.is_ok() && (st.st_mode & 0111) != 0 && ::stat(target.host.c_str(), &copied) == 0)
         ::chmod(target.host.c_str(), (copied.st_mode | (st.st_mode & 0111)) & 07777);
-    if (status) count_disk_write();
+    if (status) count_disk_write(target.dos);
     return status;
 }
 

@@ -10,6 +10,10 @@
 // program it hands over to: each takes the setting out of its environment as it starts, and a
 // hand-over puts back the writes still to come. A child program (BACK) is given none.
 //
+// KORVALDEN_WRITE_LOG=FILE appends the DOS path of each of those writes to the host file FILE,
+// a line each, counted as the crash setting counts them (handed over alike, a child program's
+// left out): one clean run tells a crash test which of its writes touch which file.
+//
 // KORVALDEN_BATCHRUN_STOP names a point of the payroll run ("printed:3" after the third check of
 // the session has printed and before it is recorded, "recorded:3" after it is recorded,
 // "masters", "closed"); at stop_point() of that name the process kills itself with SIGKILL, as
@@ -23,7 +27,7 @@ namespace platform {
 inline constexpr int kCrashExitStatus = 137;
 
 // Called by the host disk after each write that reached the file system.
-void count_disk_write();
+void count_disk_write(std::string_view dos_path);
 
 // Called by a hand-over just before the exec: the writes still to come go into the environment.
 void pass_crash_count_on();

@@ -1,10 +1,10 @@
 // The test hooks of the programs as installed (test_hooks.h): none of them does anything, and
-// neither setting is ever read.
+// no setting is ever read.
 #include "platform/test_hooks.h"
 
 namespace platform {
 
-void count_disk_write() {}
+void count_disk_write(std::string_view) {}
 
 void pass_crash_count_on() {}
 

@@ -1,8 +1,9 @@
 // Crash points inside one write group of a real program that writes other things before it
 // (a check printed, an earlier step of the payroll run). The program is stopped by
 // KORVALDEN_CRASH_AFTER_WRITES just after its Nth write; the group's own writes are found by
-// crashing at each N in turn: the first that leaves a journal naming the group is the journal
-// written, the next that leaves none is the journal removed.
+// crashing at each N in turn that writes the journal (KORVALDEN_WRITE_LOG names them): the first
+// that leaves a journal naming the group is the journal written, the next that leaves none is
+// the journal removed.
 #pragma once
 
 #include <dirent.h>
@@ -11,9 +12,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "common/write_group.h"
 #include "tests/scenarios/crash_check.h"
@@ -66,9 +71,41 @@ struct GroupWrites {
     int last = 0;   // the journal removed
 };
 
+inline constexpr const char* kWriteLogSetting = "KORVALDEN_WRITE_LOG";
+
+// The DOS path of each write of a clean run from `start`, in the order the crash setting
+// counts them.
+inline std::vector<std::string> writes_of_run(Machine& machine, const Case& c,
+                                              const Snapshot& start) {
+    restore(machine, c.data_dir, start);
+    const std::string log = machine.root() + "/.writes";
+    ::unlink(log.c_str());
+    machine.env[kWriteLogSetting] = log;
+    RunResult run = c.run(machine);
+    machine.env.erase(kWriteLogSetting);
+    EXPECT_NE(run.exit_status, 137) << run.error_output;
+    std::vector<std::string> writes;
+    std::ifstream in(log, std::ios::binary);
+    for (std::string line; std::getline(in, line);) writes.push_back(line);
+    return writes;
+}
+
+inline bool names_journal(const std::string& dos_path) {
+    const std::string name = dos_path.substr(dos_path.rfind('\\') + 1);
+    return std::equal(name.begin(), name.end(), kJournal, kJournal + std::strlen(kJournal),
+                      [](char a, char b) {
+                          return std::toupper(static_cast<unsigned char>(a)) ==
+                                 std::toupper(static_cast<unsigned char>(b));
+                      });
+}
+
+// The journal changes only at a write to it, so whether a crash leaves the group's journal is
+// settled at those writes alone: only they are crashed at, in order, as every write would be.
 inline GroupWrites find_group_writes(Machine& machine, const Case& c, const Snapshot& start) {
+    const std::vector<std::string> writes = writes_of_run(machine, c, start);
     GroupWrites found;
-    for (int n = 1; n < 200; ++n) {
+    for (int n = 1; n <= static_cast<int>(writes.size()); ++n) {
+        if (!names_journal(writes[n - 1])) continue;
         int status = 0;
         const Snapshot files = crashed_at(machine, c, start, n, &status);
         if (status != 137) break;

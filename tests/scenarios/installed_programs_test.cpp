@@ -1,13 +1,17 @@
 // The programs as installed (bin/) have no test hooks: neither KORVALDEN_CRASH_AFTER_WRITES nor
 // KORVALDEN_BATCHRUN_STOP stops them, while the test build of the same programs (bin-test/,
-// what the other scenarios run) is stopped by either.
+// what the other scenarios run) is stopped by either, and lists its writes in
+// KORVALDEN_WRITE_LOG as the crash setting counts them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "tests/scenarios/crash_check.h"
 #include "tests/scenarios/payroll_fixtures.h"
 
 namespace {
@@ -18,6 +22,7 @@ constexpr const char* kChk = "C:\\PAY89\\000001.CHK";
 constexpr const char* kRun = "C:\\PAY89\\000001.RUN";
 constexpr const char* kCrashSetting = "KORVALDEN_CRASH_AFTER_WRITES";
 constexpr const char* kStopSetting = "KORVALDEN_BATCHRUN_STOP";
+constexpr const char* kLogSetting = "KORVALDEN_WRITE_LOG";
 
 std::string file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -35,7 +40,7 @@ TEST(InstalledPrograms, NoneOfTheEightNamesATestSetting) {
         const std::string test = file_bytes(std::string(KORVALDEN_BIN_DIR) + "/" + name);
         ASSERT_FALSE(product.empty());
         ASSERT_FALSE(test.empty());
-        for (const char* setting : {kCrashSetting, kStopSetting}) {
+        for (const char* setting : {kCrashSetting, kStopSetting, kLogSetting}) {
             EXPECT_EQ(product.find(setting), std::string::npos) << setting;
             EXPECT_NE(test.find(setting), std::string::npos) << setting;
         }
@@ -83,6 +88,34 @@ TEST_F(PayrollRun, TheTestBuildKillsItselfAtTheStopPoint) {
     EXPECT_EQ(run.exit_status, 128 + 9) << run.last().text_block();
     EXPECT_TRUE(machine.exists(kRun));
     EXPECT_FALSE(machine.exists(kChk));
+}
+
+// The log of a clean run names the writes in the order the crash setting counts them, through
+// the hand-over and back: stopped at its last write the chain is stopped, one more and it ends.
+TEST_F(PayrollRun, TheTestBuildLogsTheWritesOfTheChainAsTheCrashSettingCountsThem) {
+    const std::string log = machine.root() + "/writes.log";
+    const crash::Snapshot start = crash::snapshot(machine, "C:\\PAY89");
+    RunResult clean = run_payroll(scenario::Build::kTest, {{kLogSetting, log}});
+    ASSERT_EQ(clean.exit_status, 0) << clean.last().text_block();
+    const crash::Snapshot done = crash::snapshot(machine, "C:\\PAY89");
+    machine.env.erase(kLogSetting);
+    std::vector<std::string> writes;
+    std::istringstream lines(file_bytes(log));
+    for (std::string line; std::getline(lines, line);) writes.push_back(line);
+    ASSERT_GT(writes.size(), 5u);
+    for (const std::string& write : writes)
+        EXPECT_EQ(write.rfind("C:\\PAY89\\000001.", 0), 0u) << write;  // the company's files
+    EXPECT_NE(std::find(writes.begin(), writes.end(), "C:\\PAY89\\000001.JNL"), writes.end());
+
+    crash::restore(machine, "C:\\PAY89", start);
+    RunResult stopped =
+        run_payroll(scenario::Build::kTest, {{kCrashSetting, std::to_string(writes.size())}});
+    EXPECT_EQ(stopped.exit_status, 137);
+    crash::restore(machine, "C:\\PAY89", start);
+    RunResult ended =
+        run_payroll(scenario::Build::kTest, {{kCrashSetting, std::to_string(writes.size() + 1)}});
+    EXPECT_EQ(ended.exit_status, 0);
+    EXPECT_EQ(crash::snapshot(machine, "C:\\PAY89"), done);
 }
 
 }  // namespace
