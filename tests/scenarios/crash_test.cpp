@@ -106,7 +106,11 @@ TEST_F(SmallCompany, AnEmployeeModifyCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     crash::crash_at_every_write(machine, modify_employee(), 5);
 }
 
-TEST_F(SmallCompany, AnAddKilledAtRandomMomentsLeavesTheFilesBeforeOrAfterIt) {
+// kill -9 at 100 seeded random moments of the add, in four shards of 25 run side by side.
+class SmallCompanyKills : public SmallCompany, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(SmallCompanyKills, AnAddKilledAtRandomMomentsLeavesTheFilesBeforeOrAfterIt) {
+    constexpr int kKills = 25;
     const Group group = add_employee();
     const Snapshot before = snapshot(machine, kDir);
     auto start = std::chrono::steady_clock::now();
@@ -115,10 +119,10 @@ TEST_F(SmallCompany, AnAddKilledAtRandomMomentsLeavesTheFilesBeforeOrAfterIt) {
         std::chrono::steady_clock::now() - start);
     const Snapshot after = snapshot(machine, kDir);
 
-    std::mt19937 random(19);
+    std::mt19937 random(19 + GetParam());
     std::uniform_int_distribution<long> moment(0, took.count() + took.count() / 5);
     int killed = 0, taken_back = 0;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < kKills; ++i) {
         restore(machine, kDir, before);
         machine.kill_after = std::chrono::microseconds(moment(random) + 1);
         RunResult run = group.run(machine);
@@ -132,9 +136,11 @@ TEST_F(SmallCompany, AnAddKilledAtRandomMomentsLeavesTheFilesBeforeOrAfterIt) {
         expect_employee_counters_match(now);
     }
     EXPECT_GT(killed, 0);
-    std::printf("kill -9 at 100 random moments: %d killed, %d inside the group taken back\n",
+    std::printf("kill -9 at %d random moments: %d killed, %d inside the group taken back\n", kKills,
                 killed, taken_back);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SmallCompanyKills, ::testing::Values(0u, 1u, 2u, 3u));
 
 TEST_F(SmallCompany, AnInterruptedTakingBackIsTakenBackAgain) {
     const Group group = add_employee();

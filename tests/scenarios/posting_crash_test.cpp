@@ -209,8 +209,11 @@ TEST_F(PostingCrash, TheAutomaticCheckEntriesCrashedAtEachWriteAreAllOrNone) {
     crash::crash_at_every_write(machine, automatic_checks(), 6);
 }
 
-TEST_F(PostingCrash, EntriesKilledAtRandomMomentsLeaveTheFilesBeforeOrAfter) {
+TEST_F(PostingCrash, AnEntryKilledAtRandomMomentsLeavesTheFilesBeforeOrAfter) {
     EXPECT_GT(crash::kill_at_random_moments(machine, enter_entry(), 40, 1989), 0);
+}
+
+TEST_F(PostingCrash, ADeletionKilledAtRandomMomentsLeavesTheFilesBeforeOrAfter) {
     enter_three();
     EXPECT_GT(crash::kill_at_random_moments(machine, delete_entry(), 40, 1990), 0);
 }

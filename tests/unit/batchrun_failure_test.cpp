@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "batchrun/batchrun.h"
@@ -37,10 +38,14 @@ struct Failure {
     int nth;
 };
 
-class BatchRunFailure : public ::testing::TestWithParam<int> {};
+// Each error's failures in four shards, run side by side: shard k takes the failures k, k + 4,
+// k + 8 and so on.
+constexpr std::size_t kShards = 4;
+
+class BatchRunFailure : public ::testing::TestWithParam<std::tuple<int, std::size_t>> {};
 
 TEST_P(BatchRunFailure, EveryWriteThatFailsStopsTheRunAndTheRestartFinishesIt) {
-    const int error = GetParam();
+    const auto [error, shard] = GetParam();
     // The writes and flushes of a run never stopped, and the files it leaves.
     std::vector<Failure> failures;
     Files whole;
@@ -65,7 +70,8 @@ TEST_P(BatchRunFailure, EveryWriteThatFailsStopsTheRunAndTheRestartFinishesIt) {
     }
     ASSERT_GT(failures.size(), 20u);
     {
-        for (const Failure& f : failures) {
+        for (std::size_t i = shard; i < failures.size(); i += kShards) {
+            const Failure& f = failures[i];
             // A removal that finds nothing has nothing to do: 53 there is no failure.
             if (error == 53 && f.op == DiskOp::kRemove) continue;
             SCOPED_TRACE(std::string(platform::disk_op_name(f.op)) + " " + f.file + " #" +
@@ -108,7 +114,12 @@ TEST_P(BatchRunFailure, EveryWriteThatFailsStopsTheRunAndTheRestartFinishesIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, BatchRunFailure, ::testing::Values(53, 61, 70),
-                         [](const auto& error) { return "Error" + std::to_string(error.param); });
+INSTANTIATE_TEST_SUITE_P(Errors, BatchRunFailure,
+                         ::testing::Combine(::testing::Values(53, 61, 70),
+                                            ::testing::Range(std::size_t{0}, kShards)),
+                         [](const auto& test) {
+                             return "Error" + std::to_string(std::get<0>(test.param)) + "Shard" +
+                                    std::to_string(std::get<1>(test.param));
+                         });
 
 }  // namespace
