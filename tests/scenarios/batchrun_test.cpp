@@ -522,10 +522,10 @@ TEST_P(BatchRunCrash, ACrashAtEachWriteOfTheStepLeavesItWholeOrNotDone) {
 INSTANTIATE_TEST_SUITE_P(Steps, BatchRunCrash,
                          ::testing::Values(
                              // The journal (body and trailer), .CHK made (the company had no
-                             // register yet) and its record, counters record 4, the companion
-                             // file made and its record, the log's line, the ledger's line, the
-                             // journal removed.
-                             CrashStep{"FirstCheck", "PAYROLL RUN CHECK 00124", 10},
+                             // register yet) and its record, counters record 4, the form store
+                             // made with the check's pages, the companion file made and its
+                             // record, the log's line, the ledger's line, the journal removed.
+                             CrashStep{"FirstCheck", "PAYROLL RUN CHECK 00124", 11},
                              // The journal (body and trailer), .PAY, counters record 2, .BAK,
                              // .WRK, the mark removed, the log's line, the ledger's line, the
                              // journal removed.

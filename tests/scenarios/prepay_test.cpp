@@ -410,9 +410,9 @@ TEST_F(Prepay, ACrashAtEachWriteOfTheRecordingLeavesTheCheckRecordedWholeOrNotAt
     const crash_points::GroupWrites writes =
         crash_points::crash_at_every_write_of_group(machine, recording);
     // The journal (body and trailer), the pending mark, .PRE, counters record 3, .CHK, .BAK,
-    // .YTD, .EMP, .WRK, counters record 4, the companion record (the file made, then its
-    // record), the ledger's line, the journal removed.
-    EXPECT_EQ(writes.last - writes.first + 1, 15);
+    // .YTD, .EMP, .WRK, counters record 4, the form store made with the check's pages, the
+    // companion record (the file made, then its record), the ledger's line, the journal removed.
+    EXPECT_EQ(writes.last - writes.first + 1, 16);
 
     // Stopped after .CHK: the operator is told which printed check to destroy.
     crash_points::crashed_at(machine, recording, start_files, writes.first + 5);
