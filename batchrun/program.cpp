@@ -198,9 +198,9 @@ platform::Status settle_unfinished_check(common::Kit& kit, RunLog& log, const Pl
             common::CommonBlock& block = kit.block();
             const std::string number_before = block.check_number;
             block.check_number = common::zero_pad(started.number, 5);
-            form = payroll::check_form(
-                block, {check.pay, check.entry, check.employee, check.ytd,
-                        payroll::rates_as_paid(check.entry, check.employee)});
+            form =
+                payroll::check_form(block, {check.pay, check.entry, check.employee, check.ytd,
+                                            payroll::rates_as_paid(check.entry, check.employee)});
             block.check_number = number_before;
         }
     }

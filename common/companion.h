@@ -55,8 +55,8 @@ struct Companion {
     std::int64_t futa_cents = 0;
     std::int64_t sui_cents = 0;
     int weeks = 0;
-    int void_quarter = 0;   // once voided: the quarter its reversal went to
-    std::string voided_on;  // once voided: MM-DD-YYYY
+    int void_quarter = 0;          // once voided: the quarter its reversal went to
+    std::string voided_on;         // once voided: MM-DD-YYYY
     std::int64_t reissue_of = 0;   // a reissue: the voucher of the voided check it pays again
     std::int64_t reissued_as = 0;  // a voided check: the voucher of its reissue
     std::int64_t form_place = -1;  // offset of its printed text in the form store; -1 none

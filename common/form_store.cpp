@@ -128,8 +128,8 @@ std::string store_file(const CommonBlock& block) {
 }  // namespace
 
 std::int64_t size_bound() {
-    return journal::file_size_bound(std::string(kCompanyPrefix) + "." + std::string(ext::kFormStore),
-                                    kCompanyPrefix)
+    return journal::file_size_bound(
+               std::string(kCompanyPrefix) + "." + std::string(ext::kFormStore), kCompanyPrefix)
         .value_or(0);
 }
 
@@ -214,8 +214,7 @@ platform::Result<Found> read(const platform::Disk& disk, const CommonBlock& bloc
     if (!file) return file.status();
     std::unique_ptr<platform::RandomFile> raw = file->release();
     std::string head;
-    if (platform::Status status = raw->read_at(place, kLongestHeader, head); !status)
-        return status;
+    if (platform::Status status = raw->read_at(place, kLongestHeader, head); !status) return status;
     std::optional<Header> h = header_of(head);
     if (!h) return damaged("ITS HEADING DOES NOT READ");
     std::string bytes;

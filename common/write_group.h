@@ -160,7 +160,7 @@ class WriteGroup final : public platform::Disk {
     mutable std::vector<std::unique_ptr<View>> views_;
     mutable std::vector<Step> steps_;
     std::optional<journal::PrintMark> mark_;
-    std::optional<ledger::Entry> note_;  // note_in_ledger
+    std::optional<ledger::Entry> note_;   // note_in_ledger
     std::vector<journal::Image> images_;  // once prepared: what the journal on the disk holds
     bool prepared_ = false;
 };

@@ -604,7 +604,7 @@ TEST_F(VoidACheck, ScreenRefusalsDeclinesAndTwoVoidsInARow) {
     RunResult result = run(std::string(kToVoid) +
                            "<dump>3<Enter><dump>0<Enter><dump>2<Enter><dump>n"
                            "2<Enter><Enter>2<Enter><Esc><dump>"
-                           "2<Enter>N1<Enter>y<dump>1<Enter><dump>2<Enter>Y<dump><F4><dump>");
+                           "2<Enter>N1<Enter>yN<dump>1<Enter><dump>2<Enter>YN<dump><F4><dump>");
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 9u);
     const ScreenDump& screen = dumps[0];
@@ -703,7 +703,7 @@ TEST_F(VoidACheck, ScreenRefusalsDeclinesAndTwoVoidsInARow) {
 TEST_F(VoidACheck, ByCheckNumberOrByVoucherNumberAndSaidWhenDone) {
     const std::string register_before = machine.read(kChk);
     RunResult result = run(std::string(kToVoid) +
-                           "01002<Enter><dump>Y<dump>1<Enter><dump>Y<dump>01003<Enter><dump>"
+                           "01002<Enter><dump>YN<dump>1<Enter><dump>YN<dump>01003<Enter><dump>"
                            "02<Enter><dump><F4>");
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 6u);
@@ -748,7 +748,7 @@ TEST_F(VoidACheck, ACheckNumberOnTwoRegisterRecordsIsChosenFromAList) {
     const std::string register_before = machine.read(kChk);
 
     RunResult result = run(std::string(kToVoid) +
-                           "01001<Enter><dump>x<Down><dump><Enter><dump>Y"
+                           "01001<Enter><dump>x<Down><dump><Enter><dump>YN"
                            "01001<Enter><F4><dump>01001<Enter><Up><dump><Enter><dump><F4>");
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 6u);
@@ -1011,7 +1011,7 @@ TEST_F(VoidACheck, AVoidTakesTheCheckOutOfItsQuarterOrOfTheQuarterOfTheVoid) {
                       std::string(128, ' ') + common::companion::encode(posted));
         if (c.reported) machine.write("C:\\PAY89\\000001.QTR", "REPORTED|2|07-05-1989\r\n");
         machine.env["KORVALDEN_DATE"] = c.today;
-        run(std::string(kToVoid) + "2<Enter>Y<F4>");
+        run(std::string(kToVoid) + "2<Enter>YN<F4>");
 
         const common::Record ytd(common::ytd::layout(), machine.read(kYtd));
         const common::Record before(common::ytd::layout(), ytd_before);

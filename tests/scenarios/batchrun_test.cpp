@@ -1019,7 +1019,7 @@ TEST_F(BatchRun, TheBooksBalanceAfterARunAPrePaidCheckAndAVoid) {
     ASSERT_EQ(machine.read(kChk).size(), 8u * 94);  // the pre-paid check recorded
     verify("a pre-paid check");
     // The second check of the run voided.
-    run("<Ctrl-V>2<Enter>Y<F4><Ctrl-S>");
+    run("<Ctrl-V>2<Enter>YN<F4><Ctrl-S>");
     ASSERT_EQ(machine.read(kChk).substr(94 + 56, 1), "Y");
     verify("a void");
     EXPECT_NE(machine.read("C:\\EXPORT\\VERIFY.CSV").find("LEDGER: LINE "), std::string::npos);

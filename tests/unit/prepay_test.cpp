@@ -99,11 +99,11 @@ TEST(RecordPrepaidCheck, WritesInTheOrderOfTheCheckAndTheWholeMasterOverTheWorki
         "WRITE 000001.PRE #5 217", "WRITE 000001.KEY #3 12",  "WRITE 000001.CHK #4 94",
         "WRITE 000001.BAK #2 458", "WRITE 000001.YTD #2 458", "WRITE 000001.EMP #2 281",
         "WRITE 000001.WRK #2 281", "WRITE 000001.KEY #4 12",  "ATOMIC 000001.FRM 150",
-        "ATOMIC 000001.CMP 0",
-        "WRITE 000001.CMP #4 128", "ATOMIC 000001.LDG 1748",  "FLUSH 000001.KEY",
-        "FLUSH 000001.PRE",        "FLUSH 000001.CHK",        "FLUSH 000001.BAK",
-        "FLUSH 000001.YTD",        "FLUSH 000001.EMP",        "FLUSH 000001.WRK",
-        "FLUSH 000001.CMP",        "REMOVE 000001.JNL",       "FLUSHDIR 000001.JNL"};
+        "ATOMIC 000001.CMP 0",     "WRITE 000001.CMP #4 128", "ATOMIC 000001.LDG 1748",
+        "FLUSH 000001.KEY",        "FLUSH 000001.PRE",        "FLUSH 000001.CHK",
+        "FLUSH 000001.BAK",        "FLUSH 000001.YTD",        "FLUSH 000001.EMP",
+        "FLUSH 000001.WRK",        "FLUSH 000001.CMP",        "REMOVE 000001.JNL",
+        "FLUSHDIR 000001.JNL"};
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()), expected);
     EXPECT_FALSE(f.d.exists("JNL"));
     // The companion record: a pre-paid check, its .PRE record, posted to its quarter.
@@ -199,8 +199,8 @@ TEST(RecordPrepaidCheck, AFailedWriteAfterTheMarkNamesTheCheckAndTheNextStartRec
         {DiskOp::kWrite, "000001.BAK", 1},       {DiskOp::kWrite, "000001.YTD", 1},
         {DiskOp::kWrite, "000001.EMP", 1},       {DiskOp::kWrite, "000001.WRK", 1},
         {DiskOp::kWrite, "000001.KEY", 2},       {DiskOp::kAtomicWrite, "000001.FRM", 1},
-        {DiskOp::kWrite, "000001.CMP", 1},
-        {DiskOp::kFlush, "000001.CHK", 1},       {DiskOp::kRemove, "000001.JNL", 1},
+        {DiskOp::kWrite, "000001.CMP", 1},       {DiskOp::kFlush, "000001.CHK", 1},
+        {DiskOp::kRemove, "000001.JNL", 1},
     };
     for (const FailedWrite& c : cases) {
         SCOPED_TRACE(std::string(platform::disk_op_name(c.op)) + " " + c.file + " #" +
