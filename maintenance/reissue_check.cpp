@@ -146,8 +146,8 @@ std::string offer_reissue(common::Kit& kit, std::int64_t voucher, std::string_vi
     block.period_to = ending;
     kit.print_centred(22, std::string(78, ' '));
 
-    platform::Result<common::Record> master = common::read_employee(
-        kit.disk(), block, reissue.employee_record, common::ext::kEmployees);
+    platform::Result<common::Record> master =
+        common::read_employee(kit.disk(), block, reissue.employee_record, common::ext::kEmployees);
     if (!kit.trap(master.status())) return std::string(voided_message) + "; NOT REISSUED";
     const payroll::PayResult pay = payroll::pay_of_register(reissue.voided);
     const common::entry::Texts entry = payroll::entry_of_register(reissue.voided);
@@ -175,7 +175,8 @@ std::string offer_reissue(common::Kit& kit, std::int64_t voucher, std::string_vi
     if (printed == payroll::CheckPrintOutcome::kPrinted) {
         const common::journal::PrintMark mark = *recording->print_mark();
         const platform::Status recorded = recording->commit();
-        if (recorded) return "CHECK " + voided_number + " VOIDED AND REISSUED AS " + mark.check_number;
+        if (recorded)
+            return "CHECK " + voided_number + " VOIDED AND REISSUED AS " + mark.check_number;
         (void)common::record_void_form(kit.disk(), block, mark, kit.clock().now().date_text());
         kit.trap(recorded);
         return recorded.context();

@@ -50,8 +50,7 @@ long long draw_screen(common::Kit& kit, common::FormEditor& form) {
                  "     A number of 5 digits (01004) is the check number printed on the check,");
     kit.print_at(13, 1,
                  "     a shorter one (4) the voucher number of its check register record, and");
-    kit.print_at(14, 1,
-                 "     two voucher numbers (12-30) every check from the first to the last.");
+    kit.print_at(14, 1, "     two voucher numbers (12-30) every check from the first to the last.");
     platform::Result<common::CounterRecord> counters =
         common::read_counters(kit.disk(), kit.block(), common::counters::kRegister);
     const long long register_count = kit.trap(counters.status()) ? counters->count() : 0;
@@ -67,8 +66,8 @@ std::string trimmed(std::string_view text) {
 }
 
 bool all_digits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A check of the register with what a copy of it needs.
@@ -118,8 +117,8 @@ std::string print_copies(common::Kit& kit, const std::vector<Wanted>& copies) {
     for (const Wanted& w : copies) {
         const std::string number(w.check.text(chk::check_number));
         // Recorded before its first byte prints: no copy is on paper without its record.
-        platform::Status recorded = payroll::record_reprint(kit.disk(), kit.block(), w.voucher,
-                                                            w.check, kit.clock().now());
+        platform::Status recorded =
+            payroll::record_reprint(kit.disk(), kit.block(), w.voucher, w.check, kit.clock().now());
         if (!kit.trap(recorded)) {
             stopped = "COPY OF CHECK " + number + " NOT RECORDED - NOT PRINTED (ERROR" +
                       common::basic_str(recorded.error()) + ")";
@@ -182,8 +181,9 @@ std::string reprint_range(common::Kit& kit, std::int64_t first, std::int64_t las
     kit.print_at(16, 1,
                  "    VOUCHERS " + std::to_string(first) + " TO " + std::to_string(last) + ": " +
                      std::to_string(copies.size()) + " CHECKS TO COPY");
-    kit.print_at(17, 1, "    " + std::to_string(void_forms) + " FORMS RECORDED VOID, " +
-                            std::to_string(without) + " CHECKS WITHOUT A KEPT FORM: NOT PRINTED");
+    kit.print_at(17, 1,
+                 "    " + std::to_string(void_forms) + " FORMS RECORDED VOID, " +
+                     std::to_string(without) + " CHECKS WITHOUT A KEPT FORM: NOT PRINTED");
     if (!first_refusal.empty()) kit.print_at(18, 1, "    " + first_refusal.substr(0, 75));
     if (copies.empty()) return "NO CHECK OF THOSE VOUCHERS CAN BE COPIED";
     if (!confirmed(kit, "PRINT A COPY OF " + std::to_string(copies.size()) +

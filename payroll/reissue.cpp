@@ -84,8 +84,8 @@ common::companion::Companion reissue_companion(const Reissue& reissue) {
     c.recorded_on = reissue.check_date;
     // It pays the voided check's pay period; one recorded before companion records were kept
     // has none known, and the reissue's own date stands for it, as a pre-paid check's does.
-    const bool period_known = voided.source != common::companion::Source::kEarlier &&
-                              voided.period_ending.size() == 10;
+    const bool period_known =
+        voided.source != common::companion::Source::kEarlier && voided.period_ending.size() == 10;
     c.period_ending = period_known ? voided.period_ending : reissue.check_date;
     c.frequency = period_known ? voided.frequency : ' ';
     c.quarter = reissue.quarter;

@@ -32,16 +32,16 @@ namespace payroll {
 
 struct Reissue {
     std::int64_t voided_voucher = 0;
-    common::Record voided;                         // its register record, void
+    common::Record voided;                          // its register record, void
     common::companion::Companion voided_companion;  // as the void left it
-    std::int64_t employee_record = 0;              // in .EMP, .YTD and .BAK
-    common::Record ytd;                            // .YTD with the reissue posted
-    common::Record bak;                            // .BAK with the reissue posted
-    std::string check_date;                        // MM-DD-YYYY, the day it prints
-    std::string check_number;                      // 5 digits: the number it printed as
-    std::int64_t voucher = 0;                      // its register record
-    int quarter = 0;                               // of check_date
-    std::vector<platform::Page> form;              // the pages as they printed
+    std::int64_t employee_record = 0;               // in .EMP, .YTD and .BAK
+    common::Record ytd;                             // .YTD with the reissue posted
+    common::Record bak;                             // .BAK with the reissue posted
+    std::string check_date;                         // MM-DD-YYYY, the day it prints
+    std::string check_number;                       // 5 digits: the number it printed as
+    std::int64_t voucher = 0;                       // its register record
+    int quarter = 0;                                // of check_date
+    std::vector<platform::Page> form;               // the pages as they printed
 };
 
 // What the voided check put in the year-to-date records, by its register record and companion.

@@ -38,13 +38,15 @@ platform::Result<Copy> copy_of_check(const platform::Disk& disk, const common::C
         case Source::kAlignment:
         case Source::kSpoiled:
         case Source::kUnrecorded:
-            copy.refusal = "CHECK " + number + " IS A FORM RECORDED VOID: THERE IS NO CHECK TO COPY";
+            copy.refusal =
+                "CHECK " + number + " IS A FORM RECORDED VOID: THERE IS NO CHECK TO COPY";
             return copy;
         default:
             break;
     }
     if (companion.form_place < 0) {
-        copy.refusal = "CHECK " + number + " PRINTED BEFORE ITS FORMS WERE KEPT: NO COPY CAN BE MADE";
+        copy.refusal =
+            "CHECK " + number + " PRINTED BEFORE ITS FORMS WERE KEPT: NO COPY CAN BE MADE";
         return copy;
     }
     platform::Result<common::form_store::Found> found =
@@ -102,10 +104,9 @@ platform::Status record_reprint(const platform::Disk& disk, const common::Common
     auto digits = [](const std::string& text) {
         return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
     };
-    group.note_in_ledger(digits(employee) ? std::vector<std::string>{employee}
-                                          : std::vector<std::string>{},
-                         digits(number) ? std::vector<std::string>{number}
-                                        : std::vector<std::string>{});
+    group.note_in_ledger(
+        digits(employee) ? std::vector<std::string>{employee} : std::vector<std::string>{},
+        digits(number) ? std::vector<std::string>{number} : std::vector<std::string>{});
     const platform::VirtualClock clock(when);
     group.set_clock(clock);
     return group.commit();

@@ -18,7 +18,8 @@ namespace fs = common::form_store;
 fs::Form sample() {
     platform::Page stub = platform::Page::of_lines({"", "DEMO", "EMP # 0001  CHECK NUMBER: 01237"});
     stub.hold_first = true;
-    platform::Page check = platform::Page::of_lines({"", "    ONE HUNDRED DOLLARS AND 00/100 CENTS"});
+    platform::Page check =
+        platform::Page::of_lines({"", "    ONE HUNDRED DOLLARS AND 00/100 CENTS"});
     check.codes("\x0c\x0f");  // bytes that are no line: a form feed and a print code
     return {12, "01237", {stub, check}};
 }
