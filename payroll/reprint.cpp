@@ -17,7 +17,7 @@ namespace chk = common::chk;
 using common::companion::Source;
 
 std::string cannot(std::string_view number, std::string_view why) {
-    return "CHECK " + std::string(number) + " CANNOT BE REPRINTED: " + std::string(why);
+    return "CHECK " + std::string(number) + " NOT COPIED: " + std::string(why);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ platform::Result<Copy> copy_of_check(const platform::Disk& disk, const common::C
             copy.refusal = cannot(number, "THE FORM STORE DOES NOT HOLD ITS FORM");
             break;
         case common::form_store::Found::Kind::kDamaged:
-            copy.refusal = cannot(number, "ITS KEPT FORM IS DAMAGED (" + found->why + ")");
+            copy.refusal = cannot(number, "KEPT FORM DAMAGED (" + found->why + ")");
             break;
         case common::form_store::Found::Kind::kForm:
             copy.pages = reprint_of(std::move(found->form.pages));

@@ -19,14 +19,11 @@
 
 #include "common/common_block.h"
 #include "common/companion.h"
+#include "common/form_store.h"
 #include "common/layout.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/page.h"
-
-namespace common::ext {
-inline constexpr std::string_view kReprintLog = "RPR";
-}
 
 namespace payroll {
 
@@ -35,8 +32,9 @@ namespace payroll {
 std::int64_t reprint_log_bound();
 
 // A copy of register voucher `voucher` (its record `check`, its companion record), or why
-// there can be none: `refusal` a line for the screen ("CHECK 01237 PRINTED BEFORE ITS FORMS
-// WERE KEPT: IT CANNOT BE REPRINTED"). A file that cannot be read is the Status.
+// there can be none: `refusal` a line for the screen of at most 76 columns ("CHECK 01237
+// PRINTED BEFORE ITS FORMS WERE KEPT: NO COPY CAN BE MADE"). A file that cannot be read is the
+// Status.
 struct Copy {
     std::vector<platform::Page> pages;  // reprint_of the form kept: ready to print
     std::string refusal;                // empty when the copy can be made
