@@ -29,7 +29,7 @@ namespace ext {
 inline constexpr std::string_view kFormStore = "FRM";
 // The record of every copy of a check printed from the store (payroll/reprint.h).
 inline constexpr std::string_view kReprintLog = "RPR";
-}
+}  // namespace ext
 
 namespace form_store {
 

@@ -12,9 +12,9 @@
 #include "common/common_block.h"
 #include "common/companion.h"
 #include "common/form_store.h"
-#include "common/names.h"
 #include "common/mbf.h"
 #include "common/money.h"
+#include "common/names.h"
 #include "common/payroll_records.h"
 #include "tests/scenarios/employee_fixture.h"
 #include "tests/scenarios/harness.h"
@@ -911,8 +911,8 @@ TEST_F(VoidACheck, ACheckWithoutAGoodKeptFormIsNotCopiedAndTheReasonSaid) {
         }
         if (!c.store.empty()) machine.write("C:\\PAY89\\000001.FRM", c.store);
         machine.give_block(misc);
-        RunResult result = run("<Down><Down><Down><Down><Down><Enter>" + c.typed +
-                               "<Enter><dump><F4><Up><Enter>");
+        RunResult result =
+            run("<Down><Down><Down><Down><Down><Enter>" + c.typed + "<Enter><dump><F4><Up><Enter>");
         auto dumps = result.script_dumps();
         ASSERT_EQ(dumps.size(), 1u);
         EXPECT_TRUE(dumps[0].contains(c.message)) << dumps[0].text_block();

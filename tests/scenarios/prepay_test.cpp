@@ -303,7 +303,8 @@ TEST_P(Reprint, APrePaidCheckPrintsAgainByteForByteButForTheCopyWords) {
     auto result = run(kToReprint + "<dump>" + c.printed_as + "<Enter><dump>Y<dump>" + kReprintBack);
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 3u);
-    EXPECT_EQ(dumps[0].text(2, 27, 27), "\xb3    REPRINT A CHECK      \xb3") << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].text(2, 27, 27), "\xb3    REPRINT A CHECK      \xb3")
+        << dumps[0].text_block();
     EXPECT_EQ(dumps[1].trimmed(15), "    CHECK NUMBER: " + c.printed_as +
                                         "       CHECK DATE: 06-15-89        EMPLOYEE NUMBER: 0001")
         << dumps[1].text_block();
@@ -323,12 +324,12 @@ TEST_P(Reprint, APrePaidCheckPrintsAgainByteForByteButForTheCopyWords) {
     books::expect_books_agree(machine, "C:\\PAY89");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prepay, Reprint,
-    ::testing::Values(ReprintCase{"StubAndCheck", "C", "", "01235"},
-                      ReprintCase{"AfterTwoAlignmentPrints", "C", "xy", "01237"},
-                      ReprintCase{"StubAlone", "S", "", "01235"}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Prepay, Reprint,
+                         ::testing::Values(ReprintCase{"StubAndCheck", "C", "", "01235"},
+                                           ReprintCase{"AfterTwoAlignmentPrints", "C", "xy",
+                                                       "01237"},
+                                           ReprintCase{"StubAlone", "S", "", "01235"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct RefusalCase {
     const char* name;
