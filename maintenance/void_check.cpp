@@ -8,7 +8,8 @@
 // posted), in the quarter it was posted to, or, when that quarter has been reported already, in
 // the quarter of the void (an adjustment of a filed quarter, whose figures stay as filed). The
 // companion record keeps the quarter of the reversal and the date. Deduction balances of the
-// employee master are left as they are. The screen repeats until F4.
+// employee master are left as they are. Once a check is voided the screen offers to reissue
+// it (reissue_check.cpp). The screen repeats until F4.
 //
 // Writes, in this order, as one write group: the register record (void mark), the .PRE record,
 // the .PRE counter, the .YTD and .BAK records, the companion record. Everything that could
