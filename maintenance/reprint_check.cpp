@@ -145,10 +145,10 @@ std::string print_copies(common::Kit& kit, const std::vector<Wanted>& copies) {
 // One check: shown, its reason when no copy can be made, else the question. The message.
 std::string reprint_one(common::Kit& kit, const Wanted& w) {
     show_check(kit, w.voucher, w.check);
-    if (chk::is_void(w.check)) {
-        kit.normal();
-        kit.print_at(19, 1, "    THIS CHECK IS VOID");
-    }
+    kit.normal();
+    kit.print_at(19, 1,
+                 chk::is_void(w.check) ? "    THIS CHECK IS VOID" + std::string(57, ' ')
+                                       : std::string(79, ' '));
     if (!w.copy.ok()) return w.copy.refusal;
     if (!confirmed(kit, "PRINT A COPY OF THIS CHECK")) return {};
     return print_copies(kit, {w});
@@ -177,13 +177,16 @@ std::string reprint_range(common::Kit& kit, std::int64_t first, std::int64_t las
             if (first_refusal.empty()) first_refusal = w->copy.refusal;
         }
     }
+    auto count = [](long long n, std::string_view one, std::string_view more) {
+        return std::to_string(n) + " " + std::string(n == 1 ? one : more);
+    };
     kit.normal();
     kit.print_at(16, 1,
                  "    VOUCHERS " + std::to_string(first) + " TO " + std::to_string(last) + ": " +
-                     std::to_string(copies.size()) + " CHECKS TO COPY");
+                     count(static_cast<long long>(copies.size()), "CHECK", "CHECKS") + " TO COPY");
     kit.print_at(17, 1,
-                 "    " + std::to_string(void_forms) + " FORMS RECORDED VOID, " +
-                     std::to_string(without) + " CHECKS WITHOUT A KEPT FORM: NOT PRINTED");
+                 "    NOT COPIED: " + count(void_forms, "FORM", "FORMS") + " RECORDED VOID, " +
+                     count(without, "CHECK", "CHECKS") + " WITHOUT A KEPT FORM");
     if (!first_refusal.empty()) kit.print_at(18, 1, "    " + first_refusal.substr(0, 75));
     if (copies.empty()) return "NO CHECK OF THOSE VOUCHERS CAN BE COPIED";
     if (!confirmed(kit, "PRINT A COPY OF " + std::to_string(copies.size()) +

@@ -1199,35 +1199,42 @@ class Reissue : public BatchRun {
     }
 };
 
-// The run's checks printed again through "Reprint a check", vouchers 1 to 7 (the whole run):
-// byte for byte as the run printed them but for the amount in words, on paper and in the PDF;
-// each copy recorded in the reprint log and the ledger, and the books still balance.
+// The run's checks printed again through "Reprint a check", vouchers 1 to 8 (the whole run, an
+// alignment form first, so that every check printed one number on): byte for byte as the run
+// printed them but for the amount in words, on paper and in the PDF; the alignment form, void,
+// is not copied; each copy is recorded in the reprint log and the ledger, and the books still
+// balance.
 TEST_F(Reissue, TheChecksOfARunPrintAgainAsCopiesByteForByte) {
     prepare();
-    run_payroll();
+    run(kToRun + "<F7><F7>xP x<Ctrl-S>");
     const std::string printed = machine.printer("LPT2");
-    ASSERT_EQ(lines_of(printed).size(), 7u * 42);
+    ASSERT_EQ(lines_of(printed).size(), 8u * 42);
+    ASSERT_NE(printed.find("CHECK NUMBER: 00125"), std::string::npos);  // after the alignment
 
-    RunResult result = reprint("1-7<Enter><dump>Y<dump>");
+    RunResult result = reprint("1-8<Enter><dump>Y<dump>");
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 2u);
-    EXPECT_EQ(dumps[0].trimmed(16), "    VOUCHERS 1 TO 7: 7 CHECKS TO COPY")
+    EXPECT_EQ(dumps[0].trimmed(16), "    VOUCHERS 1 TO 8: 7 CHECKS TO COPY")
         << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].trimmed(17),
+              "    NOT COPIED: 1 FORM RECORDED VOID, 0 CHECKS WITHOUT A KEPT FORM");
     EXPECT_TRUE(dumps[0].contains("PRINT A COPY OF 7 CHECKS (Y/N)?..."));
     EXPECT_TRUE(dumps[1].contains("7 COPIES PRINTED")) << dumps[1].text_block();
     const std::string copies = machine.printer("LPT2").substr(printed.size());
-    EXPECT_EQ(copies, as_copies(printed));
+    std::size_t alignment = 0;
+    for (int i = 0; i < 42; ++i) alignment = printed.find("\r\n", alignment) + 2;
+    EXPECT_EQ(copies, as_copies(printed.substr(alignment)));
 
     const std::string pdf = pdf_text(machine.root() + "/PDF/AMENDRUN-CHECKS-REPRINT-*.pdf");
     EXPECT_EQ(count_of(pdf, "COPY - NOT NEGOTIABLE"), 7u) << pdf;
     EXPECT_EQ(pdf.find("DOLLARS AND"), std::string::npos);
-    for (const char* number : {"00124", "00127", "00130"})
+    for (const char* number : {"00125", "00128", "00131"})
         EXPECT_NE(pdf.find(std::string("CHECK NUMBER: ") + number), std::string::npos) << number;
 
     const std::vector<std::string> log = lines_of(machine.read("C:\\PAY89\\000001.RPR"));
     ASSERT_EQ(log.size(), 7u);
-    EXPECT_EQ(log[0], "REPRINT|06-15-1989|10:30:00|000001|00124|0001");
-    EXPECT_EQ(log[6], "REPRINT|06-15-1989|10:30:00|000007|00130|0007");
+    EXPECT_EQ(log[0], "REPRINT|06-15-1989|10:30:00|000002|00125|0001");
+    EXPECT_EQ(log[6], "REPRINT|06-15-1989|10:30:00|000008|00131|0007");
     EXPECT_EQ(count_of(machine.read("C:\\PAY89\\000001.LDG"), "|REPRINT CHECK 00"), 7u);
     expect_in_balance();
 }
