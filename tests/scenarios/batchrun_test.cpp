@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -1335,11 +1336,27 @@ TEST_F(Reissue, AVoidedCheckReissuedInTheNextQuarterIsPostedThereAndTheBooksBala
     const std::size_t totals = report.find("TOTAL NET PAY:");
     ASSERT_NE(totals, std::string::npos) << report;
     const std::size_t tail = report.find("\r\n", totals) + 2;
-    EXPECT_EQ(report.substr(tail, report.find("\x0c", tail) - tail),
-              "\r\n                         * * * REISSUED CHECKS * * *\r\n\r\n"
-              "     CHECK 00125  06-15-89  EMP 0002  REISSUED AS 00131\r\n"
-              "     CHECK 00131  07-05-89  EMP 0002  REISSUE OF 00125\r\n")
-        << report.substr(totals);
+    const std::string section =
+        "\r\n                         * * * REISSUED CHECKS * * *\r\n\r\n"
+        "     CHECK 00125  06-15-89  EMP 0002  REISSUED AS 00131\r\n"
+        "     CHECK 00131  07-05-89  EMP 0002  REISSUE OF 00125\r\n";
+    EXPECT_EQ(report.substr(tail, section.size()), section) << report.substr(totals);
+    // Without the links (no companion records) the same register prints without the section,
+    // every other byte the same.
+    const std::string companions = machine.read(kCmp);
+    std::filesystem::remove(machine.host(kCmp));
+    const std::string lpt1_linked = machine.printer("LPT1");
+    machine.give_block(register_block);
+    machine.run("C:\\PAY89\\ROSTERLS", "x");
+    machine.write(kCmp, companions);
+    std::string unlinked = report;
+    unlinked.erase(tail, section.size());
+    EXPECT_EQ(machine.printer("LPT1").substr(lpt1_linked.size()), unlinked);
+    EXPECT_EQ(machine.read("C:\\EXPORT\\REISSUE.CSV"),
+              "VOIDED CHECK,VOIDED VOUCHER,VOIDED CHECK DATE,EMPLOYEE,NAME,REISSUE CHECK,"
+              "REISSUE VOUCHER,REISSUE CHECK DATE,NET PAY\r\nTOTAL,0,,,,,,,0.00\r\n");
+    machine.give_block(register_block);
+    machine.run("C:\\PAY89\\ROSTERLS", "x");
     const long long net_cents = cents(single_at(reissue, 52));
     const std::string net =
         std::to_string(net_cents / 100) + "." + std::to_string(net_cents % 100 + 100).substr(1);
