@@ -16,7 +16,8 @@
 //
 //   plan           nothing written; an entry that cannot be paid gets a report line
 //   begin_run      the run log (header, plan's report lines), the pending mark
-//   record_form    one check form: its register record and counters record 4
+//   record_form    one check form: its register record, counters record 4, its companion
+//                  record and, for a check, the pages it printed in the form store
 //   write_masters  .NET, .YTD, .EMP, and files of our own: the entries that stay (.RPY) and
 //                  .BAK as the close leaves it (.RBK)
 //   close_payroll  .PAY := the entries that stay, counters record 2, .BAK from .RBK, .WRK from
@@ -39,6 +40,7 @@
 #include "common/pending_payroll.h"
 #include "payroll/calculate_pay.h"
 #include "platform/files.h"
+#include "platform/page.h"
 
 namespace batchrun {
 
@@ -175,10 +177,12 @@ common::Record void_record(const RunHeader& header, std::string_view employee_nu
 // The steps.
 platform::Status begin_run(const platform::Disk& disk, const common::CommonBlock& block,
                            const RunHeader& header, const Plan& plan);
-// One form: its register record, counters record 4 and its companion record.
+// One form: its register record, counters record 4, the pages it printed appended to the form
+// store (a check; none for a void form) and its companion record with their place.
 platform::Status record_form(const platform::Disk& disk, const common::CommonBlock& block,
                              long long voucher, const common::Record& register_entry,
-                             long long number, const common::companion::Companion& companion);
+                             long long number, const common::companion::Companion& companion,
+                             const std::vector<platform::Page>& form = {});
 // The companion record of a form of the run: `check` for a check printed (nullptr for an
 // alignment form or a spoiled one, told apart by `source`).
 common::companion::Companion form_companion(const RunHeader& header,

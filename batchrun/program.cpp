@@ -149,15 +149,17 @@ platform::Status step_group(common::Kit& kit, std::string name, Writes writes) {
     return status;
 }
 
-// A check form recorded in the register (record_form) with its line in the log.
+// A check form recorded in the register (record_form, with the pages a check printed) with its
+// line in the log.
 platform::Status record_form_and_log(common::Kit& kit, std::string_view what, const FormLine& line,
                                      const common::Record& register_entry,
-                                     const common::companion::Companion& companion) {
+                                     const common::companion::Companion& companion,
+                                     const std::vector<platform::Page>& form = {}) {
     return step_group(
         kit, "PAYROLL RUN " + std::string(what) + " " + common::zero_pad(line.number, 5),
         [&](const platform::Disk& disk) {
             platform::Status status = record_form(disk, kit.block(), line.voucher, register_entry,
-                                                  line.number, companion);
+                                                  line.number, companion, form);
             if (status) status = append_log_line(disk, kit.block(), format_form_line(line));
             return status;
         });
@@ -181,11 +183,29 @@ platform::Status settle_unfinished_check(common::Kit& kit, RunLog& log, const Pl
                               started.number);
     FormLine outcome = started;
     outcome.event = printed ? FormEvent::kPrinted : FormEvent::kSpoiled;
-    const common::companion::Companion companion =
+    common::companion::Companion companion =
         printed ? form_companion(log.header, common::companion::Source::kRun, &check)
                 : form_companion(log.header, common::companion::Source::kSpoiled, nullptr);
-    platform::Status status =
-        record_form_and_log(kit, printed ? "CHECK" : "VOID FORM", outcome, written, companion);
+    // A check recorded whole keeps the form its recording kept; without one its pages are made
+    // again from the plan, the same figures on the same number.
+    std::vector<platform::Page> form;
+    if (printed) {
+        platform::Result<common::companion::Companion> kept =
+            common::companion::read(kit.disk(), kit.block(), started.voucher);
+        if (kept && kept->form_place >= 0) {
+            companion.form_place = kept->form_place;
+        } else {
+            common::CommonBlock& block = kit.block();
+            const std::string number_before = block.check_number;
+            block.check_number = common::zero_pad(started.number, 5);
+            form =
+                payroll::check_form(block, {check.pay, check.entry, check.employee, check.ytd,
+                                            payroll::rates_as_paid(check.entry, check.employee)});
+            block.check_number = number_before;
+        }
+    }
+    platform::Status status = record_form_and_log(kit, printed ? "CHECK" : "VOID FORM", outcome,
+                                                  written, companion, form);
     if (status) log.forms.push_back(outcome);
     return status;
 }
@@ -281,7 +301,6 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan, platform:
     common::CommonBlock& block = kit.block();
     payroll::CheckPrinter printer = payroll::open_check_printer(kit);
     if (!printer.is_open()) return Printing::kStopped;
-    const bool with_check = block.stub_mode == "C";
     // A printout closed whole has a readable PDF: the log says so, for a restart.
     auto close_printout = [&] {
         if (printer.close(kit) == payroll::CheckPrintOutcome::kPrinted &&
@@ -349,11 +368,11 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan, platform:
         kit.refresh(true);
         const payroll::CheckFigures figures{check.pay, check.entry, check.employee, check.ytd,
                                             payroll::rates_as_paid(check.entry, check.employee)};
-        bool sent = printer.send(kit, payroll::stub_page(block, figures)) ==
-                    payroll::CheckPrintOutcome::kPrinted;
-        if (sent && with_check)
-            sent = printer.send(kit, payroll::check_page(block, figures)) ==
-                   payroll::CheckPrintOutcome::kPrinted;
+        // The stub and check as they go out, kept with the check's recording.
+        const std::vector<platform::Page> form = payroll::check_form(block, figures);
+        bool sent = true;
+        for (const platform::Page& page : form)
+            sent = sent && printer.send(kit, page) == payroll::CheckPrintOutcome::kPrinted;
         if (!sent) {
             // The form is spoiled: void in the register; the check is printed again later.
             FormLine spoiled = start;
@@ -371,7 +390,7 @@ Printing print_checks(common::Kit& kit, RunLog& log, const Plan& plan, platform:
         printed.event = FormEvent::kPrinted;
         if (platform::Status recorded = record_form_and_log(
                 kit, "CHECK", printed, register_record(log.header, check, start.number),
-                form_companion(log.header, common::companion::Source::kRun, &check));
+                form_companion(log.header, common::companion::Source::kRun, &check), form);
             !recorded)
             return failed(recorded);
         log.forms.push_back(printed);

@@ -8,6 +8,7 @@
 #include "common/companion.h"
 #include "common/counters.h"
 #include "common/emp_layout.h"
+#include "common/form_store.h"
 #include "common/money.h"
 #include "common/names.h"
 #include "common/pending_payroll.h"
@@ -447,13 +448,23 @@ platform::Status begin_run(const platform::Disk& disk, const common::CommonBlock
 
 platform::Status record_form(const platform::Disk& disk, const common::CommonBlock& block,
                              long long voucher, const common::Record& register_entry,
-                             long long number, const common::companion::Companion& companion) {
+                             long long number, const common::companion::Companion& companion,
+                             const std::vector<platform::Page>& form) {
     platform::Status status =
         common::write_data_record(disk, block, common::ext::kChecks, voucher, register_entry);
     if (status)
         status = common::write_count(disk, block, common::counters::kRegister, voucher,
                                      common::zero_pad(number, 5));
-    if (status) status = common::companion::write(disk, block, voucher, companion);
+    common::companion::Companion recorded = companion;
+    if (status && !form.empty()) {
+        platform::Result<std::int64_t> kept =
+            common::form_store::append(disk, block, {voucher, common::zero_pad(number, 5), form});
+        if (kept)
+            recorded.form_place = *kept;
+        else
+            status = kept.status();
+    }
+    if (status) status = common::companion::write(disk, block, voucher, recorded);
     return status;
 }
 

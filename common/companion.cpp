@@ -72,7 +72,7 @@ bool number_of(std::string_view record, Field field, std::int64_t& into) {
 }
 
 bool is_source(char c) {
-    return c == 'R' || c == 'P' || c == 'A' || c == 'S' || c == 'U' || c == 'E';
+    return c == 'R' || c == 'P' || c == 'I' || c == 'A' || c == 'S' || c == 'U' || c == 'E';
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ enum class Source : char {
     kUnknown = ' ',     // no companion record
     kRun = 'R',         // a check of a payroll run
     kPrepaid = 'P',     // a pre-paid or termination check
+    kReissue = 'I',     // a voided check paid again ("Void a check"): its reissue_of names it
     kAlignment = 'A',   // an alignment form of a payroll run (void)
     kSpoiled = 'S',     // a run's form that did not print whole (void)
     kUnrecorded = 'U',  // a form that printed but whose recording was taken back (void)
@@ -54,13 +55,18 @@ struct Companion {
     std::int64_t futa_cents = 0;
     std::int64_t sui_cents = 0;
     int weeks = 0;
-    int void_quarter = 0;   // once voided: the quarter its reversal went to
-    std::string voided_on;  // once voided: MM-DD-YYYY
-    std::int64_t reissue_of = 0;
-    std::int64_t reissued_as = 0;
+    int void_quarter = 0;          // once voided: the quarter its reversal went to
+    std::string voided_on;         // once voided: MM-DD-YYYY
+    std::int64_t reissue_of = 0;   // a reissue: the voucher of the voided check it pays again
+    std::int64_t reissued_as = 0;  // a voided check: the voucher of its reissue
     std::int64_t form_place = -1;  // offset of its printed text in the form store; -1 none
 
     bool known() const { return source != Source::kUnknown; }
+    // A check that paid: of a run, pre-paid or a reissue (the other sources are void forms, or
+    // a check recorded before companion records were kept).
+    bool paid_check() const {
+        return source == Source::kRun || source == Source::kPrepaid || source == Source::kReissue;
+    }
     bool operator==(const Companion&) const = default;
 };
 

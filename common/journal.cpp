@@ -138,6 +138,7 @@ constexpr Bound kBounds[] = {
     {"DPT", 16 * kMiB},
     {"LDG", 512 * kMiB},
     {"FRM", 1024 * kMiB},
+    {"RPR", 16 * kMiB},
     {"QTR", 1 * kMiB},
 };
 

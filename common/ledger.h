@@ -4,7 +4,9 @@
 // itself, as the last of its writes (common/write_group.h): the line is in the group's journal
 // like every other write, so a group taken back takes its line back, and no flow knows of it.
 // Groups that move nothing (an employee changed, the company saved while .BAK is .YTD's copy,
-// an employee added with the blank records it starts with) write no line.
+// an employee added with the blank records it starts with) write no line, but for those noted
+// for it (WriteGroup::note_in_ledger: a copy of a check printed again), whose line names the
+// employee and the check with no moves.
 //
 // A line is nine fields split by "|":
 //

@@ -86,6 +86,7 @@ inline constexpr int kDisplayPayroll = 1;
 inline constexpr int kLastNets = 2;
 inline constexpr int kTimeCardLabels = 3;
 inline constexpr int kVoidCheck = 4;
+inline constexpr int kReprintCheck = 5;  // misc reports "Reprint a check"
 }  // namespace maintenance
 namespace convert {
 inline constexpr int kCheckRegister = 1;

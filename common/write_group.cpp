@@ -195,6 +195,7 @@ void WriteGroup::clear() {
     views_.clear();
     images_.clear();
     mark_.reset();
+    note_.reset();
     prepared_ = false;
 }
 
@@ -655,7 +656,7 @@ Status WriteGroup::add_ledger_line(Journal& journal) {
     const bool closing = name_ == ledger::kClosingOperation;
     Result<std::vector<ledger::BookChange>> changes = books_changed(journal);
     if (!changes) return changes.status();
-    if (changes->empty() && !closing) return Status::ok();
+    if (changes->empty() && !closing && !note_) return Status::ok();
 
     // The employee numbers of the records moved, from the employee master as the group shows it.
     const std::string employees = data_file(files_, ext::kEmployees);
@@ -673,7 +674,16 @@ Status WriteGroup::add_ledger_line(Journal& journal) {
         if (!master || !master->read(record, bytes)) return {};
         return ledger::employee_number_of(bytes);
     };
-    const ledger::Entry entry = ledger::entry_of(name_, *changes, employee_of);
+    ledger::Entry entry = ledger::entry_of(name_, *changes, employee_of);
+    if (note_) {
+        for (const std::string& number : note_->employees)
+            if (std::find(entry.employees.begin(), entry.employees.end(), number) ==
+                entry.employees.end())
+                entry.employees.push_back(number);
+        for (const std::string& number : note_->checks)
+            if (std::find(entry.checks.begin(), entry.checks.end(), number) == entry.checks.end())
+                entry.checks.push_back(number);
+    }
 
     Status present = target_.probe(ledger_);
     if (!present && present.error() != dos_error::kFileNotFound) return present;
@@ -685,7 +695,7 @@ Status WriteGroup::add_ledger_line(Journal& journal) {
     }
     // An empty ledger counts as none: it opens again.
     const bool exists = length > 0;
-    if (entry.moves.empty() && (!closing || !exists)) return Status::ok();
+    if (entry.moves.empty() && !note_ && (!closing || !exists)) return Status::ok();
 
     const platform::DateTime when = now();
     std::string text;

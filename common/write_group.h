@@ -23,8 +23,9 @@
 // group can fail names the form: the journal stays until the form is recorded (the group
 // committed) or recorded VOID (record_void_form, at once or at the next start).
 //
-// A group that changes a figure of .YTD or .BAK or a record of the check register appends its
-// line to the ledger (common/ledger.h) as it prepares: the line's moves come from comparing the
+// A group that changes a figure of .YTD or .BAK or a record of the check register, or one noted
+// for the ledger (note_in_ledger), appends its line to the ledger (common/ledger.h) as it
+// prepares: the line's moves come from comparing the
 // before-images with what the group writes, record by record, and the line is the group's last
 // write, so that it is in the journal with the rest. DELETE YTD closes the ledger. The line's
 // date and time come from the group's clock: set_clock(), else the program's console's, else
@@ -70,6 +71,11 @@ class WriteGroup final : public platform::Disk {
     void set_clock(const platform::Clock& clock) { clock_ = &clock; }
     // True while nothing has been written through the group since it was made or committed.
     bool empty() const { return steps_.empty(); }
+    // The group's line goes on the ledger even though it moves no figure (a copy of a check
+    // printed again), naming these employee numbers (4 digits) and check numbers (5).
+    void note_in_ledger(std::vector<std::string> employees, std::vector<std::string> checks) {
+        note_ = ledger::Entry{name_, std::move(employees), std::move(checks), {}};
+    }
 
     // Makes the writes as described above. On a failure (the disk full while the journal or a
     // data file is written) every file is put back as it was before the group and the Status
@@ -154,6 +160,7 @@ class WriteGroup final : public platform::Disk {
     mutable std::vector<std::unique_ptr<View>> views_;
     mutable std::vector<Step> steps_;
     std::optional<journal::PrintMark> mark_;
+    std::optional<ledger::Entry> note_;   // note_in_ledger
     std::vector<journal::Image> images_;  // once prepared: what the journal on the disk holds
     bool prepared_ = false;
 };

@@ -1,10 +1,15 @@
 // The three period registers from the check register: the check register (code 4), the
 // individual pay record (5) and the workers' compensation register (6). The checks of the
 // period are selected into the sort work file, sorted there and printed in its order with
-// subtotals per group and a grand totals page.
+// subtotals per group and a grand totals page. The check register then names, after its last
+// totals line, every check of the period that was voided and reissued or is the reissue of
+// one (their companion records' links), and writes those pairs to C:\EXPORT\REISSUE.CSV.
+#include <set>
 #include <unordered_map>
 #include <vector>
 
+#include "common/companion.h"
+#include "common/csv.h"
 #include "common/emp.h"
 #include "common/emp_layout.h"
 #include "common/money.h"
@@ -502,6 +507,98 @@ class Register {
     const common::CommonBlock& block_;
 };
 
+// The companion records of the register, read one by one; none without the file.
+class Companions {
+  public:
+    explicit Companions(common::Kit& kit) {
+        const std::string path = common::data_file(kit.block(), common::ext::kCompanion);
+        if (!kit.disk().probe(path)) return;
+        auto opened = kit.disk().open_random(path, common::companion::kRecordLength);
+        if (kit.trap(opened.status())) file_ = std::move(*opened);
+    }
+    common::companion::Companion of(std::int64_t voucher) const {
+        std::string bytes;
+        if (!file_.is_open() || !file_.read(voucher, bytes)) return {};
+        return common::companion::decode(bytes);
+    }
+
+  private:
+    platform::RecordFile file_;
+};
+
+// A check voided and the check that paid it again.
+struct ReissuePair {
+    std::int64_t voided = 0;
+    std::int64_t reissue = 0;
+};
+
+// The pairs that a check of the period belongs to, in the order of the period's checks, and the
+// line each such check gets after the totals.
+struct Reissues {
+    std::vector<ReissuePair> pairs;
+    std::vector<std::string> lines;
+};
+
+Reissues reissues_of(const std::vector<std::int64_t>& vouchers, const CheckRegister& checks,
+                     const Companions& companions, std::int64_t records) {
+    Reissues found;
+    std::set<std::pair<std::int64_t, std::int64_t>> seen;
+    auto number = [&](std::int64_t voucher) {
+        if (voucher < 1 || voucher > records) return "VOUCHER " + std::to_string(voucher);
+        return std::string(checks.record(voucher).text(chk::check_number));
+    };
+    for (std::int64_t v : vouchers) {
+        const common::companion::Companion c = companions.of(v);
+        if (c.reissue_of <= 0 && c.reissued_as <= 0) continue;
+        const common::Record check = checks.record(v);
+        std::string line = "     CHECK " + std::string(check.text(chk::check_number)) + "  " +
+                           std::string(check.text(chk::check_date)) + "  EMP " +
+                           std::string(check.text(chk::employee_number)) + "  ";
+        if (c.reissue_of > 0) line += "REISSUE OF " + number(c.reissue_of);
+        if (c.reissue_of > 0 && c.reissued_as > 0) line += ", ";
+        if (c.reissued_as > 0) line += "REISSUED AS " + number(c.reissued_as);
+        found.lines.push_back(std::move(line));
+        for (ReissuePair pair : {ReissuePair{c.reissue_of, v}, ReissuePair{v, c.reissued_as}})
+            if (pair.voided > 0 && pair.reissue > 0 &&
+                seen.insert({pair.voided, pair.reissue}).second)
+                found.pairs.push_back(pair);
+    }
+    return found;
+}
+
+// REISSUE.CSV: a row for each pair, the voided check and its reissue, and a TOTAL row with
+// their count and the net pay the reissues paid.
+std::string reissue_csv(const Reissues& reissues, const CheckRegister& checks,
+                        const EmployeeIndex& employees, std::int64_t records) {
+    std::string csv =
+        common::csv_row({"VOIDED CHECK", "VOIDED VOUCHER", "VOIDED CHECK DATE", "EMPLOYEE", "NAME",
+                         "REISSUE CHECK", "REISSUE VOUCHER", "REISSUE CHECK DATE", "NET PAY"});
+    long long total = 0;
+    auto known = [&](std::int64_t voucher) { return voucher >= 1 && voucher <= records; };
+    for (const ReissuePair& pair : reissues.pairs) {
+        const common::Record voided = checks.record(pair.voided);
+        const common::Record reissue = checks.record(pair.reissue);
+        const long long net =
+            known(pair.reissue) ? common::whole_cents(reissue.single(chk::net_pay)) : 0;
+        total += net;
+        const std::string employee(voided.text(chk::employee_number));
+        csv += common::csv_row(
+            {known(pair.voided) ? std::string(voided.text(chk::check_number)) : "",
+             std::to_string(pair.voided),
+             known(pair.voided) ? std::string(voided.text(chk::check_date)) : "", employee,
+             employees.find(employee).name,
+             known(pair.reissue) ? std::string(reissue.text(chk::check_number)) : "",
+             std::to_string(pair.reissue),
+             known(pair.reissue) ? std::string(reissue.text(chk::check_date)) : "",
+             common::csv_amount(net)});
+    }
+    csv += common::csv_row({"TOTAL", std::to_string(reissues.pairs.size()), "", "", "", "", "", "",
+                            common::csv_amount(total)});
+    return csv;
+}
+
+constexpr int kTotalsPageLines = 60;
+
 }  // namespace
 
 Outcome print_register(Lists& lists, int code) {
@@ -557,9 +654,11 @@ Outcome print_register(Lists& lists, int code) {
     Register report(lists, kind);
     Totals group, grand;
     std::string previous_group;
+    std::vector<std::int64_t> printed;  // the vouchers in the order they print
     out.condensed();
     for (std::int64_t p = 1; p <= n; ++p) {
         kit.refresh();
+        printed.push_back(sorted.register_record(p));
         const common::Record check = checks.record(sorted.register_record(p));
         const std::string this_group = group_of(code, check);
         if (p > 1 && this_group != previous_group) {
@@ -584,8 +683,44 @@ Outcome print_register(Lists& lists, int code) {
     }
     report.subtotals(group);
     report.grand_totals(grand);
+    std::string csv_failure;
+    if (code == 4) {
+        const Reissues reissues = reissues_of(printed, checks, Companions(kit), records);
+        if (!reissues.lines.empty()) {
+            // Under the totals, on as many pages as they take.
+            int on_page = 40;
+            out.line();
+            out.line("                         * * * REISSUED CHECKS * * *");
+            out.line();
+            for (const std::string& line : reissues.lines) {
+                if (on_page++ >= kTotalsPageLines) {
+                    out.form_feed(false);
+                    out.line("                   * * * REISSUED CHECKS (CONTINUED) * * *");
+                    out.line();
+                    on_page = 2;
+                }
+                out.line(line);
+            }
+        }
+        const std::string folder = common::export_folder(block.data_path);
+        platform::Status made = kit.disk().make_dir(folder.substr(0, folder.size() - 1));
+        platform::Status written =
+            made || made.error() == platform::dos_error::kPathFileAccessError
+                ? kit.disk().write_bytes_atomic(folder + "REISSUE.CSV",
+                                                reissue_csv(reissues, checks, employees, records))
+                : made;
+        if (!written)
+            csv_failure = folder + "REISSUE.CSV NOT WRITTEN (ERROR" +
+                          common::basic_str(written.error()) + ")";
+    }
     out.form_feed(false);
     out.finish();
+    if (!csv_failure.empty()) {
+        kit.cls();
+        kit.print_centred(12, csv_failure);
+        kit.print_centred(13, "PRESS ANY KEY TO CONTINUE...");
+        kit.wait_key();
+    }
     return hand_back();
 }
 

@@ -166,13 +166,14 @@ std::string help_window(std::string_view text, int position);
 // it is longer than three characters (C:\PAY89\ → C:\PAY89), else unchanged (a root, C:\).
 std::string program_directory(std::string_view program_path);
 
-// The misc reports menu (items 1..6; kMiscItems[0] is item 1).
-inline constexpr std::array<common::MenuItem, 6> kMiscItems = {{
+// The misc reports menu (items 1..7; kMiscItems[0] is item 1).
+inline constexpr std::array<common::MenuItem, 7> kMiscItems = {{
     {" Print check register ", 11, 26},
     {" Print individual pay record ", 12, 26},
     {" Print workers' comp report ", 13, 26},
     {" Print ytd earnings register ", 14, 26},
     {" Verify the books ", 15, 26},
+    {" Reprint a check ", 16, 26},
     {" RETURN TO THE MAIN MENU ", 23, 28},
 }};
 

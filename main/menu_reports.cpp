@@ -1,6 +1,6 @@
 // The misc reports menu and its period selection: the check register, the individual pay
 // record and the workers' comp report go to ROSTERLS with a period, the ytd earnings register
-// and the verification of the books to QTRBOOKS.
+// and the verification of the books to QTRBOOKS, the reprint of a check to AMENDRUN.
 #include <array>
 
 #include "common/form_editor.h"
@@ -14,9 +14,10 @@ namespace {
 
 using common::FieldKind;
 
-constexpr int kReturnItem = 6;
+constexpr int kReturnItem = 7;
 constexpr int kYtdEarningsItem = 4;
 constexpr int kVerifyBooksItem = 5;
+constexpr int kReprintItem = 6;
 // Items 1 to 3 are the period reports, ROSTERLS codes 4 to 6.
 constexpr int kFirstPeriodCode = 3;
 
@@ -80,6 +81,9 @@ common::Outcome misc_reports_menu(common::Kit& kit, MainState&) {
         if (chosen == kVerifyBooksItem)
             return common::Outcome::hand_over(common::program::kQuarterBooks,
                                               common::code::quarter_books::kVerifyBooks);
+        if (chosen == kReprintItem)
+            return common::Outcome::hand_over(common::program::kMaintenance,
+                                              common::code::maintenance::kReprintCheck);
         block.function_code = chosen + kFirstPeriodCode;
         if (select_period(kit)) return common::Outcome::hand_over(common::program::kLists);
     }

@@ -179,10 +179,11 @@ void prepay_one(common::Kit& kit, MainState& state) {
         std::optional<common::WriteGroup> recording;
         std::string mark_failure;
         // The check's writes and its print mark on the disk before its first byte prints.
-        auto mark_check = [&] {
+        auto mark_check = [&](const std::vector<platform::Page>& pages) {
             why.reset();
             check.check_number = block.check_number;
             check.register_count = register_count + 1;
+            check.form = pages;
             recording.emplace(kit.disk(), block, payroll::prepaid_group_name(check));
             platform::Status status = payroll::stage_prepaid_check(*recording, block, check);
             if (status) status = recording->prepare();

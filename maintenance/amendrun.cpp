@@ -68,6 +68,8 @@ common::Outcome run(common::Kit& kit) {
             return time_card_labels(kit);
         case code::kVoidCheck:
             return void_check(kit);
+        case code::kReprintCheck:
+            return reprint_check(kit);
         default:
             return common::Outcome::end(0);
     }

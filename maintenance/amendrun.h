@@ -4,7 +4,8 @@
 //   1  review the payroll input   (review_payroll.cpp)
 //   2  the last run's net amounts (last_nets.cpp)
 //   3  time card labels           (time_card_labels.cpp)
-//   4  void a check               (void_check.cpp)
+//   4  void a check               (void_check.cpp), and reissue it
+//   5  reprint a check            (reprint_check.cpp)
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/companion.h"
 #include "common/kit.h"
 #include "common/layout.h"
 #include "common/outcome.h"
@@ -29,7 +31,7 @@ struct ProgramState {
     std::vector<std::string> employee_index;
 };
 
-// The whole program: start-up, then the function of the block's code. Codes other than 1 to 4
+// The whole program: start-up, then the function of the block's code. Codes other than 1 to 5
 // end the program.
 common::Outcome run(common::Kit& kit);
 
@@ -40,8 +42,35 @@ common::Outcome review_payroll(common::Kit& kit, const ProgramState& state);
 common::Outcome last_nets(common::Kit& kit);
 common::Outcome time_card_labels(common::Kit& kit);
 common::Outcome void_check(common::Kit& kit);
+common::Outcome reprint_check(common::Kit& kit);
+// After check `voucher` was voided (`voided_message` says so): the offer to reissue it
+// (reissue_check.cpp), printed and recorded on Y. The message for the screen afterwards.
+std::string offer_reissue(common::Kit& kit, std::int64_t voucher, std::string_view voided_message);
 
 // --- the parts the screens are built from ---------------------------------------------------
+
+// Finding a check by what the operator typed (void_check.cpp), for the void and the reprint.
+// Five digits: a check number as printed; anything shorter (or longer) is a voucher number.
+bool is_check_number(std::string_view typed);
+struct Carrier {
+    std::int64_t voucher = 0;
+    common::Record check;
+};
+// Every register record (vouchers 1 to the count) that carries the check number.
+std::vector<Carrier> records_carrying(common::Kit& kit, long long register_count,
+                                      std::string_view number);
+// The records that carry one check number, one to a line, and a lightbar over them: Up and
+// Down move (PgUp and PgDn a page), Enter chooses, F4 or Esc abandons. The voucher chosen, or
+// nullopt. `purpose` ends the heading ("CHOOSE THE ONE TO VOID:").
+std::optional<std::int64_t> choose_carrier(common::Kit& kit, std::string_view number,
+                                           const std::vector<Carrier>& carriers,
+                                           std::string_view purpose);
+// Rows 15 to 20: the check's number, date, employee and figures, and its reissue links.
+void show_check(common::Kit& kit, std::int64_t voucher, const common::Record& check);
+// "REISSUED AS 01301", "REISSUE OF 01237" (both, split by a comma, for a reissue voided and
+// reissued again), "" for neither: the links of a companion record by the check numbers of the
+// register records they name.
+std::string reissue_note(common::Kit& kit, const common::companion::Companion& companion);
 
 // One payroll entry of the review: its employee-number key and its .PAY record number.
 struct EntryRef {

@@ -8,7 +8,8 @@
 // posted), in the quarter it was posted to, or, when that quarter has been reported already, in
 // the quarter of the void (an adjustment of a filed quarter, whose figures stay as filed). The
 // companion record keeps the quarter of the reversal and the date. Deduction balances of the
-// employee master are left as they are. The screen repeats until F4.
+// employee master are left as they are. Once a check is voided the screen offers to reissue
+// it (reissue_check.cpp). The screen repeats until F4.
 //
 // Writes, in this order, as one write group: the register record (void mark), the .PRE record,
 // the .PRE counter, the .YTD and .BAK records, the companion record. Everything that could
@@ -74,7 +75,24 @@ long long draw_screen(common::Kit& kit, common::FormEditor& form) {
     return register_count;
 }
 
-void show_check(common::Kit& kit, const common::Record& check) {
+}  // namespace
+
+std::string reissue_note(common::Kit& kit, const common::companion::Companion& companion) {
+    auto number_of = [&](std::int64_t voucher) {
+        platform::Result<common::Record> linked = common::read_data_record(
+            kit.disk(), kit.block(), common::ext::kChecks, common::chk::layout(), voucher);
+        if (!kit.trap(linked.status())) return "VOUCHER " + std::to_string(voucher);
+        return std::string(linked->text(common::chk::check_number));
+    };
+    std::string note;
+    if (companion.reissue_of > 0) note = "REISSUE OF " + number_of(companion.reissue_of);
+    if (companion.reissued_as > 0)
+        note += (note.empty() ? "" : ", ") + std::string("REISSUED AS ") +
+                number_of(companion.reissued_as);
+    return note;
+}
+
+void show_check(common::Kit& kit, std::int64_t voucher, const common::Record& check) {
     namespace chk = common::chk;
     kit.normal();
     kit.print_at(15, 1,
@@ -93,22 +111,20 @@ void show_check(common::Kit& kit, const common::Record& check) {
             {check.single(chk::gross), check.single(chk::federal_tax), check.single(chk::fica),
              check.single(chk::state_tax), check.single(chk::sdi), check.single(chk::tips),
              check.single(chk::meals), deductions, check.single(chk::net_pay)}));
+    // Where it was paid again, or what it pays again.
+    platform::Result<common::companion::Companion> companion =
+        common::companion::read(kit.disk(), kit.block(), voucher);
+    const std::string note = kit.trap(companion.status()) ? reissue_note(kit, *companion) : "";
+    kit.print_at(20, 1, note.empty() ? std::string(79, ' ') : "    " + note);
 }
 
 // --- finding the check -----------------------------------------------------------------------
 
-// Five digits: a check number as printed; anything shorter (or longer) is a voucher number.
 bool is_check_number(std::string_view typed) {
     return typed.size() == 5 &&
            std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-struct Carrier {
-    std::int64_t voucher = 0;
-    common::Record check;
-};
-
-// Every register record (vouchers 1 to the counter) that carries the check number.
 std::vector<Carrier> records_carrying(common::Kit& kit, long long register_count,
                                       std::string_view number) {
     std::vector<Carrier> found;
@@ -124,6 +140,8 @@ std::vector<Carrier> records_carrying(common::Kit& kit, long long register_count
     }
     return found;
 }
+
+namespace {
 
 // One line of the list of the records carrying a check number: voucher, date, employee, net.
 std::string carrier_line(common::Kit& kit, const Carrier& carrier) {
@@ -152,11 +170,11 @@ std::string carrier_line(common::Kit& kit, const Carrier& carrier) {
 constexpr int kListTop = 15;
 constexpr int kListRows = 7;
 
-// The records that carry one check number, one to a line, and a lightbar over them: Up and
-// Down move (PgUp and PgDn a page), Enter chooses, F4 or Esc abandons. The voucher chosen, or
-// nullopt.
+}  // namespace
+
 std::optional<std::int64_t> choose_carrier(common::Kit& kit, std::string_view number,
-                                           const std::vector<Carrier>& carriers) {
+                                           const std::vector<Carrier>& carriers,
+                                           std::string_view purpose) {
     std::vector<std::string> lines;
     lines.reserve(carriers.size());
     for (const Carrier& c : carriers) lines.push_back(carrier_line(kit, c));
@@ -165,7 +183,7 @@ std::optional<std::int64_t> choose_carrier(common::Kit& kit, std::string_view nu
     for (int row = 12; row <= 22; ++row) kit.print_at(row, 1, std::string(80, ' '));
     kit.print_at(12, 1,
                  "    CHECK " + std::string(number) + " IS ON " + std::to_string(count) +
-                     " REGISTER RECORDS - CHOOSE THE ONE TO VOID:");
+                     " REGISTER RECORDS - CHOOSE THE ONE TO " + std::string(purpose) + ":");
     kit.print_at(14, 1, "   VOUCHER    DATE        EMPLOYEE                              NET PAY");
     kit.function_keys("\x18\x19: Choose   Enter: This Check   F4: Abandon");
     kit.show_cursor(false);
@@ -213,6 +231,8 @@ std::optional<std::int64_t> choose_carrier(common::Kit& kit, std::string_view nu
     if (current < 0) return std::nullopt;
     return carriers[static_cast<std::size_t>(current)].voucher;
 }
+
+namespace {
 
 // The Y/N question; true for "y" or "Y".
 bool confirmed(common::Kit& kit) {
@@ -420,7 +440,7 @@ common::Outcome void_check(common::Kit& kit) {
             if (carriers.size() == 1) {
                 voucher = carriers.front().voucher;
             } else {
-                std::optional<std::int64_t> chosen = choose_carrier(kit, number, carriers);
+                std::optional<std::int64_t> chosen = choose_carrier(kit, number, carriers, "VOID");
                 if (!chosen) {
                     register_count = draw_screen(kit, form);
                     continue;
@@ -453,18 +473,19 @@ common::Outcome void_check(common::Kit& kit) {
             continue;
         }
 
-        show_check(kit, *read);
+        show_check(kit, voucher, *read);
         if (confirmed(kit)) {
             const std::string voided(read->text(common::chk::check_number));
             std::string refused = void_the_check(kit, voucher, *read);
-            register_count = draw_screen(kit, form);
             if (!refused.empty()) {
+                register_count = draw_screen(kit, form);
                 // The check stays as it was; the number typed stays for another try.
                 form.set_value(1, typed_text);
                 form.show_field(1);
                 pending = refused;
             } else {
-                pending = "CHECK " + voided + " VOIDED";
+                pending = offer_reissue(kit, voucher, "CHECK " + voided + " VOIDED");
+                register_count = draw_screen(kit, form);
             }
         } else {
             register_count = draw_screen(kit, form);

@@ -23,6 +23,8 @@ using enum common::entry::Field;
 using common::print_using;
 
 constexpr int kPageLines = 21;
+// The line of the check that holds the amount in words.
+constexpr std::size_t kWordsLine = 12;
 
 constexpr std::string_view kAlignmentStubLine =
     "  *** THIS LINE SHOULD BE RIGHT BELOW THE PERFORATION ON THE CHECK STUB ***";
@@ -256,11 +258,11 @@ CheckPrintOutcome CheckPrinter::close(common::Kit& kit) {
     return CheckPrintOutcome::kPrinted;
 }
 
-CheckPrinter open_check_printer(common::Kit& kit) {
+CheckPrinter open_check_printer(common::Kit& kit, std::string_view report) {
     // Files and serial ports (a 90-byte buffer sets no width): no line breaking. The PDF's
     // pages are the continuous forms: a stub above a check.
     platform::Printout printout =
-        common::open_printer(kit, kit.block().check_printer, "CHECKS", 90, 0, 2 * kPageLines);
+        common::open_printer(kit, kit.block().check_printer, report, 90, 0, 2 * kPageLines);
     if (!printout.is_open()) return CheckPrinter{};
     return CheckPrinter(std::move(printout));
 }
@@ -275,13 +277,27 @@ CheckPrinter open_check_pdf(common::Kit& kit, std::string_view report) {
     return CheckPrinter(std::move(*opened));
 }
 
+std::vector<platform::Page> check_form(const common::CommonBlock& block,
+                                       const CheckFigures& figures) {
+    std::vector<platform::Page> form{stub_page(block, figures)};
+    if (block.stub_mode == "C") form.push_back(check_page(block, figures));
+    return form;
+}
+
+std::vector<platform::Page> reprint_of(std::vector<platform::Page> form) {
+    if (form.size() >= 2 && form[1].statements.size() > kWordsLine)
+        form[1].set_line(kWordsLine, "    " + std::string(kCopyWords));
+    else if (form.size() == 1 && !form[0].statements.empty())
+        form[0].set_line(0, kCopyWords);
+    return form;
+}
+
 platform::Page copy_of(platform::Page page, std::string_view check_number, bool is_check) {
-    constexpr std::size_t kWordsLine = 12;
     if (!page.statements.empty())
         page.set_line(0, "COPY OF CHECK " + std::string(check_number) +
                              ", PRINTED ON PAPER BEFORE - NOT NEGOTIABLE");
     if (is_check && page.statements.size() > kWordsLine)
-        page.set_line(kWordsLine, "    COPY - NOT NEGOTIABLE");
+        page.set_line(kWordsLine, "    " + std::string(kCopyWords));
     return page;
 }
 
@@ -298,14 +314,13 @@ CheckPrintOutcome print_check(common::Kit& kit, CheckPrinter& printer,
 
 CheckPrintOutcome align_and_print(common::Kit& kit, CheckPrinter& printer,
                                   const CheckFigures& figures, std::int64_t& register_count,
-                                  const std::function<bool()>& before_check) {
+                                  const BeforeCheck& before_check) {
     if (!amount_fits_check(figures.pay.net_pay)) {
         printer.close(kit);
         return CheckPrintOutcome::kRefused;
     }
     if (!printer.is_open()) return CheckPrintOutcome::kAbandoned;
     common::CommonBlock& block = kit.block();
-    const bool with_check = block.stub_mode == "C";
     auto abandon = [&] {
         printer.close(kit);
         return CheckPrintOutcome::kAbandoned;
@@ -324,11 +339,11 @@ CheckPrintOutcome align_and_print(common::Kit& kit, CheckPrinter& printer,
     }
     kit.normal();
     kit.print_centred(25, std::string(78, ' '));
-    if (before_check && !before_check()) return abandon();
-    if (print_stub(kit, printer, figures, register_count) == CheckPrintOutcome::kAbandoned)
-        return abandon();
-    if (with_check && print_check(kit, printer, figures) == CheckPrintOutcome::kAbandoned)
-        return abandon();
+    const std::vector<platform::Page> form = check_form(block, figures);
+    if (before_check && !before_check(form)) return abandon();
+    ++register_count;
+    for (const platform::Page& page : form)
+        if (printer.send(kit, page) == CheckPrintOutcome::kAbandoned) return abandon();
     return printer.close(kit);
 }
 

@@ -92,10 +92,22 @@ class CheckPrinter {
 // of the original has no effect on the bytes sent), "LPT..." with the line width 90, anything
 // else as an output file made anew. A failure to open goes through the trap (fatal for all but
 // the errors the trap passes; the printer then comes back not open).
-CheckPrinter open_check_printer(common::Kit& kit);
+// `report` names its PDF (CHECKS, CHECKS-REPRINT).
+CheckPrinter open_check_printer(common::Kit& kit, std::string_view report = "CHECKS");
 // The check printer's PDF alone (pages made again of forms whose paper exists), named by
 // `report`; nothing is sent to the paper. Not open when no PDF is made (PDFs off).
 CheckPrinter open_check_pdf(common::Kit& kit, std::string_view report);
+
+// The pages of one check form as they print: the stub and, with stub_mode "C", the check.
+std::vector<platform::Page> check_form(const common::CommonBlock& block,
+                                       const CheckFigures& figures);
+
+// What stands on a copy where the amount in words stood: a copy can never be cashed.
+inline constexpr std::string_view kCopyWords = "COPY - NOT NEGOTIABLE";
+// A reprint of a form kept as it printed (common/form_store.h): byte for byte, but for the
+// amount in words of the check, which gives way to "    COPY - NOT NEGOTIABLE"; a form of the
+// stub alone (stub_mode "S") has the words as the stub's first line instead.
+std::vector<platform::Page> reprint_of(std::vector<platform::Page> form);
 
 // A page made again of a form already on paper, marked so on its first line ("COPY OF CHECK
 // 01237, PRINTED ON PAPER BEFORE - NOT NEGOTIABLE"); on a check the amount in words gives way
@@ -116,11 +128,13 @@ CheckPrintOutcome print_check(common::Kit& kit, CheckPrinter& printer, const Che
 // posted or recorded (block().check_number still holds the last number a test print used).
 // kRefused comes before the prompt when the net pay is outside amount_fits_check.
 // `before_check`, when given, is called after "P" and before the first byte of the stub goes
-// out (the check number and register_count are final then); false stops there: nothing more
-// is printed, the printer is closed and the answer is kAbandoned.
+// out, with the pages of the form (check_form) exactly as they are about to print (the check
+// number and register_count are final then); false stops there: nothing more is printed, the
+// printer is closed and the answer is kAbandoned.
+using BeforeCheck = std::function<bool(const std::vector<platform::Page>& form)>;
 CheckPrintOutcome align_and_print(common::Kit& kit, CheckPrinter& printer,
                                   const CheckFigures& figures, std::int64_t& register_count,
-                                  const std::function<bool()>& before_check = {});
+                                  const BeforeCheck& before_check = {});
 
 // The words of the amount's whole dollars as a check writes them, with the spaces each step
 // leaves (125 → "ONE HUNDRED TWENTY FIVE", 105 → "ONE HUNDRED FIVE ", 0.75 → ""). Taken through

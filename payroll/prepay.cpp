@@ -4,6 +4,7 @@
 #include "common/counters.h"
 #include "common/emp.h"
 #include "common/emp_layout.h"
+#include "common/form_store.h"
 #include "common/money.h"
 #include "common/names.h"
 #include "common/pending_payroll.h"
@@ -66,6 +67,15 @@ platform::Status write_prepaid_check(const platform::Disk& disk, const common::C
     if (status)
         status = common::write_count(disk, block, common::counters::kRegister, check.register_count,
                                      check.check_number);
+    std::int64_t place = -1;
+    if (status && !check.form.empty()) {
+        platform::Result<std::int64_t> stored = common::form_store::append(
+            disk, block, {check.register_count, check.check_number.substr(0, 5), check.form});
+        if (stored)
+            place = *stored;
+        else
+            status = stored.status();
+    }
     if (status) {
         common::companion::Companion c;
         c.source = common::companion::Source::kPrepaid;
@@ -77,6 +87,7 @@ platform::Status write_prepaid_check(const platform::Disk& disk, const common::C
         c.futa_cents = common::whole_cents(check.pay.futa_wages);
         c.sui_cents = common::whole_cents(check.pay.sui_wages);
         c.weeks = weeks_of_check(check.pay.pay_frequency);
+        c.form_place = place;
         status = common::companion::write(disk, block, check.register_count, c);
     }
     return status;

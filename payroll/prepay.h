@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/common_block.h"
 #include "common/layout.h"
@@ -15,6 +16,7 @@
 #include "common/write_group.h"
 #include "payroll/calculate_pay.h"
 #include "platform/files.h"
+#include "platform/page.h"
 
 namespace payroll {
 
@@ -29,6 +31,9 @@ struct PrepaidCheck {
     std::string check_number;     // 5 digits: the number the check printed as
     std::int64_t register_count;  // .CHK records, this check included
     int quarter = 0;              // the quarter the check is posted to
+    // The pages of the check as they print (pr_check.h check_form), kept in the form store so
+    // that a copy can be printed later; none: nothing is kept.
+    std::vector<platform::Page> form;
 };
 
 // `record_prepaid_check`, the writes of a printed pre-paid check, in this order: the

@@ -30,21 +30,43 @@ constexpr double kFontHeight = 11.0;
 constexpr double kBaseline = 9.5;
 constexpr const char* kFontFamily = "DejaVu Sans Mono";
 
-struct Run {
+// A glyph put on the page: its byte and where it goes on its line.
+struct Mark {
     double x = 0;
+    unsigned char byte = 0;
     bool condensed = false;
-    double end = 0;  // where the next glyph of the run goes
-    std::string utf8;
 };
 
-struct PageLine {
-    std::vector<Run> runs;
+// The PDF's bytes on their way to the file, in writes of kChunk rather than the small pieces
+// cairo hands over. `error` is the errno of the first write that failed.
+struct FileOutput {
+    static constexpr std::size_t kChunk = 64 * 1024;
+    int fd = -1;
+    std::string buffer;
+    int error = 0;
+
+    bool flush() {
+        std::size_t at = 0;
+        while (error == 0 && at < buffer.size()) {
+            ssize_t n = ::write(fd, buffer.data() + at, buffer.size() - at);
+            if (n < 0) {
+                if (errno != EINTR) error = errno;
+                continue;
+            }
+            at += static_cast<std::size_t>(n);
+        }
+        buffer.clear();
+        return error == 0;
+    }
 };
 
 }  // namespace
 
 struct PdfPrintout::State {
-    explicit State(PdfLayout with) : layout(std::move(with)), breaker(layout.width) {}
+    explicit State(PdfLayout with) : layout(std::move(with)), breaker(layout.width) {
+        for (const std::string* mode : {&layout.condensed, &layout.normal})
+            if (!mode->empty()) starts_mode[static_cast<unsigned char>(mode->front())] = true;
+    }
     PdfLayout layout;
     LineBreaker breaker;      // the printer's width
     std::string confined_to;  // the folder the file must lie in; empty: anywhere
@@ -52,9 +74,12 @@ struct PdfPrintout::State {
     double height = 792;
     int page_lines = 66;
     double condensed_pitch = kCondensedPitch;
+    bool starts_mode[256] = {};  // the bytes a mode string begins with
 
-    // The page being printed.
-    std::vector<PageLine> lines;
+    // The page being printed: its first `lines_used` lines (those past them are empty, kept
+    // with their room for the next page).
+    std::vector<std::vector<Mark>> lines;
+    std::size_t lines_used = 0;
     bool page_inked = false;
     int line = 0;
     double x = kLeftMargin;
@@ -62,10 +87,15 @@ struct PdfPrintout::State {
     std::string pending;  // bytes that may begin a mode string
 
     // The file.
-    int fd = -1;
+    FileOutput out;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
-    double advance_per_unit = 0.6;  // the font's advance for a font of size 1
+    // The face for each pitch, scaled once: each glyph exactly one pitch wide, the height the
+    // same in either (the condensed letters are narrower, as a dot-matrix printer's are).
+    cairo_scaled_font_t* normal_font = nullptr;
+    cairo_scaled_font_t* condensed_font = nullptr;
+    unsigned long glyph_of[256] = {};   // the font's glyph of each CP437 byte from 32 up
+    std::vector<cairo_glyph_t> glyphs;  // one pitch's glyphs of a line, as drawn
     int pages = 0;
     bool anything = false;  // something printable (or a page end) arrived
     bool closed = false;
@@ -76,18 +106,15 @@ struct PdfPrintout::State {
 
 namespace {
 
-cairo_status_t write_to_fd(void* closure, const unsigned char* data, unsigned int length) {
-    int fd = *static_cast<int*>(closure);
-    while (length > 0) {
-        ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return CAIRO_STATUS_WRITE_ERROR;
-        }
-        data += n;
-        length -= static_cast<unsigned int>(n);
-    }
-    return CAIRO_STATUS_SUCCESS;
+cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int length) {
+    FileOutput& out = *static_cast<FileOutput*>(closure);
+    out.buffer.append(reinterpret_cast<const char*>(data), length);
+    if (out.buffer.size() >= FileOutput::kChunk) out.flush();
+    return out.error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+Status cairo_failure(cairo_status_t status) {
+    return Status(dos_error::kDeviceFault, std::string("PDF: ") + cairo_status_to_string(status));
 }
 
 }  // namespace
@@ -123,34 +150,67 @@ Status outside(const std::string& file, const std::string& folder) {
     return Status(dos_error::kPathNotFound, "path not found: " + file + " leads outside " + folder);
 }
 
-// Opens the file and the cairo surface for the first page.
+// The face of `cr` scaled to `pitch`, its advance for a font of size 1 `advance_per_unit`; the
+// caller owns `font`.
+Status make_pitch_font(cairo_t* cr, double pitch, double advance_per_unit,
+                       cairo_scaled_font_t*& font) {
+    cairo_matrix_t matrix;
+    cairo_matrix_init_scale(&matrix, pitch / advance_per_unit, kFontHeight);
+    cairo_set_font_matrix(cr, &matrix);
+    font = cairo_scaled_font_reference(cairo_get_scaled_font(cr));
+    const cairo_status_t status = cairo_scaled_font_status(font);
+    return status == CAIRO_STATUS_SUCCESS ? Status::ok() : cairo_failure(status);
+}
+
+// The face's glyph of every byte from 32 up, one table for both pitches (a glyph's index is the
+// face's, whatever its scale). Glyph 0, the face's box for a missing glyph, where it has none.
+void map_glyphs(PdfPrintout::State& s) {
+    std::string bytes;
+    for (int byte = 32; byte < 256; ++byte) bytes += static_cast<char>(byte);
+    const std::string utf8 = cp437::to_utf8(bytes);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(s.normal_font, 0, 0, utf8.data(),
+                                         static_cast<int>(utf8.size()), &glyphs, &count, nullptr,
+                                         nullptr, nullptr) != CAIRO_STATUS_SUCCESS)
+        return;
+    // A glyph a character: the face's map is one to one.
+    if (count == static_cast<int>(bytes.size()))
+        for (int i = 0; i < count; ++i) s.glyph_of[32 + i] = glyphs[i].index;
+    cairo_glyph_free(glyphs);
+}
+
+// Opens the file and the cairo surface for the first page, and the fonts of the two pitches.
 Status open_surface(PdfPrintout::State& s, const std::string& path, const std::string& within) {
     std::string part = path + ".part";
     if (!within.empty() && !reaches_under(within, part)) return outside(part, within);
     // A printout holds pay: its owner's only, as the text printout is. Made afresh: a name
     // taken since it was chosen, or a link planted there, is not written through.
-    s.fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (s.fd < 0)
+    s.out.fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (s.out.fd < 0)
         return Status(dos_error::kPathNotFound,
                       "cannot make " + part + ": " + std::strerror(errno));
-    if (!within.empty() && !opened_under(within, s.fd)) {
-        ::close(s.fd);
-        s.fd = -1;
+    if (!within.empty() && !opened_under(within, s.out.fd)) {
+        ::close(s.out.fd);
+        s.out.fd = -1;
         ::unlink(part.c_str());
         return outside(part, within);
     }
-    s.surface = cairo_pdf_surface_create_for_stream(write_to_fd, &s.fd, s.width, s.height);
+    s.out.buffer.reserve(FileOutput::kChunk + 4096);
+    s.surface = cairo_pdf_surface_create_for_stream(write_out, &s.out, s.width, s.height);
     cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_CREATOR, "KORVALDEN Payroll");
     s.cr = cairo_create(s.surface);
-    if (cairo_status(s.cr) != CAIRO_STATUS_SUCCESS)
-        return Status(dos_error::kDeviceFault,
-                      std::string("PDF: ") + cairo_status_to_string(cairo_status(s.cr)));
+    if (cairo_status(s.cr) != CAIRO_STATUS_SUCCESS) return cairo_failure(cairo_status(s.cr));
     cairo_select_font_face(s.cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(s.cr, 100.0);
     cairo_text_extents_t extents;
     cairo_text_extents(s.cr, "M", &extents);
-    if (extents.x_advance > 0) s.advance_per_unit = extents.x_advance / 100.0;
-    return Status::ok();
+    const double advance_per_unit = extents.x_advance > 0 ? extents.x_advance / 100.0 : 0.6;
+    Status made = make_pitch_font(s.cr, kNormalPitch, advance_per_unit, s.normal_font);
+    if (made.is_ok())
+        made = make_pitch_font(s.cr, s.condensed_pitch, advance_per_unit, s.condensed_font);
+    if (made.is_ok()) map_glyphs(s);
+    return made;
 }
 
 // Draws the page held and starts the next.
@@ -158,42 +218,32 @@ void finish_page(PdfPrintout::State& s, const std::string& path) {
     if (s.failure.is_ok() && s.cr == nullptr) s.failure = open_surface(s, path, s.confined_to);
     if (s.failure.is_ok()) {
         cairo_set_source_rgb(s.cr, 0, 0, 0);
-        for (std::size_t i = 0; i < s.lines.size(); ++i) {
-            for (const Run& run : s.lines[i].runs) {
-                double pitch = run.condensed ? s.condensed_pitch : kNormalPitch;
-                // Each glyph exactly one pitch wide, the height the same in either mode: the
-                // condensed letters are narrower, as a dot-matrix printer's are.
-                cairo_matrix_t matrix;
-                cairo_matrix_init_scale(&matrix, pitch / s.advance_per_unit, kFontHeight);
-                cairo_set_font_matrix(s.cr, &matrix);
-                const double y = static_cast<double>(i) * kLineHeight + kBaseline;
-                // Each glyph put at its own column, so that a font whose glyphs are not all
-                // of one width (fontconfig's stand-in for a missing DejaVu) keeps the columns;
-                // the text goes with them for search and copy.
-                cairo_glyph_t* glyphs = nullptr;
-                int glyph_count = 0;
-                cairo_text_cluster_t* clusters = nullptr;
-                int cluster_count = 0;
-                cairo_text_cluster_flags_t flags{};
-                const int length = static_cast<int>(run.utf8.size());
-                if (cairo_scaled_font_text_to_glyphs(
-                        cairo_get_scaled_font(s.cr), run.x, y, run.utf8.data(), length, &glyphs,
-                        &glyph_count, &clusters, &cluster_count, &flags) == CAIRO_STATUS_SUCCESS) {
-                    for (int g = 0; g < glyph_count; ++g) glyphs[g].x = run.x + g * pitch;
-                    cairo_show_text_glyphs(s.cr, run.utf8.data(), length, glyphs, glyph_count,
-                                           clusters, cluster_count, flags);
-                    cairo_glyph_free(glyphs);
-                    cairo_text_cluster_free(clusters);
-                }
+        cairo_scaled_font_t* font = nullptr;
+        for (std::size_t i = 0; i < s.lines_used; ++i) {
+            const std::vector<Mark>& marks = s.lines[i];
+            const double y = static_cast<double>(i) * kLineHeight + kBaseline;
+            // One run of glyphs for each stretch of a pitch, each glyph at its own column, so
+            // that a font whose glyphs are not all of one width (fontconfig's stand-in for a
+            // missing DejaVu) keeps the columns. A reader takes the text from the font's map of
+            // its glyphs.
+            for (std::size_t at = 0; at < marks.size();) {
+                const bool condensed = marks[at].condensed;
+                cairo_scaled_font_t* wanted = condensed ? s.condensed_font : s.normal_font;
+                if (wanted != font) cairo_set_scaled_font(s.cr, wanted);
+                font = wanted;
+                s.glyphs.clear();
+                for (; at < marks.size() && marks[at].condensed == condensed; ++at)
+                    s.glyphs.push_back(cairo_glyph_t{s.glyph_of[marks[at].byte], marks[at].x, y});
+                cairo_show_glyphs(s.cr, s.glyphs.data(), static_cast<int>(s.glyphs.size()));
             }
         }
         cairo_show_page(s.cr);
         if (cairo_status(s.cr) != CAIRO_STATUS_SUCCESS)
-            s.failure = Status(dos_error::kDeviceFault,
-                               std::string("PDF: ") + cairo_status_to_string(cairo_status(s.cr)));
+            s.failure = cairo_failure(cairo_status(s.cr));
     }
     ++s.pages;
-    s.lines.clear();
+    for (std::size_t i = 0; i < s.lines_used; ++i) s.lines[i].clear();
+    s.lines_used = 0;
     s.page_inked = false;
 }
 
@@ -202,16 +252,11 @@ void put_glyph(PdfPrintout::State& s, const std::string& path, unsigned char byt
         finish_page(s, path);
         s.line -= s.page_lines;
     }
-    if (s.lines.size() <= static_cast<std::size_t>(s.line)) s.lines.resize(s.line + 1);
-    std::vector<Run>& runs = s.lines[s.line].runs;
-    const double pitch = s.pitch();
-    // A glyph right after the run, in its pitch, joins it.
-    const bool extend = !runs.empty() && runs.back().condensed == s.condensed &&
-                        std::abs(runs.back().end - s.x) < 0.01;
-    if (!extend) runs.push_back(Run{s.x, s.condensed, s.x, {}});
-    runs.back().utf8 += cp437::glyph(byte);
-    runs.back().end = s.x + pitch;
-    s.x += pitch;
+    const auto line = static_cast<std::size_t>(s.line);
+    if (s.lines.size() <= line) s.lines.resize(line + 1);
+    s.lines_used = std::max(s.lines_used, line + 1);
+    s.lines[line].push_back(Mark{s.x, byte, s.condensed});
+    s.x += s.pitch();
     if (byte != ' ') s.page_inked = true;
     s.anything = true;
 }
@@ -228,7 +273,7 @@ void take_byte(PdfPrintout::State& s, const std::string& path, unsigned char byt
             return;
         case '\f':
             // The top of the first form is where the printout starts anyway.
-            if (s.page_inked || s.pages > 0 || !s.lines.empty()) finish_page(s, path);
+            if (s.page_inked || s.pages > 0 || s.lines_used > 0) finish_page(s, path);
             s.line = 0;
             s.x = kLeftMargin;
             s.anything = true;
@@ -258,6 +303,10 @@ Status PdfPrintout::print(const Page& page, std::size_t i) {
 void PdfPrintout::take(std::string_view bytes) {
     State& s = *state_;
     for (char c : bytes) {
+        if (s.pending.empty() && !s.starts_mode[static_cast<unsigned char>(c)]) {
+            take_byte(s, path_, static_cast<unsigned char>(c));  // no mode string begins here
+            continue;
+        }
         s.pending += c;
         for (;;) {
             const std::string& condensed = s.layout.condensed;
@@ -288,26 +337,31 @@ Status PdfPrintout::close() {
     s.pending.clear();
     s.closed = true;
     if (!s.anything) return Status::ok();  // nothing printed: no file
-    if (s.page_inked || !s.lines.empty() || s.pages == 0) finish_page(s, path_);
+    if (s.page_inked || s.lines_used > 0 || s.pages == 0) finish_page(s, path_);
     if (s.cr != nullptr) {
         cairo_destroy(s.cr);
         s.cr = nullptr;
     }
+    for (cairo_scaled_font_t** font : {&s.normal_font, &s.condensed_font}) {
+        cairo_scaled_font_destroy(*font);
+        *font = nullptr;
+    }
     if (s.surface != nullptr) {
         cairo_surface_finish(s.surface);
         if (s.failure.is_ok() && cairo_surface_status(s.surface) != CAIRO_STATUS_SUCCESS)
-            s.failure = Status(
-                dos_error::kDeviceFault,
-                std::string("PDF: ") + cairo_status_to_string(cairo_surface_status(s.surface)));
+            s.failure = cairo_failure(cairo_surface_status(s.surface));
         cairo_surface_destroy(s.surface);
         s.surface = nullptr;
     }
     std::string part = path_ + ".part";
-    if (s.fd >= 0) {
-        if (::close(s.fd) != 0 && s.failure.is_ok())
+    if (s.out.fd >= 0) {
+        if (!s.out.flush() && s.failure.is_ok())
+            s.failure = Status(dos_error::kDeviceFault,
+                               "cannot write " + part + ": " + std::strerror(s.out.error));
+        if (::close(s.out.fd) != 0 && s.failure.is_ok())
             s.failure = Status(dos_error::kDeviceFault,
                                "cannot write " + part + ": " + std::strerror(errno));
-        s.fd = -1;
+        s.out.fd = -1;
         if (s.failure.is_ok() && std::rename(part.c_str(), path_.c_str()) != 0)
             s.failure = Status(dos_error::kDeviceFault,
                                "cannot name " + path_ + ": " + std::strerror(errno));

@@ -1,4 +1,5 @@
-// SHA-256, for the checksums of the backup manifest: libcrypto's, fed in pieces of any size.
+// SHA-256, for the backup manifest's checksums and the ledger's chain: Nettle's, fed in pieces
+// of any size.
 #pragma once
 
 #include <memory>

@@ -259,8 +259,7 @@ std::optional<int> employees_paid_for(const Register& reg, const Books& books, s
     std::optional<std::int64_t> data_begins;
     std::set<std::string> paid;
     for (const RegisterCheck& c : reg.checks) {
-        const companion::Source source = c.companion.source;
-        if (source != companion::Source::kRun && source != companion::Source::kPrepaid) continue;
+        if (!c.companion.paid_check()) continue;
         std::optional<PayPeriod> period =
             pay_period(c.companion.period_ending, c.companion.frequency);
         if (!period) continue;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/common_block.h"
+#include "common/csv.h"
 #include "platform/page.h"
 #include "qtrbooks/books.h"
 #include "qtrbooks/register.h"
@@ -74,10 +75,7 @@ Report verification_report(const Verification& verification, const ReportContext
 // many things could not be verified.
 std::vector<std::string> verification_summary(const Verification& verification, std::size_t shown);
 
-// One CSV field: quoted (inner quotes doubled) when it holds a comma, a quote or a line end. A
-// text that begins with "=", "+", "-", "@", a tab or a carriage return, which a spreadsheet would
-// take as a formula, is quoted with a single quote "'" before it, so that it shows as the text
-// it is; an amount or a count ("-1234.56", "-3") stays a number.
-std::string csv_field(std::string_view text);
+// One CSV field (common/csv.h).
+using common::csv_field;
 
 }  // namespace qtr

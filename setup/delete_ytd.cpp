@@ -9,6 +9,7 @@
 #include "common/companion.h"
 #include "common/counters.h"
 #include "common/emp.h"
+#include "common/form_store.h"
 #include "common/money.h"
 #include "common/names.h"
 #include "common/pending_payroll.h"
@@ -24,12 +25,14 @@ namespace setup {
 namespace {
 
 // In this order. The pending-payroll mark goes with the working files it speaks for.
-// The register's companion records go with the register, and the record of the quarters
-// reported with the year.
-constexpr std::array<std::string_view, 9> kDeletedFiles = {
+// The register's companion records go with the register, and so do the forms its checks
+// printed and the record of their copies, which name its vouchers; the record of the quarters
+// reported goes with the year.
+constexpr std::array<std::string_view, 11> kDeletedFiles = {
     common::ext::kYearToDate,     common::ext::kDepartments,       common::ext::kTax,
     common::ext::kChecks,         common::ext::kWorkingYearToDate, common::ext::kWorkingEmployees,
-    common::ext::kPendingPayroll, common::ext::kCompanion,         common::ext::kQuarterReports,
+    common::ext::kPendingPayroll, common::ext::kCompanion,         common::ext::kFormStore,
+    common::ext::kReprintLog,     common::ext::kQuarterReports,
 };
 
 constexpr std::string_view kZeroCounter = "     0";  // five blanks and the digit 0

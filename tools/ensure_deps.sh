@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev
           libcrypt-dev libncurses-dev tmux clang libclang-rt-14-dev
-          libcairo2-dev libssl-dev zlib1g-dev fonts-dejavu-core poppler-utils pkg-config clang-format)
+          libcairo2-dev nettle-dev zlib1g-dev fonts-dejavu-core poppler-utils pkg-config clang-format)
 
 missing=()
 for p in "${packages[@]}"; do

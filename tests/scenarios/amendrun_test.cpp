@@ -4,14 +4,17 @@
 // the field widths of each layout, and the printout and the written records compared whole.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "common/common_block.h"
 #include "common/companion.h"
+#include "common/form_store.h"
 #include "common/mbf.h"
 #include "common/money.h"
+#include "common/names.h"
 #include "common/payroll_records.h"
 #include "tests/scenarios/employee_fixture.h"
 #include "tests/scenarios/harness.h"
@@ -604,7 +607,7 @@ TEST_F(VoidACheck, ScreenRefusalsDeclinesAndTwoVoidsInARow) {
     RunResult result = run(std::string(kToVoid) +
                            "<dump>3<Enter><dump>0<Enter><dump>2<Enter><dump>n"
                            "2<Enter><Enter>2<Enter><Esc><dump>"
-                           "2<Enter>N1<Enter>y<dump>1<Enter><dump>2<Enter>Y<dump><F4><dump>");
+                           "2<Enter>N1<Enter>yN<dump>1<Enter><dump>2<Enter>YN<dump><F4><dump>");
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 9u);
     const ScreenDump& screen = dumps[0];
@@ -703,7 +706,7 @@ TEST_F(VoidACheck, ScreenRefusalsDeclinesAndTwoVoidsInARow) {
 TEST_F(VoidACheck, ByCheckNumberOrByVoucherNumberAndSaidWhenDone) {
     const std::string register_before = machine.read(kChk);
     RunResult result = run(std::string(kToVoid) +
-                           "01002<Enter><dump>Y<dump>1<Enter><dump>Y<dump>01003<Enter><dump>"
+                           "01002<Enter><dump>YN<dump>1<Enter><dump>YN<dump>01003<Enter><dump>"
                            "02<Enter><dump><F4>");
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 6u);
@@ -748,7 +751,7 @@ TEST_F(VoidACheck, ACheckNumberOnTwoRegisterRecordsIsChosenFromAList) {
     const std::string register_before = machine.read(kChk);
 
     RunResult result = run(std::string(kToVoid) +
-                           "01001<Enter><dump>x<Down><dump><Enter><dump>Y"
+                           "01001<Enter><dump>x<Down><dump><Enter><dump>YN"
                            "01001<Enter><F4><dump>01001<Enter><Up><dump><Enter><dump><F4>");
     auto dumps = result.script_dumps();
     ASSERT_EQ(dumps.size(), 6u);
@@ -859,6 +862,63 @@ TEST_F(VoidACheck, AVoidThatCouldNotBeRecordedWholeIsRefusedBeforeAnyWrite) {
         EXPECT_EQ(machine.read(kChk), register_before);
         EXPECT_EQ(machine.read(kPre), old_prepaid);
         EXPECT_EQ(machine.read(kKey), c.key_file);
+    }
+}
+
+// A check without a good kept form is shown with the reason and nothing prints or is recorded:
+// one printed before the form store was kept, a form recorded void, a kept form damaged, the
+// form of another check at its place, a store that is gone; vouchers of such checks alone.
+TEST_F(VoidACheck, ACheckWithoutAGoodKeptFormIsNotCopiedAndTheReasonSaid) {
+    namespace fs = common::form_store;
+    const fs::Form kept{2, "01002", {platform::Page::of_lines({"", "THE STUB OF 01002"})}};
+    fs::Form other = kept;
+    other.voucher = 1;
+    other.check_number = "01001";
+    std::string damaged = fs::encode(kept);
+    damaged[damaged.size() - 5] = 'X';
+    struct Case {
+        const char* name;
+        char source;        // of voucher 2's companion record; ' ' none
+        std::string store;  // "" none
+        std::string typed;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"BeforeTheFormStore", ' ', "", "01002",
+         "CHECK 01002 PRINTED BEFORE ITS FORMS WERE KEPT: NO COPY CAN BE MADE"},
+        {"AFormRecordedVoid", 'S', "", "2",
+         "CHECK 01002 IS A FORM RECORDED VOID: THERE IS NO CHECK TO COPY"},
+        {"TheKeptFormDamaged", 'R', damaged, "01002",
+         "CHECK 01002 NOT COPIED: KEPT FORM DAMAGED (ITS TEXT FAILS ITS CHECK)"},
+        {"TheFormOfAnotherCheck", 'R', fs::encode(other), "01002",
+         "CHECK 01002 NOT COPIED: KEPT FORM DAMAGED (IT IS THE FORM OF ANOTHER CHECK)"},
+        {"TheStoreGone", 'R', "", "01002",
+         "CHECK 01002 NOT COPIED: THE FORM STORE DOES NOT HOLD ITS FORM"},
+        {"VouchersWithoutForms", ' ', "", "1-2", "NO CHECK OF THOSE VOUCHERS CAN BE COPIED"},
+    };
+    common::CommonBlock misc = scenario::loaded_block();
+    misc.function_code = common::code::main::kMiscReports;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(machine.host("C:\\PAY89\\000001.CMP"));
+        std::filesystem::remove(machine.host("C:\\PAY89\\000001.FRM"));
+        if (c.source != ' ') {
+            common::companion::Companion companion;
+            companion.source = static_cast<common::companion::Source>(c.source);
+            companion.form_place = c.source == 'R' ? 0 : -1;
+            machine.write("C:\\PAY89\\000001.CMP",
+                          std::string(128, ' ') + common::companion::encode(companion));
+        }
+        if (!c.store.empty()) machine.write("C:\\PAY89\\000001.FRM", c.store);
+        machine.give_block(misc);
+        RunResult result =
+            run("<Down><Down><Down><Down><Down><Enter>" + c.typed + "<Enter><dump><F4><Up><Enter>");
+        auto dumps = result.script_dumps();
+        ASSERT_EQ(dumps.size(), 1u);
+        EXPECT_TRUE(dumps[0].contains(c.message)) << dumps[0].text_block();
+        EXPECT_EQ(machine.printer("LPT2"), "");
+        EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.RPR"));
+        EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.LDG"));
     }
 }
 
@@ -1011,7 +1071,7 @@ TEST_F(VoidACheck, AVoidTakesTheCheckOutOfItsQuarterOrOfTheQuarterOfTheVoid) {
                       std::string(128, ' ') + common::companion::encode(posted));
         if (c.reported) machine.write("C:\\PAY89\\000001.QTR", "REPORTED|2|07-05-1989\r\n");
         machine.env["KORVALDEN_DATE"] = c.today;
-        run(std::string(kToVoid) + "2<Enter>Y<F4>");
+        run(std::string(kToVoid) + "2<Enter>YN<F4>");
 
         const common::Record ytd(common::ytd::layout(), machine.read(kYtd));
         const common::Record before(common::ytd::layout(), ytd_before);

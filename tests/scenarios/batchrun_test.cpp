@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -18,9 +19,12 @@
 #include <vector>
 
 #include "common/common_block.h"
+#include "common/companion.h"
 #include "common/emp_layout.h"
 #include "common/layout.h"
+#include "common/ledger.h"
 #include "common/mbf.h"
+#include "common/names.h"
 #include "common/payroll_records.h"
 #include "tests/scenarios/books_check.h"
 #include "tests/scenarios/crash_points.h"
@@ -522,10 +526,10 @@ TEST_P(BatchRunCrash, ACrashAtEachWriteOfTheStepLeavesItWholeOrNotDone) {
 INSTANTIATE_TEST_SUITE_P(Steps, BatchRunCrash,
                          ::testing::Values(
                              // The journal (body and trailer), .CHK made (the company had no
-                             // register yet) and its record, counters record 4, the companion
-                             // file made and its record, the log's line, the ledger's line, the
-                             // journal removed.
-                             CrashStep{"FirstCheck", "PAYROLL RUN CHECK 00124", 10},
+                             // register yet) and its record, counters record 4, the form store
+                             // made with the check's pages, the companion file made and its
+                             // record, the log's line, the ledger's line, the journal removed.
+                             CrashStep{"FirstCheck", "PAYROLL RUN CHECK 00124", 11},
                              // The journal (body and trailer), .PAY, counters record 2, .BAK,
                              // .WRK, the mark removed, the log's line, the ledger's line, the
                              // journal removed.
@@ -1019,7 +1023,7 @@ TEST_F(BatchRun, TheBooksBalanceAfterARunAPrePaidCheckAndAVoid) {
     ASSERT_EQ(machine.read(kChk).size(), 8u * 94);  // the pre-paid check recorded
     verify("a pre-paid check");
     // The second check of the run voided.
-    run("<Ctrl-V>2<Enter>Y<F4><Ctrl-S>");
+    run("<Ctrl-V>2<Enter>YN<F4><Ctrl-S>");
     ASSERT_EQ(machine.read(kChk).substr(94 + 56, 1), "Y");
     verify("a void");
     EXPECT_NE(machine.read("C:\\EXPORT\\VERIFY.CSV").find("LEDGER: LINE "), std::string::npos);
@@ -1125,6 +1129,307 @@ TEST_F(BatchRun, ThePreviewShowsAndPrintsThePlanAndItsTotalsAreTheSummarys) {
     EXPECT_EQ(register_printout.substr(taxes, 74), "  TAXES: FEDERAL     " + summary[2] +
                                                        "  FICA    " + summary[3] + "  STATE    " +
                                                        summary[4] + "  SDI    " + summary[5]);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kCmp = "C:\\PAY89\\000001.CMP";
+// From the misc reports menu (function code 10) to "Reprint a check"; back to the master menu.
+const std::string kToReprint = "<Down><Down><Down><Down><Down><Enter>";
+const std::string kReprintBack = "<F4><Up><Enter>";
+
+// The lines of a printout, CR LF ended.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) break;
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+// Forms of a stub above a check (42 lines each) as their copies print: the amount in words of
+// each check gives way to the copy words, every other byte stays.
+std::string as_copies(const std::string& forms) {
+    std::vector<std::string> lines = lines_of(forms);
+    EXPECT_EQ(lines.size() % 42, 0u);
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i % 42 == 33) {
+            EXPECT_TRUE(lines[i].ends_with("/100 CENTS")) << lines[i];
+            lines[i] = "    COPY - NOT NEGOTIABLE";
+        }
+        out += lines[i] + "\r\n";
+    }
+    return out;
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+common::companion::Companion companion_at(const Machine& machine, std::int64_t voucher) {
+    return common::companion::decode(
+        machine.read(kCmp).substr(static_cast<std::size_t>(voucher - 1) * 128, 128));
+}
+
+class Reissue : public BatchRun {
+  protected:
+    // "QTRBOOKS VERIFY": the books in balance.
+    void expect_in_balance() {
+        machine.env.erase("KORVALDEN_BLOCK");
+        RunResult checked = machine.run("C:\\PAY89\\QTRBOOKS", "x x x", "C:\\PAY89", {"VERIFY"});
+        EXPECT_EQ(checked.exit_status, 0)
+            << checked.last().text_block() << machine.read("C:\\EXPORT\\VERIFY.CSV");
+        books::expect_books_agree(machine, "C:\\PAY89");
+    }
+    RunResult reprint(const std::string& keys) {
+        common::CommonBlock misc = block;
+        misc.function_code = common::code::main::kMiscReports;
+        machine.give_block(misc);
+        RunResult result = machine.run(kMain, kToReprint + keys + kReprintBack + "<Ctrl-S>");
+        EXPECT_EQ(result.exit_status, 0) << result.error_output;
+        return result;
+    }
+};
+
+// The run's checks printed again through "Reprint a check", vouchers 1 to 8 (the whole run, an
+// alignment form first, so that every check printed one number on): byte for byte as the run
+// printed them but for the amount in words, on paper and in the PDF; the alignment form, void,
+// is not copied; each copy is recorded in the reprint log and the ledger, and the books still
+// balance.
+TEST_F(Reissue, TheChecksOfARunPrintAgainAsCopiesByteForByte) {
+    prepare();
+    run(kToRun + "<F7><F7>xP x<Ctrl-S>");
+    const std::string printed = machine.printer("LPT2");
+    ASSERT_EQ(lines_of(printed).size(), 8u * 42);
+    ASSERT_NE(printed.find("CHECK NUMBER: 00125"), std::string::npos);  // after the alignment
+
+    RunResult result = reprint("1-8<Enter><dump>Y<dump>");
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0].trimmed(16), "    VOUCHERS 1 TO 8: 7 CHECKS TO COPY")
+        << dumps[0].text_block();
+    EXPECT_EQ(dumps[0].trimmed(17),
+              "    NOT COPIED: 1 FORM RECORDED VOID, 0 CHECKS WITHOUT A KEPT FORM");
+    EXPECT_TRUE(dumps[0].contains("PRINT A COPY OF 7 CHECKS (Y/N)?..."));
+    EXPECT_TRUE(dumps[1].contains("7 COPIES PRINTED")) << dumps[1].text_block();
+    const std::string copies = machine.printer("LPT2").substr(printed.size());
+    std::size_t alignment = 0;
+    for (int i = 0; i < 42; ++i) alignment = printed.find("\r\n", alignment) + 2;
+    EXPECT_EQ(copies, as_copies(printed.substr(alignment)));
+
+    const std::string pdf = pdf_text(machine.root() + "/PDF/AMENDRUN-CHECKS-REPRINT-*.pdf");
+    EXPECT_EQ(count_of(pdf, "COPY - NOT NEGOTIABLE"), 7u) << pdf;
+    EXPECT_EQ(pdf.find("DOLLARS AND"), std::string::npos);
+    for (const char* number : {"00125", "00128", "00131"})
+        EXPECT_NE(pdf.find(std::string("CHECK NUMBER: ") + number), std::string::npos) << number;
+
+    const std::vector<std::string> log = lines_of(machine.read("C:\\PAY89\\000001.RPR"));
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[0], "REPRINT|06-15-1989|10:30:00|000002|00125|0001");
+    EXPECT_EQ(log[6], "REPRINT|06-15-1989|10:30:00|000008|00131|0007");
+    EXPECT_EQ(count_of(machine.read("C:\\PAY89\\000001.LDG"), "|REPRINT CHECK 00"), 7u);
+    expect_in_balance();
+}
+
+// A run check voided in the next quarter and reissued through the real programs: the new check
+// prints on the next number dated today, the register holds both, .YTD and .BAK have the old
+// check out of its quarter and the new one in the quarter of its date, the two name each other
+// on the screens, after the check register's totals and in REISSUE.CSV, a copy of the reissue
+// prints byte for byte, and "Verify the books" finds them in balance.
+TEST_F(Reissue, AVoidedCheckReissuedInTheNextQuarterIsPostedThereAndTheBooksBalance) {
+    prepare();
+    run_payroll();
+    const std::string before = machine.read(kChk);
+    const std::string ytd_before = machine.read(kYtd).substr(458, 458);
+    const std::string printed_before = machine.printer("LPT2");
+    const common::companion::Companion voided_before = companion_at(machine, 2);
+    machine.env["KORVALDEN_DATE"] = "07-05-1989";
+
+    RunResult voided = run("<Ctrl-V>2<Enter>Y<dump>Y<dump>P<dump><F4><Ctrl-S>");
+    auto dumps = voided.script_dumps();
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_TRUE(dumps[0].contains("CHECK 00125 VOIDED")) << dumps[0].text_block();
+    EXPECT_TRUE(dumps[0].contains("REISSUE IT AS CHECK 00131 DATED TODAY (Y/N)?..."));
+    EXPECT_TRUE(dumps[1].contains("Press any key to align checks, then 'P' to print checks..."))
+        << dumps[1].text_block();
+    EXPECT_TRUE(dumps[2].contains("CHECK 00125 VOIDED AND REISSUED AS 00131"))
+        << dumps[2].text_block();
+
+    // The register: the old check void, the reissue at voucher 8 with the same figures.
+    const std::string chk = machine.read(kChk);
+    ASSERT_EQ(chk.size(), 8u * 94);
+    std::string old_record = before.substr(94, 94);
+    old_record[56] = 'Y';
+    EXPECT_EQ(chk.substr(94, 94), old_record);
+    std::string reissue = before.substr(94, 94);
+    reissue.replace(0, 8, "07-05-89");
+    reissue.replace(67, 5, "00131");
+    EXPECT_EQ(chk.substr(7 * 94), reissue);
+    EXPECT_EQ(machine.read(kKey).substr(36, 12), pad(" 8", 6) + pad("00131", 6));
+    // Its stub and check printed at once, dated today.
+    const std::string paper = machine.printer("LPT2").substr(printed_before.size());
+    ASSERT_EQ(lines_of(paper).size(), 42u);
+    EXPECT_NE(paper.find("CHECK NUMBER: 00131"), std::string::npos) << paper;
+    EXPECT_NE(paper.find("CHECK DATE: 07-05-1989"), std::string::npos);
+    EXPECT_NE(paper.find("07-05-1989          ******$"), std::string::npos);
+
+    // The companion records name each other; the reissue carries the posting of the old one.
+    const common::companion::Companion old_companion = companion_at(machine, 2);
+    const common::companion::Companion new_companion = companion_at(machine, 8);
+    EXPECT_EQ(old_companion.reissued_as, 8);
+    EXPECT_EQ(old_companion.void_quarter, 2);
+    EXPECT_EQ(new_companion.source, common::companion::Source::kReissue);
+    EXPECT_EQ(new_companion.reissue_of, 2);
+    EXPECT_EQ(new_companion.quarter, 3);
+    EXPECT_EQ(new_companion.futa_cents, voided_before.futa_cents);
+    EXPECT_EQ(new_companion.sui_cents, voided_before.sui_cents);
+    EXPECT_EQ(new_companion.weeks, voided_before.weeks);
+    EXPECT_EQ(new_companion.period_ending, voided_before.period_ending);
+    EXPECT_GE(new_companion.form_place, 0);
+
+    // Employee 0002: the check out of quarter 2, in quarter 3, the year as before.
+    using common::ytd::Money;
+    const common::Record was(common::ytd::layout(), ytd_before);
+    const common::Record now(common::ytd::layout(), machine.read(kYtd).substr(458, 458));
+    for (Money group : {Money::gross, Money::federal_tax, Money::fica, Money::futa_wages}) {
+        SCOPED_TRACE(static_cast<int>(group));
+        const long long paid = cents(common::ytd::money(was, group, 2));
+        EXPECT_GT(paid, 0);
+        EXPECT_EQ(cents(common::ytd::money(now, group, 2)), 0);
+        EXPECT_EQ(cents(common::ytd::money(now, group, 3)), paid);
+        EXPECT_EQ(cents(common::ytd::money(now, group, 5)), paid);
+    }
+    EXPECT_EQ(common::ytd::weeks(now, 2), 0);
+    EXPECT_EQ(common::ytd::weeks(now, 3), 1);
+    EXPECT_EQ(machine.read(kBak).substr(458, 458), machine.read(kYtd).substr(458, 458));
+    expect_in_balance();
+
+    // Where the checks are shown, each names the other; a copy of the reissue is its print.
+    RunResult shown = reprint("2<Enter><dump>N00131<Enter><dump>Y<dump>");
+    auto screens = shown.script_dumps();
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_EQ(screens[0].trimmed(20), "    REISSUED AS 00131") << screens[0].text_block();
+    EXPECT_EQ(screens[0].trimmed(19), "    THIS CHECK IS VOID");
+    EXPECT_EQ(screens[1].trimmed(20), "    REISSUE OF 00125") << screens[1].text_block();
+    const std::string all = machine.printer("LPT2");
+    EXPECT_EQ(all.substr(printed_before.size() + paper.size()), as_copies(paper));
+
+    // The check register: its lines as before, then after its totals the two checks.
+    machine.install_recorder("C:\\PAY89", "1989TALY");
+    common::CommonBlock register_block = block;
+    register_block.function_code = 4;
+    register_block.period_from = "01-01-89";
+    register_block.period_to = "12-31-89";
+    const std::string lpt1_before = machine.printer("LPT1");
+    machine.give_block(register_block);
+    machine.run("C:\\PAY89\\ROSTERLS", "x");
+    const std::string report = machine.printer("LPT1").substr(lpt1_before.size());
+    const std::size_t totals = report.find("TOTAL NET PAY:");
+    ASSERT_NE(totals, std::string::npos) << report;
+    const std::size_t tail = report.find("\r\n", totals) + 2;
+    const std::string section =
+        "\r\n                         * * * REISSUED CHECKS * * *\r\n\r\n"
+        "     CHECK 00125  06-15-89  EMP 0002  REISSUED AS 00131\r\n"
+        "     CHECK 00131  07-05-89  EMP 0002  REISSUE OF 00125\r\n";
+    EXPECT_EQ(report.substr(tail, section.size()), section) << report.substr(totals);
+    // Without the links (no companion records) the same register prints without the section,
+    // every other byte the same.
+    const std::string companions = machine.read(kCmp);
+    std::filesystem::remove(machine.host(kCmp));
+    const std::string lpt1_linked = machine.printer("LPT1");
+    machine.give_block(register_block);
+    machine.run("C:\\PAY89\\ROSTERLS", "x");
+    machine.write(kCmp, companions);
+    std::string unlinked = report;
+    unlinked.erase(tail, section.size());
+    EXPECT_EQ(machine.printer("LPT1").substr(lpt1_linked.size()), unlinked);
+    EXPECT_EQ(machine.read("C:\\EXPORT\\REISSUE.CSV"),
+              "VOIDED CHECK,VOIDED VOUCHER,VOIDED CHECK DATE,EMPLOYEE,NAME,REISSUE CHECK,"
+              "REISSUE VOUCHER,REISSUE CHECK DATE,NET PAY\r\nTOTAL,0,,,,,,,0.00\r\n");
+    machine.give_block(register_block);
+    machine.run("C:\\PAY89\\ROSTERLS", "x");
+    const long long net_cents = cents(single_at(reissue, 52));
+    const std::string net =
+        std::to_string(net_cents / 100) + "." + std::to_string(net_cents % 100 + 100).substr(1);
+    EXPECT_EQ(machine.read("C:\\EXPORT\\REISSUE.CSV"),
+              "VOIDED CHECK,VOIDED VOUCHER,VOIDED CHECK DATE,EMPLOYEE,NAME,REISSUE CHECK,"
+              "REISSUE VOUCHER,REISSUE CHECK DATE,NET PAY\r\n"
+              "00125,2,06-15-89,0002,\"TWO, J Q\",00131,8,07-05-89," +
+                  net +
+                  "\r\n"
+                  "TOTAL,1,,,,,,," +
+                  net + "\r\n");
+}
+
+// The reissue is one write group, recorded once its check has printed: a crash just after any
+// of its writes leaves, once 1989TALY has started again, the files as just before it (the void
+// done; the reissue, printed, recorded VOID as a form printed but not recorded) or as after it,
+// and at every point the register, the year-to-date files and the ledger agree.
+TEST_F(Reissue, ACrashAtEachWriteOfTheReissueLeavesItRecordedWholeOrNotAtAll) {
+    prepare();
+    run_payroll();
+    machine.env["KORVALDEN_DATE"] = "07-05-1989";
+    auto start = [this](const std::string& keys) {
+        return [this, keys](Machine& m) {
+            m.give_block(block);
+            return m.run(kMain, keys);
+        };
+    };
+    auto consistent = [this](const crash_points::Snapshot& files) {
+        crash_points::restore(machine, "C:\\PAY89", files);
+        EXPECT_EQ(crash::counter(files.at("000001.KEY"), 4, 0) * 94,
+                  static_cast<long>(files.at("000001.CHK").size()));
+        expect_in_balance();
+    };
+    // Taken back, the reissue that printed is recorded VOID: its voucher, counters record 4, a
+    // companion record of a form printed but not recorded, the ledger's line for it.
+    auto voided = [](const crash_points::Snapshot& before) {
+        crash_points::Snapshot files = before;
+        std::string& key = files.at("000001.KEY");
+        key.replace(36, 12, pad(" 8", 6) + pad("00131", 6));
+        std::string record = "07-05-89" + std::string(12 * 4, '\0') + "Y0002      00131" +
+                             std::string(3 * 4 + 3 * 2 + 4, '\0');
+        files.at("000001.CHK") += record;
+        common::companion::Companion c;
+        c.source = common::companion::Source::kUnrecorded;
+        c.recorded_on = "07-05-1989";
+        c.period_ending = "07-05-1989";
+        files.at("000001.CMP").resize(7 * 128, ' ');
+        files.at("000001.CMP") += common::companion::encode(c);
+        // The ledger's next line, chained to its last.
+        std::string& ledger = files.at("000001.LDG");
+        const std::size_t last = ledger.rfind("\r\n", ledger.size() - 3) + 2;
+        const std::string line = ledger.substr(last, ledger.size() - last - 2);
+        const std::size_t bar = line.find('|');
+        std::string hex;
+        for (char ch : record) {
+            static constexpr char kDigits[] = "0123456789abcdef";
+            hex += kDigits[static_cast<unsigned char>(ch) >> 4];
+            hex += kDigits[static_cast<unsigned char>(ch) & 15];
+        }
+        common::ledger::Chain chain(std::stoll(line.substr(0, bar)) + 1,
+                                    line.substr(line.size() - 64));
+        ledger += chain.line({1989, 7, 5, 10, 30, 0},
+                             {"VOID FORM 00131", {"0002"}, {"00131"}, "C8=" + hex});
+        return files;
+    };
+    crash_points::Case reissue{"C:\\PAY89", "REISSUE CHECK 00131 EMPLOYEE 0002",
+                               start("<Ctrl-V>2<Enter>YYP<F4><Ctrl-S>"), start(""), consistent};
+    reissue.taken_back = voided;
+    const crash_points::GroupWrites writes =
+        crash_points::crash_at_every_write_of_group(machine, reissue);
+    // The journal (body and trailer), .CHK, .YTD, .BAK, counters record 4, the form store, the
+    // reissue's companion record and the voided check's, the ledger's line, the journal removed.
+    EXPECT_EQ(writes.last - writes.first + 1, 11);
 }
 
 }  // namespace

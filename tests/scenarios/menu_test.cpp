@@ -369,7 +369,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOverCase{"CtrlVVoidsACheck", "<Up><Ctrl-V>", "AMENDRUN", "4"},
                       HandOverCase{"MiscYtdEarningsRegister",
                                    down_to(17) + "<Enter><Down><Down><Down><Enter>", "QTRBOOKS",
-                                   "3"}),
+                                   "3"},
+                      HandOverCase{"MiscReprintACheck",
+                                   down_to(17) + "<Enter><Down><Down><Down><Down><Down><Enter>",
+                                   "AMENDRUN", "5"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Through the real programs and stand-ins: each shows its code and hands back to the menu.
@@ -534,6 +537,7 @@ TEST_F(MasterMenu, MiscReportsMenuIsALightbarWithTheCursorOnTheItem) {
     EXPECT_EQ(misc.text(13, 26, 28), " Print workers' comp report ");
     EXPECT_EQ(misc.text(14, 26, 29), " Print ytd earnings register ");
     EXPECT_EQ(misc.text(15, 26, 18), " Verify the books ");
+    EXPECT_EQ(misc.text(16, 26, 17), " Reprint a check ");
     EXPECT_EQ(misc.text(23, 28, 25), " RETURN TO THE MAIN MENU ");
     EXPECT_TRUE(highlighted(misc, 11, 26));
     EXPECT_EQ(misc.fg_at(12, 27), 11);

@@ -10,6 +10,7 @@
 
 #include "common/companion.h"
 #include "common/ledger.h"
+#include "tests/scenarios/books_check.h"
 #include "tests/scenarios/crash_points.h"
 #include "tests/scenarios/payroll_fixtures.h"
 
@@ -254,6 +255,82 @@ INSTANTIATE_TEST_SUITE_P(Prepay, Alignment,
                                            AlignmentCase{"Typed00500", "00500", "00502"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// The keys from the misc reports menu (function code 10) to "Reprint a check", and back from
+// it to the master menu.
+const std::string kToReprint = "<Down><Down><Down><Down><Down><Enter>";
+const std::string kReprintBack = "<F4><Up><Enter>";
+
+// A page's lines with the amount in words of each check form (42 lines: the stub above the
+// check) given way to the copy words; a form of the stub alone (21 lines) gets them on its
+// first line.
+std::vector<std::string> as_copy(std::vector<std::string> page, std::size_t form_lines) {
+    for (std::size_t at = 0; at < page.size(); at += form_lines) {
+        if (form_lines == 42) {
+            EXPECT_TRUE(page[at + 33].ends_with("/100 CENTS")) << page[at + 33];
+            page[at + 33] = "    COPY - NOT NEGOTIABLE";
+        } else {
+            EXPECT_EQ(page[at], "");
+            page[at] = "COPY - NOT NEGOTIABLE";
+        }
+    }
+    return page;
+}
+
+struct ReprintCase {
+    const char* name;
+    std::string stub_mode;
+    std::string tests;  // the alignment prints before P
+    std::string printed_as;
+};
+
+class Reprint : public Prepay, public ::testing::WithParamInterface<ReprintCase> {};
+
+// A pre-paid check printed again through "Reprint a check": the copy is the check byte for byte
+// as it printed (its number after any alignment print, the stub, the check) but for the amount
+// in words, and it is recorded: a line in the reprint log and one in the ledger.
+TEST_P(Reprint, APrePaidCheckPrintsAgainByteForByteButForTheCopyWords) {
+    const ReprintCase& c = GetParam();
+    block.stub_mode = c.stub_mode;
+    run(kToPrepay + kTerminationKeys + c.tests + "P<F4>");
+    const std::string first = machine.read(kPrinted);
+    std::vector<std::string> check = weekly_stub(c.printed_as);
+    if (c.stub_mode == "C")
+        for (const auto& l : weekly_check()) check.push_back(l);
+    ASSERT_TRUE(first.ends_with(lines(check))) << first;
+    const std::string ledger_before = machine.read("C:\\PAY89\\000001.LDG");
+
+    block.function_code = 10;
+    auto result = run(kToReprint + "<dump>" + c.printed_as + "<Enter><dump>Y<dump>" + kReprintBack);
+    auto dumps = result.script_dumps();
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[0].text(2, 27, 27), "\xb3    REPRINT A CHECK      \xb3")
+        << dumps[0].text_block();
+    EXPECT_EQ(dumps[1].trimmed(15), "    CHECK NUMBER: " + c.printed_as +
+                                        "       CHECK DATE: 06-15-89        EMPLOYEE NUMBER: 0001")
+        << dumps[1].text_block();
+    EXPECT_TRUE(dumps[1].contains("PRINT A COPY OF THIS CHECK (Y/N)?...")) << dumps[1].text_block();
+    EXPECT_TRUE(dumps[2].contains("COPY OF CHECK " + c.printed_as + " PRINTED"))
+        << dumps[2].text_block();
+    // The printer file is made anew for the copy: it holds the copy alone.
+    EXPECT_EQ(machine.read(kPrinted), lines(as_copy(check, c.stub_mode == "C" ? 42 : 21)));
+    EXPECT_EQ(machine.read("C:\\PAY89\\000001.RPR"),
+              "REPRINT|06-15-1989|10:30:00|000008|" + c.printed_as + "|0001\r\n");
+    const std::string ledger = machine.read("C:\\PAY89\\000001.LDG");
+    ASSERT_TRUE(ledger.starts_with(ledger_before));
+    EXPECT_NE(ledger.find("|REPRINT CHECK " + c.printed_as + "|0001|" + c.printed_as + "||",
+                          ledger_before.size()),
+              std::string::npos)
+        << ledger.substr(ledger_before.size());
+    books::expect_books_agree(machine, "C:\\PAY89");
+}
+
+INSTANTIATE_TEST_SUITE_P(Prepay, Reprint,
+                         ::testing::Values(ReprintCase{"StubAndCheck", "C", "", "01235"},
+                                           ReprintCase{"AfterTwoAlignmentPrints", "C", "xy",
+                                                       "01237"},
+                                           ReprintCase{"StubAlone", "S", "", "01235"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
 struct RefusalCase {
     const char* name;
     std::string keys;  // from field 1, ending in F7
@@ -410,9 +487,9 @@ TEST_F(Prepay, ACrashAtEachWriteOfTheRecordingLeavesTheCheckRecordedWholeOrNotAt
     const crash_points::GroupWrites writes =
         crash_points::crash_at_every_write_of_group(machine, recording);
     // The journal (body and trailer), the pending mark, .PRE, counters record 3, .CHK, .BAK,
-    // .YTD, .EMP, .WRK, counters record 4, the companion record (the file made, then its
-    // record), the ledger's line, the journal removed.
-    EXPECT_EQ(writes.last - writes.first + 1, 15);
+    // .YTD, .EMP, .WRK, counters record 4, the form store made with the check's pages, the
+    // companion record (the file made, then its record), the ledger's line, the journal removed.
+    EXPECT_EQ(writes.last - writes.first + 1, 16);
 
     // Stopped after .CHK: the operator is told which printed check to destroy.
     crash_points::crashed_at(machine, recording, start_files, writes.first + 5);

@@ -46,9 +46,10 @@ TEST(ReadmeRecipe, InstallsAndReachesTheMasterMenu) {
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string home = pattern;
     write_file(home + "/setup.keys", "CC<F7>x");
-    write_file(home + "/taly.keys",
-               "x<Enter>ACME TOOL CO<Enter>12 MAIN ST<Enter>FRESNO, CA 93721<Enter><Down><Down><Down>W"
-               "<F7><dump><Ctrl-S>");
+    write_file(
+        home + "/taly.keys",
+        "x<Enter>ACME TOOL CO<Enter>12 MAIN ST<Enter>FRESNO, CA 93721<Enter><Down><Down><Down>W"
+        "<F7><dump><Ctrl-S>");
     // The recipe as written; its two programs get their keys, and "today" is a fixed day (the
     // recipe asks for another on the 29th of February).
     std::string script = "set -e\n";
@@ -78,8 +79,10 @@ TEST(ReadmeRecipe, InstallsAndReachesTheMasterMenu) {
         << script << read_file(home + "/out.log") << screens;
     EXPECT_NE(screens.find("MASTER MENU"), std::string::npos) << screens;
     EXPECT_NE(read_file(home + "/payroll/C/PAY89/DRIVE.FL").find("C:\\PAY89\\"), std::string::npos);
-    if (::testing::Test::HasFailure()) std::printf("kept %s\n", home.c_str());
-    else std::system(("rm -rf '" + home + "'").c_str());
+    if (::testing::Test::HasFailure())
+        std::printf("kept %s\n", home.c_str());
+    else
+        std::system(("rm -rf '" + home + "'").c_str());
 }
 
 }  // namespace

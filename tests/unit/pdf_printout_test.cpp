@@ -5,10 +5,12 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +110,72 @@ TEST(PdfPrintout, ARegisterIsItsPagesLineForLineWithTheModeStringsAsPitch) {
               std::string::npos);  // ─── £ 1.00 ½
     for (char mode : {'\x1b', '\x0f', '\x12'}) EXPECT_EQ(all.find(mode), std::string::npos);
     EXPECT_EQ(pdf_rig::pdfinfo_field(pdf, "Page size"), "612 x 792 pts (letter)");
+}
+
+// Every glyph in both pitches is the character it prints as, where it prints: the font's glyph of
+// each byte, and the text a reader takes from the page. (255, the no-break space, reads as a
+// blank.)
+TEST(PdfPrintout, EveryByteFrom32UpReadsBackAsItsGlyphInEitherPitch) {
+    TempMachine machine("C");
+    const std::string pdf = machine.root() + "/glyphs.pdf";
+    std::string rows;
+    for (int byte = 32; byte < 255; ++byte) {
+        rows += static_cast<char>(byte);
+        if (byte % 32 == 31 || byte == 254) rows += "\r\n";
+    }
+    const std::string bytes = rows + "\f\x0f" + rows + "\x12";
+    {
+        platform::PdfPrintout out(pdf, {});
+        platform::Page page;
+        page.codes(bytes);
+        ASSERT_TRUE(out.print(page, 0).is_ok());
+        ASSERT_TRUE(out.close().is_ok());
+    }
+    const auto pages = pdf_rig::printed_pages(bytes, {"\x0f", "\x12"});
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages[0].size(), 7u);
+    pdf_rig::expect_pages(pdf, pages, {pdf_rig::kNormalPitch, pdf_rig::kCondensedPitch});
+}
+
+// A PDF the disk cannot hold is no PDF: close() says so and neither the file nor its part file is
+// left, whether the disk fills at the printout's end or while its pages are written.
+TEST(PdfPrintout, APdfTheDiskCannotHoldFailsTheCloseAndLeavesNoFile) {
+    TempMachine machine("C");
+    struct Case {
+        int pages;
+        rlim_t room;  // bytes the file may have
+    } cases[] = {{1, 1000}, {150, 100 * 1024}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string pdf = machine.root() + "/full" + std::to_string(++n) + ".pdf";
+        platform::PdfPrintout out(pdf, {});
+        platform::Page page;
+        for (int p = 0; p < c.pages; ++p) {
+            if (p > 0) page.codes("\f");
+            for (int line = 0; line < 60; ++line)
+                page.line("PAGE " + std::to_string(p) + " LINE " + std::to_string(line) +
+                          " SMITH, J Q  12-01-89 00102  500.00  50.00  " +
+                          std::to_string(p * 7919 + line * 104729));
+        }
+        // The disk full, as a file size limit makes it (a write past it fails with EFBIG).
+        rlimit old_limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+        rlimit limit = old_limit;
+        limit.rlim_cur = c.room;
+        auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        bool printed = true;
+        for (std::size_t i = 0; i < page.statements.size(); ++i)
+            printed = out.print(page, i).is_ok() && printed;
+        const Status closed = out.close();
+        ::setrlimit(RLIMIT_FSIZE, &old_limit);
+        std::signal(SIGXFSZ, old_handler);
+        EXPECT_TRUE(printed) << n;  // a PDF's failure waits for the close
+        EXPECT_EQ(closed.error(), dos_error::kDeviceFault) << n << ": " << closed.context();
+        EXPECT_FALSE(out.made()) << n;
+        EXPECT_FALSE(host_exists(pdf)) << n;
+        EXPECT_FALSE(host_exists(pdf + ".part")) << n;
+    }
 }
 
 TEST(PdfPrintout, ALinePastTheFormsLengthStartsTheNextFormAndAFullFormThenAFormFeedIsOnePage) {

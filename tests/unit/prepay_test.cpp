@@ -10,6 +10,7 @@
 #include "common/check_register.h"
 #include "common/companion.h"
 #include "common/emp_layout.h"
+#include "common/form_store.h"
 #include "common/mbf.h"
 #include "common/write_group.h"
 #include "data_drive.h"
@@ -67,6 +68,8 @@ struct Fixture {
         check.check_number = "00412";  // one alignment print
         check.register_count = 4;      // raised by the stub
         check.quarter = 2;
+        check.form = {platform::Page::of_lines({"", "STUB OF 00412"}),
+                      platform::Page::of_lines({"CHECK 00412"})};
     }
 
     data_drive::DataDrive d;
@@ -95,11 +98,12 @@ TEST(RecordPrepaidCheck, WritesInTheOrderOfTheCheckAndTheWholeMasterOverTheWorki
     const std::vector<std::string> expected = {
         "WRITE 000001.PRE #5 217", "WRITE 000001.KEY #3 12",  "WRITE 000001.CHK #4 94",
         "WRITE 000001.BAK #2 458", "WRITE 000001.YTD #2 458", "WRITE 000001.EMP #2 281",
-        "WRITE 000001.WRK #2 281", "WRITE 000001.KEY #4 12",  "ATOMIC 000001.CMP 0",
-        "WRITE 000001.CMP #4 128", "ATOMIC 000001.LDG 1748",  "FLUSH 000001.KEY",
-        "FLUSH 000001.PRE",        "FLUSH 000001.CHK",        "FLUSH 000001.BAK",
-        "FLUSH 000001.YTD",        "FLUSH 000001.EMP",        "FLUSH 000001.WRK",
-        "FLUSH 000001.CMP",        "REMOVE 000001.JNL",       "FLUSHDIR 000001.JNL"};
+        "WRITE 000001.WRK #2 281", "WRITE 000001.KEY #4 12",  "ATOMIC 000001.FRM 150",
+        "ATOMIC 000001.CMP 0",     "WRITE 000001.CMP #4 128", "ATOMIC 000001.LDG 1748",
+        "FLUSH 000001.KEY",        "FLUSH 000001.PRE",        "FLUSH 000001.CHK",
+        "FLUSH 000001.BAK",        "FLUSH 000001.YTD",        "FLUSH 000001.EMP",
+        "FLUSH 000001.WRK",        "FLUSH 000001.CMP",        "REMOVE 000001.JNL",
+        "FLUSHDIR 000001.JNL"};
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()), expected);
     EXPECT_FALSE(f.d.exists("JNL"));
     // The companion record: a pre-paid check, its .PRE record, posted to its quarter.
@@ -109,6 +113,14 @@ TEST(RecordPrepaidCheck, WritesInTheOrderOfTheCheckAndTheWholeMasterOverTheWorki
     EXPECT_EQ(c.entry, 5);
     EXPECT_EQ(c.quarter, 2);
     EXPECT_EQ(c.weeks, 1);
+    // Its form, as it printed, at the start of the new form store.
+    EXPECT_EQ(c.form_place, 0);
+    auto stored = common::form_store::read(f.d.disk, f.d.block, 0, 4, "00412");
+    ASSERT_TRUE(stored) << stored.status().context();
+    ASSERT_EQ(stored->kind, common::form_store::Found::Kind::kForm) << stored->why;
+    EXPECT_EQ(stored->form.pages.size(), 2u);
+    EXPECT_EQ(stored->form.pages[0].text(), f.check.form[0].text());
+    EXPECT_EQ(stored->form.pages[1].text(), f.check.form[1].text());
 
     // The raise and the termination dated today; the loan counted down as money text.
     std::string changed = f.master_bytes.substr(281);
@@ -186,8 +198,9 @@ TEST(RecordPrepaidCheck, AFailedWriteAfterTheMarkNamesTheCheckAndTheNextStartRec
         {DiskOp::kWrite, "000001.KEY", 1},       {DiskOp::kWrite, "000001.CHK", 1},
         {DiskOp::kWrite, "000001.BAK", 1},       {DiskOp::kWrite, "000001.YTD", 1},
         {DiskOp::kWrite, "000001.EMP", 1},       {DiskOp::kWrite, "000001.WRK", 1},
-        {DiskOp::kWrite, "000001.KEY", 2},       {DiskOp::kWrite, "000001.CMP", 1},
-        {DiskOp::kFlush, "000001.CHK", 1},       {DiskOp::kRemove, "000001.JNL", 1},
+        {DiskOp::kWrite, "000001.KEY", 2},       {DiskOp::kAtomicWrite, "000001.FRM", 1},
+        {DiskOp::kWrite, "000001.CMP", 1},       {DiskOp::kFlush, "000001.CHK", 1},
+        {DiskOp::kRemove, "000001.JNL", 1},
     };
     for (const FailedWrite& c : cases) {
         SCOPED_TRACE(std::string(platform::disk_op_name(c.op)) + " " + c.file + " #" +

@@ -7,6 +7,13 @@
 
 namespace {
 
+std::string every_byte_three_times() {
+    std::string bytes;
+    for (int round = 0; round < 3; ++round)
+        for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    return bytes;
+}
+
 TEST(Sha256, KnownDigests) {
     struct Case {
         std::string input;
@@ -23,6 +30,9 @@ TEST(Sha256, KnownDigests) {
         {std::string(55, 'x'), "d5e285683cd4efc02d021a5c62014694958901005d6f71e89e0989fac77e4072"},
         {std::string(56, 'x'), "04c26261370ee7541549d16dee320c723e3fd14671e66a099afe0a377c16888e"},
         {std::string(64, 'x'), "7ce100971f64e7001e8fe5a51973ecdfe1ced42befe7ee8d5fd6219506b5393c"},
+        // Every byte value three times (hashlib): bytes above 127 are taken unsigned.
+        {every_byte_three_times(),
+         "f3a25aa93aa2fbba28d79260535bbd6a5eb0fc1c24a8b0f04e12b484c1dfe363"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::Sha256::of(c.input), c.digest) << c.input.size();
