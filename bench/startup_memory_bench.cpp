@@ -5,6 +5,7 @@
 // company of 150 and of 9,999 employees, each with one check in the register: the counter
 // peak_rss_mb, the largest resident set of the chain (as /usr/bin/time -v reports it), must
 // not grow with the company. bench/tools/peak_rss runs and measures the chain.
+// BM_HandOverRoundTrip times one hand-over from 1989TALY to AMENDRUN and back on the same chain.
 // KORVALDEN_BENCH_KEEP=1 keeps the machine folders, to run them by hand.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -115,9 +117,9 @@ class Company {
 
     // One start to the master menu, where the key script ends; the peak resident set of the
     // chain in kilobytes, measured by peak_rss, or -1 when it did not end at a key awaited.
-    long start() const {
+    long start(const std::string& script = "x<dump>") const {
         const std::string keys = root_ + "/start.keys", result = root_ + "/peak.txt";
-        write_host(keys, "x<dump>");
+        write_host(keys, script);
         std::filesystem::remove(root_ + "/screen.log");
         std::vector<std::string> environment = {"KORVALDEN_MACHINE=" + root_,
                                                 "KORVALDEN_CONSOLE=headless",
@@ -192,5 +194,50 @@ void BM_StartUpPeakMemory(benchmark::State& state) {
     state.counters["employees"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_StartUpPeakMemory)->Arg(150)->Arg(9999)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+double seconds_of(const auto& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// /bin/true started and waited for: the least a hand-over can cost.
+void run_true() {
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::execl("/bin/true", "true", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) std::abort();
+}
+
+// One round trip from the master menu to AMENDRUN and back (Ctrl-N, "Display last nets" with
+// no last run, a key): the start that takes it less the same start without it, the fastest of
+// each. ratio_vs_true is that over two starts of /bin/true, the round trip's two execs alone.
+void BM_HandOverRoundTrip(benchmark::State& state) {
+    const Company& company = company_of(150);
+    double with = 1e9, without = 1e9, reference = 1e9;
+    for (auto _ : state) {
+        bool reached = false;
+        with = std::min(with, seconds_of([&] {
+                            reached =
+                                company.start("x<Ctrl-N>x<dump>") >= 0 && company.reached_menu();
+                        }));
+        if (!reached) {
+            state.SkipWithError("the round trip did not come back to the master menu");
+            break;
+        }
+        without = std::min(without, seconds_of([&] { (void)company.start(); }));
+        reference = std::min(reference, seconds_of([] {
+                                 run_true();
+                                 run_true();
+                             }));
+    }
+    state.counters["round_trip_ms"] = 1000 * (with - without);
+    state.counters["two_true_ms"] = 1000 * reference;
+    state.counters["ratio_vs_true"] = (with - without) / reference;
+}
+BENCHMARK(BM_HandOverRoundTrip)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace

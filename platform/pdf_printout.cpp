@@ -1,7 +1,5 @@
 #include "platform/pdf_printout.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/cairo_library.h"
 #include "platform/cp437.h"
 #include "platform/drive_map.h"
 
@@ -88,6 +87,7 @@ struct PdfPrintout::State {
 
     // The file.
     FileOutput out;
+    const CairoLibrary* cairo = nullptr;  // loaded with the first page
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     // The face for each pitch, scaled once: each glyph exactly one pitch wide, the height the
@@ -113,8 +113,8 @@ cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int 
     return out.error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-Status cairo_failure(cairo_status_t status) {
-    return Status(dos_error::kDeviceFault, std::string("PDF: ") + cairo_status_to_string(status));
+Status cairo_failure(const CairoLibrary& cairo, cairo_status_t status) {
+    return Status(dos_error::kDeviceFault, std::string("PDF: ") + cairo.status_to_string(status));
 }
 
 }  // namespace
@@ -152,14 +152,14 @@ Status outside(const std::string& file, const std::string& folder) {
 
 // The face of `cr` scaled to `pitch`, its advance for a font of size 1 `advance_per_unit`; the
 // caller owns `font`.
-Status make_pitch_font(cairo_t* cr, double pitch, double advance_per_unit,
-                       cairo_scaled_font_t*& font) {
+Status make_pitch_font(const CairoLibrary& cairo, cairo_t* cr, double pitch,
+                       double advance_per_unit, cairo_scaled_font_t*& font) {
     cairo_matrix_t matrix;
-    cairo_matrix_init_scale(&matrix, pitch / advance_per_unit, kFontHeight);
-    cairo_set_font_matrix(cr, &matrix);
-    font = cairo_scaled_font_reference(cairo_get_scaled_font(cr));
-    const cairo_status_t status = cairo_scaled_font_status(font);
-    return status == CAIRO_STATUS_SUCCESS ? Status::ok() : cairo_failure(status);
+    cairo.matrix_init_scale(&matrix, pitch / advance_per_unit, kFontHeight);
+    cairo.set_font_matrix(cr, &matrix);
+    font = cairo.scaled_font_reference(cairo.get_scaled_font(cr));
+    const cairo_status_t status = cairo.scaled_font_status(font);
+    return status == CAIRO_STATUS_SUCCESS ? Status::ok() : cairo_failure(cairo, status);
 }
 
 // The face's glyph of every byte from 32 up, one table for both pitches (a glyph's index is the
@@ -170,18 +170,22 @@ void map_glyphs(PdfPrintout::State& s) {
     const std::string utf8 = cp437::to_utf8(bytes);
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(s.normal_font, 0, 0, utf8.data(),
-                                         static_cast<int>(utf8.size()), &glyphs, &count, nullptr,
-                                         nullptr, nullptr) != CAIRO_STATUS_SUCCESS)
+    if (s.cairo->scaled_font_text_to_glyphs(s.normal_font, 0, 0, utf8.data(),
+                                            static_cast<int>(utf8.size()), &glyphs, &count, nullptr,
+                                            nullptr, nullptr) != CAIRO_STATUS_SUCCESS)
         return;
     // A glyph a character: the face's map is one to one.
     if (count == static_cast<int>(bytes.size()))
         for (int i = 0; i < count; ++i) s.glyph_of[32 + i] = glyphs[i].index;
-    cairo_glyph_free(glyphs);
+    s.cairo->glyph_free(glyphs);
 }
 
 // Opens the file and the cairo surface for the first page, and the fonts of the two pitches.
 Status open_surface(PdfPrintout::State& s, const std::string& path, const std::string& within) {
+    std::string why;
+    s.cairo = cairo_library(why);
+    if (s.cairo == nullptr) return Status(dos_error::kDeviceFault, "PDF: " + why);
+    const CairoLibrary& cairo = *s.cairo;
     std::string part = path + ".part";
     if (!within.empty() && !reaches_under(within, part)) return outside(part, within);
     // A printout holds pay: its owner's only, as the text printout is. Made afresh: a name
@@ -197,18 +201,18 @@ Status open_surface(PdfPrintout::State& s, const std::string& path, const std::s
         return outside(part, within);
     }
     s.out.buffer.reserve(FileOutput::kChunk + 4096);
-    s.surface = cairo_pdf_surface_create_for_stream(write_out, &s.out, s.width, s.height);
-    cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_CREATOR, "KORVALDEN Payroll");
-    s.cr = cairo_create(s.surface);
-    if (cairo_status(s.cr) != CAIRO_STATUS_SUCCESS) return cairo_failure(cairo_status(s.cr));
-    cairo_select_font_face(s.cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(s.cr, 100.0);
+    s.surface = cairo.pdf_surface_create_for_stream(write_out, &s.out, s.width, s.height);
+    cairo.pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_CREATOR, "KORVALDEN Payroll");
+    s.cr = cairo.create(s.surface);
+    if (cairo.status(s.cr) != CAIRO_STATUS_SUCCESS) return cairo_failure(cairo, cairo.status(s.cr));
+    cairo.select_font_face(s.cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo.set_font_size(s.cr, 100.0);
     cairo_text_extents_t extents;
-    cairo_text_extents(s.cr, "M", &extents);
+    cairo.text_extents(s.cr, "M", &extents);
     const double advance_per_unit = extents.x_advance > 0 ? extents.x_advance / 100.0 : 0.6;
-    Status made = make_pitch_font(s.cr, kNormalPitch, advance_per_unit, s.normal_font);
+    Status made = make_pitch_font(cairo, s.cr, kNormalPitch, advance_per_unit, s.normal_font);
     if (made.is_ok())
-        made = make_pitch_font(s.cr, s.condensed_pitch, advance_per_unit, s.condensed_font);
+        made = make_pitch_font(cairo, s.cr, s.condensed_pitch, advance_per_unit, s.condensed_font);
     if (made.is_ok()) map_glyphs(s);
     return made;
 }
@@ -217,7 +221,7 @@ Status open_surface(PdfPrintout::State& s, const std::string& path, const std::s
 void finish_page(PdfPrintout::State& s, const std::string& path) {
     if (s.failure.is_ok() && s.cr == nullptr) s.failure = open_surface(s, path, s.confined_to);
     if (s.failure.is_ok()) {
-        cairo_set_source_rgb(s.cr, 0, 0, 0);
+        s.cairo->set_source_rgb(s.cr, 0, 0, 0);
         cairo_scaled_font_t* font = nullptr;
         for (std::size_t i = 0; i < s.lines_used; ++i) {
             const std::vector<Mark>& marks = s.lines[i];
@@ -229,17 +233,17 @@ void finish_page(PdfPrintout::State& s, const std::string& path) {
             for (std::size_t at = 0; at < marks.size();) {
                 const bool condensed = marks[at].condensed;
                 cairo_scaled_font_t* wanted = condensed ? s.condensed_font : s.normal_font;
-                if (wanted != font) cairo_set_scaled_font(s.cr, wanted);
+                if (wanted != font) s.cairo->set_scaled_font(s.cr, wanted);
                 font = wanted;
                 s.glyphs.clear();
                 for (; at < marks.size() && marks[at].condensed == condensed; ++at)
                     s.glyphs.push_back(cairo_glyph_t{s.glyph_of[marks[at].byte], marks[at].x, y});
-                cairo_show_glyphs(s.cr, s.glyphs.data(), static_cast<int>(s.glyphs.size()));
+                s.cairo->show_glyphs(s.cr, s.glyphs.data(), static_cast<int>(s.glyphs.size()));
             }
         }
-        cairo_show_page(s.cr);
-        if (cairo_status(s.cr) != CAIRO_STATUS_SUCCESS)
-            s.failure = cairo_failure(cairo_status(s.cr));
+        s.cairo->show_page(s.cr);
+        if (s.cairo->status(s.cr) != CAIRO_STATUS_SUCCESS)
+            s.failure = cairo_failure(*s.cairo, s.cairo->status(s.cr));
     }
     ++s.pages;
     for (std::size_t i = 0; i < s.lines_used; ++i) s.lines[i].clear();
@@ -339,18 +343,18 @@ Status PdfPrintout::close() {
     if (!s.anything) return Status::ok();  // nothing printed: no file
     if (s.page_inked || s.lines_used > 0 || s.pages == 0) finish_page(s, path_);
     if (s.cr != nullptr) {
-        cairo_destroy(s.cr);
+        s.cairo->destroy(s.cr);
         s.cr = nullptr;
     }
     for (cairo_scaled_font_t** font : {&s.normal_font, &s.condensed_font}) {
-        cairo_scaled_font_destroy(*font);
+        if (*font != nullptr) s.cairo->scaled_font_destroy(*font);
         *font = nullptr;
     }
     if (s.surface != nullptr) {
-        cairo_surface_finish(s.surface);
-        if (s.failure.is_ok() && cairo_surface_status(s.surface) != CAIRO_STATUS_SUCCESS)
-            s.failure = cairo_failure(cairo_surface_status(s.surface));
-        cairo_surface_destroy(s.surface);
+        s.cairo->surface_finish(s.surface);
+        if (s.failure.is_ok() && s.cairo->surface_status(s.surface) != CAIRO_STATUS_SUCCESS)
+            s.failure = cairo_failure(*s.cairo, s.cairo->surface_status(s.surface));
+        s.cairo->surface_destroy(s.surface);
         s.surface = nullptr;
     }
     std::string part = path_ + ".part";
