@@ -212,32 +212,37 @@ void run_true() {
     if (child < 0 || ::waitpid(child, &status, 0) != child) std::abort();
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 // One round trip from the master menu to AMENDRUN and back (Ctrl-N, "Display last nets" with
-// no last run, a key): the start that takes it less the same start without it, the fastest of
-// each. ratio_vs_true is that over two starts of /bin/true, the round trip's two execs alone.
+// no last run, a key): the start that takes it less the same start without it, the medians of
+// runs taken in turn. ratio_vs_true is that over two starts of /bin/true, the round trip's two
+// execs alone.
 void BM_HandOverRoundTrip(benchmark::State& state) {
     const Company& company = company_of(150);
-    double with = 1e9, without = 1e9, reference = 1e9;
+    std::vector<double> with, without, reference;
     for (auto _ : state) {
         bool reached = false;
-        with = std::min(with, seconds_of([&] {
-                            reached =
-                                company.start("x<Ctrl-N>x<dump>") >= 0 && company.reached_menu();
-                        }));
+        with.push_back(seconds_of(
+            [&] { reached = company.start("x<Ctrl-N>x<dump>") >= 0 && company.reached_menu(); }));
         if (!reached) {
             state.SkipWithError("the round trip did not come back to the master menu");
             break;
         }
-        without = std::min(without, seconds_of([&] { (void)company.start(); }));
-        reference = std::min(reference, seconds_of([] {
-                                 run_true();
-                                 run_true();
-                             }));
+        without.push_back(seconds_of([&] { (void)company.start(); }));
+        reference.push_back(seconds_of([] {
+            run_true();
+            run_true();
+        }));
     }
-    state.counters["round_trip_ms"] = 1000 * (with - without);
-    state.counters["two_true_ms"] = 1000 * reference;
-    state.counters["ratio_vs_true"] = (with - without) / reference;
+    const double round_trip = median(with) - median(without);
+    state.counters["round_trip_ms"] = 1000 * round_trip;
+    state.counters["two_true_ms"] = 1000 * median(reference);
+    state.counters["ratio_vs_true"] = round_trip / median(reference);
 }
-BENCHMARK(BM_HandOverRoundTrip)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandOverRoundTrip)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

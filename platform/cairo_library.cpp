@@ -25,12 +25,12 @@ Loaded load() {
         loaded.why = std::string("cannot load ") + kSoname + ": " + (error ? error : "not found");
         return loaded;
     }
-#define KORVALDEN_CAIRO_RESOLVE(name)                                                         \
-    loaded.functions.name =                                                                   \
-        reinterpret_cast<decltype(&::cairo_##name)>(::dlsym(handle, "cairo_" #name));         \
-    if (loaded.functions.name == nullptr) {                                                   \
-        loaded.why = std::string(kSoname) + " has no cairo_" #name;                           \
-        return loaded;                                                                        \
+#define KORVALDEN_CAIRO_RESOLVE(name)                                                 \
+    loaded.functions.name =                                                           \
+        reinterpret_cast<decltype(&::cairo_##name)>(::dlsym(handle, "cairo_" #name)); \
+    if (loaded.functions.name == nullptr) {                                           \
+        loaded.why = std::string(kSoname) + " has no cairo_" #name;                   \
+        return loaded;                                                                \
     }
     KORVALDEN_CAIRO_FUNCTIONS(KORVALDEN_CAIRO_RESOLVE)
 #undef KORVALDEN_CAIRO_RESOLVE
