@@ -24,8 +24,18 @@ constexpr double kGrid = 65536.0;  // 2^16 steps per unit
 // 56-bit mantissa, which lands on that grid; an IEEE double would land on 2^-13, so the grid
 // is made explicitly. From 2^52 on a double holds whole numbers only and y is its own grid.
 double grid_floor(double y) {
+    const double scaled = y * kGrid;
+    if (std::fabs(scaled) < 0x1p51) {
+        // The general form below without its two library calls, for every amount takes this
+        // way: adding and taking off 1.5 * 2^52 rounds to the nearest whole number (ties to
+        // even) as nearbyint does, the cast truncates; the sign of a zero is kept.
+        const double on_grid = std::copysign((scaled + 0x1.8p52) - 0x1.8p52, scaled) / kGrid;
+        if (on_grid == 0) return on_grid;
+        const double whole = static_cast<double>(static_cast<long long>(on_grid));
+        return whole > on_grid ? whole - 1 : whole;
+    }
     if (!(std::fabs(y) < 0x1p52)) return std::floor(y);
-    return std::floor(std::nearbyint(y * kGrid) / kGrid);
+    return std::floor(std::nearbyint(scaled) / kGrid);
 }
 
 // A whole double as a long long, saturating; NaN gives 0.

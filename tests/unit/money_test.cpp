@@ -55,6 +55,35 @@ TEST(RoundCents, StaysDefinedOutsideItsRange) {
     EXPECT_EQ(whole_units(1.2345, 3), 1235);
 }
 
+// The rounding through the grid gives the very double of the library's floor and nearbyint,
+// sign of zero included, from tiny amounts to past 2^52, halves of a cent and their neighbours.
+TEST(RoundCents, EveryAmountRoundsAsTheLibrarysFloorAndNearbyintHaveIt) {
+    const auto general = [](double x) {
+        const double y = 100.0 * x + 0.5;
+        if (!(std::fabs(y) < 0x1p52)) return std::floor(y) * 0.01;
+        return std::floor(std::nearbyint(y * 65536.0) / 65536.0) * 0.01;
+    };
+    const auto same = [&](double x) {
+        const double got = round_cents(x), want = general(x);
+        return std::memcmp(&got, &want, sizeof got) == 0;
+    };
+    std::mt19937_64 random(1989);
+    std::uniform_real_distribution<double> exponent(-12, 19), unit(-1, 1);
+    std::uniform_int_distribution<long long> cents(-100'000'000, 100'000'000);
+    std::uniform_int_distribution<int> ulps(-3, 3);
+    for (int i = 0; i < 300000; ++i) {
+        const double wide = unit(random) * std::pow(10.0, exponent(random));
+        double half = (static_cast<double>(cents(random)) + 0.5) / 100;
+        for (int n = ulps(random); n != 0; n += n > 0 ? -1 : 1)
+            half = std::nextafter(half, n > 0 ? 1e300 : -1e300);
+        ASSERT_TRUE(same(wide)) << wide;
+        ASSERT_TRUE(same(half)) << half;
+    }
+    for (double x : {0.0, -0.0, -0.005, -0.00500001, -0.004999, -1.0000001, 0.005, 0x1p45, -0x1p45,
+                     0x1p46, 0x1p50, -0x1p50, 1e300, -std::numeric_limits<double>::infinity()})
+        EXPECT_TRUE(same(x)) << x;
+}
+
 TEST(MoneyText, WritesTheSystemsNumberStyle) {
     const std::pair<double, const char*> cases[] = {
         {12.50, " 12.5"},       {0, " 0"},           {0.05, " .05"},          {-3.1, "-3.1"},
