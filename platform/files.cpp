@@ -615,6 +615,10 @@ Result<RecordFile> HostDisk::open_random(std::string_view dos_path,
 }
 
 Status HostDisk::probe(std::string_view dos_path) const {
+    return probe_length(dos_path).status();
+}
+
+Result<std::int64_t> HostDisk::probe_length(std::string_view dos_path) const {
     Place at;
     Descriptor file;
     int error = 0;
@@ -622,10 +626,12 @@ Status HostDisk::probe(std::string_view dos_path) const {
         return path;
     if (!file.is_open()) return status_from_errno(error, errno_context("cannot open", at.dos));
     struct stat st {};
+    if (::fstat(file.get(), &st) != 0)
+        return status_from_errno(errno, errno_context("cannot open", at.dos));
     // DOS opens no directory as a file.
-    if (::fstat(file.get(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (S_ISDIR(st.st_mode))
         return Status(dos_error::kPathFileAccessError, errno_context("is a directory:", at.dos));
-    return Status::ok();
+    return static_cast<std::int64_t>(st.st_size);
 }
 
 Result<std::int64_t> HostDisk::file_length(std::string_view dos_path) const {
@@ -691,6 +697,11 @@ Status Disk::write_lines_atomic(std::string_view dos_path,
 
 Result<int> Disk::remove_leftovers(std::string_view) const {
     return 0;
+}
+
+Result<std::int64_t> Disk::probe_length(std::string_view dos_path) const {
+    if (Status present = probe(dos_path); !present) return present;
+    return file_length(dos_path);
 }
 
 Status HostDisk::write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const {

@@ -89,6 +89,8 @@ class Disk {
     virtual Status probe(std::string_view dos_path) const = 0;
     // Length in bytes of an existing file; 53 when missing.
     virtual Result<std::int64_t> file_length(std::string_view dos_path) const = 0;
+    // probe, and the length of the file when it is there: one open where the disk can.
+    virtual Result<std::int64_t> probe_length(std::string_view dos_path) const;
 
     // Whole text file as lines (CR LF, LF or a lone CR end a line; a last line without an end
     // counts; a DOS end-of-file mark as the last byte is dropped). 53 when missing; files over
@@ -156,6 +158,7 @@ class HostDisk final : public Disk {
                                    std::size_t record_length) const override;
     Status probe(std::string_view dos_path) const override;
     Result<std::int64_t> file_length(std::string_view dos_path) const override;
+    Result<std::int64_t> probe_length(std::string_view dos_path) const override;
     Result<std::vector<std::string>> read_lines(std::string_view dos_path) const override;
     Status write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const override;
     Status remove(std::string_view dos_path) const override;

@@ -231,6 +231,21 @@ TEST_P(HostDiskOutcomes, EveryOperationOnEveryKindOfPathGivesWhatTheTableHolds) 
     for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], held[i]);
 }
 
+// The one open of probe_length tells what a probe and then file_length tell.
+TEST_P(HostDiskOutcomes, ProbeLengthTellsWhatAProbeAndTheLengthTell) {
+    for (const char* path : kPaths) {
+        TempMachine m("C");
+        plant(m);
+        ScopedCwd here(m.root() + "/HERE");
+        HostDisk disk(m.map());
+        auto told_length = [](const platform::Result<std::int64_t>& length) {
+            return length ? "0 " + std::to_string(length.value()) : told(length.status());
+        };
+        EXPECT_EQ(told_length(disk.probe_length(path)), told_length(disk.Disk::probe_length(path)))
+            << path;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothWays, HostDiskOutcomes,
                          testing::Values(platform::beneath::Way::kOpenat2,
                                          platform::beneath::Way::kNameByName),
