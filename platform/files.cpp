@@ -385,6 +385,7 @@ struct HostDisk::Place {
     int in = -1;
     int dead = 0;
     bool outside = false;
+    bool last_found = true;  // the last name matched an entry of its folder
 
     bool at_root() const { return names.empty(); }
     const char* last() const { return names.empty() ? "." : names.back().c_str(); }
@@ -496,6 +497,7 @@ Status HostDisk::walk(Place& at, Links links) const {
     };
     std::vector<std::string> names;
     std::vector<Level> levels;  // levels[i] for names[i] when a name follows it
+    bool last_found = true;
     for (std::size_t i = 0; i < at.parts.size(); ++i) {
         const std::string& part = at.parts[i];
         if (part == ".") continue;
@@ -504,6 +506,7 @@ Status HostDisk::walk(Place& at, Links links) const {
                 return refused(dos_error::kPathNotFound, "path leaves its drive root");
             names.pop_back();
             levels.pop_back();
+            last_found = true;
             continue;
         }
         if (part.find('/') != std::string::npos || part.find('\0') != std::string::npos)
@@ -515,6 +518,7 @@ Status HostDisk::walk(Place& at, Links links) const {
         const bool last = i + 1 == at.parts.size();
         if (!found && !last) return refused(dos_error::kPathNotFound, "path not found");
         names.push_back(found ? *found : to_upper_ascii(part));
+        last_found = found.has_value();
         if (last) break;
         Level level;
         level.linked = linked;
@@ -533,6 +537,7 @@ Status HostDisk::walk(Place& at, Links links) const {
         levels.push_back(std::move(level));
     }
     at.names = std::move(names);
+    at.last_found = last_found;
     at.folder.reset();
     at.in = at.root;
     if (at.names.size() >= 2) {
@@ -554,6 +559,7 @@ Status HostDisk::check_for_writing(Place& at) const {
     if (at.outside || at.dead != 0) return outside_drive(at.dos);
     // What is there already, a link followed to its end; a name not there yet is made in its
     // folder, checked above.
+    if (!at.last_found) return Status::ok();
     if (::fstatat(at.in, at.last(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Status::ok() : outside_drive(at.dos);
     if (S_ISLNK(st.st_mode) && !follow_within(at.root, at.in, at.last()))
@@ -569,8 +575,9 @@ Status HostDisk::open_to_read(std::string_view dos_path, int flags, Place& at, D
         if (file.is_open()) return Status::ok();
     }
     if (Status walked = walk(at, Links::kFollowed); !walked) return walked;
-    if (at.dead == 0) file.reset(::openat(at.in, at.last(), flags));
-    error = at.dead != 0 ? at.dead : file.is_open() ? 0 : errno;
+    // A name the folder does not hold is not there to open.
+    if (at.dead == 0 && at.last_found) file.reset(::openat(at.in, at.last(), flags));
+    error = at.dead != 0 ? at.dead : !at.last_found ? ENOENT : file.is_open() ? 0 : errno;
     return Status::ok();
 }
 
@@ -597,7 +604,11 @@ Result<RecordFile> HostDisk::open_random(std::string_view dos_path,
     // A missing file is made here, in a folder inside the drive, never through a link; one that
     // exists is opened as it is, a link to it followed only inside the drive.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        int fd = ::openat(at.in, at.last(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        // A name its folder was seen not to hold is made at once.
+        int fd = -1;
+        errno = ENOENT;
+        if (attempt > 0 || at.last_found)
+            fd = ::openat(at.in, at.last(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT)
             fd = ::openat(at.in, at.last(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           kPrivateFile);
