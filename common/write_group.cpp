@@ -211,16 +211,14 @@ Result<std::size_t> WriteGroup::touch(std::string_view dos_path) const {
     view->dos = std::string(dos_path);
     view->host = *host;
     view->name = base_of(*host);
-    Status present = target_.probe(dos_path);
-    if (present) {
-        Result<std::int64_t> length = target_.file_length(dos_path);
-        if (!length) return length.status();
+    Result<std::int64_t> length = target_.probe_length(dos_path);
+    if (length) {
         view->length = *length;
-    } else if (present.error() == dos_error::kFileNotFound) {
+    } else if (length.status().error() == dos_error::kFileNotFound) {
         view->replaced = true;
         view->exists = false;
     } else {
-        return present;
+        return length.status();
     }
     views_.push_back(std::move(view));
     return views_.size() - 1;
@@ -478,28 +476,29 @@ Status WriteGroup::flush_applied() const {
 Result<Image> WriteGroup::image_of(const View& view) const {
     Image image;
     image.name = view.name;
-    Status present = target_.probe(view.dos);
-    if (present.error() == dos_error::kFileNotFound) {
+    // A whole image reads the file anyway: its length is not asked for.
+    const Result<std::int64_t> length = view.whole_image
+                                            ? Result<std::int64_t>(target_.probe(view.dos))
+                                            : target_.probe_length(view.dos);
+    if (length.status().error() == dos_error::kFileNotFound) {
         image.kind = Image::Kind::kAbsent;
-    } else if (!present) {
-        return present;
+    } else if (!length) {
+        return length.status();
     } else if (view.whole_image) {
         Result<std::string> old = read_whole(target_, view.dos);
         if (!old) return old.status();
         image.kind = Image::Kind::kWhole;
         image.content = std::move(*old);
     } else {
-        Result<std::int64_t> length = target_.file_length(view.dos);
-        if (!length) return length.status();
         image.kind = Image::Kind::kRanges;
-        image.length = *length;
+        image.length = length.value();
         // The old bytes under the group's writes, each byte once; past the old end there is
         // nothing to keep: the length is cut back.
         std::vector<std::pair<std::int64_t, std::int64_t>> spans;
         for (const auto& [at, indexes] : view.patches) {
             for (std::size_t index : indexes) {
-                const std::int64_t end =
-                    std::min(*length, at + static_cast<std::int64_t>(steps_[index].bytes.size()));
+                const std::int64_t end = std::min(
+                    length.value(), at + static_cast<std::int64_t>(steps_[index].bytes.size()));
                 if (at < end) spans.emplace_back(at, end);
             }
         }
@@ -685,14 +684,10 @@ Status WriteGroup::add_ledger_line(Journal& journal) {
                 entry.checks.push_back(number);
     }
 
-    Status present = target_.probe(ledger_);
-    if (!present && present.error() != dos_error::kFileNotFound) return present;
-    std::int64_t length = 0;
-    if (present) {
-        Result<std::int64_t> held = target_.file_length(ledger_);
-        if (!held) return held.status();
-        length = *held;
-    }
+    Result<std::int64_t> ledger_length = target_.probe_length(ledger_);
+    if (!ledger_length && ledger_length.status().error() != dos_error::kFileNotFound)
+        return ledger_length.status();
+    const std::int64_t length = ledger_length ? *ledger_length : 0;
     // An empty ledger counts as none: it opens again.
     const bool exists = length > 0;
     if (entry.moves.empty() && !note_ && (!closing || !exists)) return Status::ok();

@@ -8,22 +8,12 @@
 #include <csignal>
 #include <vector>
 
+#include "platform/beneath.h"
 #include "platform/sha256.h"
 
 namespace platform {
 
 namespace {
-
-// Closes the descriptor when it goes out of scope.
-struct Descriptor {
-    int fd = -1;
-    explicit Descriptor(int value) : fd(value) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 // Reads up to `size` bytes; 0 at the end of the file, -1 with errno on a failure.
 ssize_t read_some(int fd, char* into, std::size_t size) {
@@ -48,9 +38,9 @@ bool write_whole(int fd, const char* bytes, std::size_t size) {
 }
 
 Result<Descriptor*> open_regular(const std::string& path, Descriptor& into, struct stat& st) {
-    into.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (into.fd < 0) return status_from_errno(errno, "cannot open " + path);
-    if (::fstat(into.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    into.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!into.is_open()) return status_from_errno(errno, "cannot open " + path);
+    if (::fstat(into.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return Status(dos_error::kPathFileAccessError, path + " is not a file");
     return &into;
 }
@@ -58,10 +48,10 @@ Result<Descriptor*> open_regular(const std::string& path, Descriptor& into, stru
 }  // namespace
 
 Result<CopiedFile> copy_host_file(const std::string& from, const std::string& to) {
-    Descriptor source(-1);
+    Descriptor source;
     struct stat st {};
     if (auto opened = open_regular(from, source, st); !opened) return opened.status();
-    return copy_open_file(source.fd, from, to);
+    return copy_open_file(source.get(), from, to);
 }
 
 Result<CopiedFile> copy_open_file(int fd, const std::string& from, const std::string& to) {
@@ -73,9 +63,9 @@ Result<CopiedFile> copy_open_file(int fd, const std::string& from, const std::st
     // a planted link) is deleted itself first.
     constexpr int kFresh = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     Descriptor target(::open(temporary.c_str(), kFresh, 0600));
-    if (target.fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0)
-        target.fd = ::open(temporary.c_str(), kFresh, 0600);
-    if (target.fd < 0) return status_from_errno(errno, "cannot create " + temporary);
+    if (!target.is_open() && errno == EEXIST && ::unlink(temporary.c_str()) == 0)
+        target.reset(::open(temporary.c_str(), kFresh, 0600));
+    if (!target.is_open()) return status_from_errno(errno, "cannot create " + temporary);
     // A file passing the size limit must fail as a full disk does, not end the program.
     struct sigaction ignore {
     }, previous{};
@@ -94,19 +84,18 @@ Result<CopiedFile> copy_open_file(int fd, const std::string& from, const std::st
             break;
         }
         if (n == 0) break;
-        if (!write_whole(target.fd, block.data(), static_cast<std::size_t>(n))) {
+        if (!write_whole(target.get(), block.data(), static_cast<std::size_t>(n))) {
             failure = status_from_errno(errno, "cannot write " + to);
             break;
         }
         sha.update(std::string_view(block.data(), static_cast<std::size_t>(n)));
         copied.size += n;
     }
-    if (failure.is_ok() && ::fsync(target.fd) != 0)
+    if (failure.is_ok() && ::fsync(target.get()) != 0)
         failure = status_from_errno(errno, "cannot write " + to);
     ::sigaction(SIGXFSZ, &previous, nullptr);
-    if (failure.is_ok() && ::close(target.fd) != 0)
+    if (failure.is_ok() && ::close(target.release()) != 0)
         failure = status_from_errno(errno, "cannot write " + to);
-    target.fd = -1;
     if (failure.is_ok() && ::rename(temporary.c_str(), to.c_str()) != 0)
         failure = status_from_errno(errno, "cannot write " + to);
     if (!failure.is_ok()) {
@@ -127,10 +116,10 @@ Status copy_dos_file(const Disk& disk, std::string_view from, std::string_view t
 }
 
 Result<CopiedFile> digest_host_file(const std::string& path) {
-    Descriptor file(-1);
+    Descriptor file;
     struct stat st {};
     if (auto opened = open_regular(path, file, st); !opened) return opened.status();
-    return digest_open_file(file.fd, path);
+    return digest_open_file(file.get(), path);
 }
 
 Result<CopiedFile> digest_open_file(int fd, const std::string& from) {
@@ -149,7 +138,7 @@ Result<CopiedFile> digest_open_file(int fd, const std::string& from) {
 }
 
 Result<bool> same_bytes(const std::string& a, const std::string& b) {
-    Descriptor first(-1), second(-1);
+    Descriptor first, second;
     struct stat st_a {
     }, st_b{};
     if (auto opened = open_regular(a, first, st_a); !opened) return opened.status();
@@ -157,20 +146,20 @@ Result<bool> same_bytes(const std::string& a, const std::string& b) {
     if (st_a.st_size != st_b.st_size) return false;
     std::vector<char> block_a(kCopyBlockBytes), block_b(kCopyBlockBytes);
     for (;;) {
-        ssize_t n = read_some(first.fd, block_a.data(), block_a.size());
+        ssize_t n = read_some(first.get(), block_a.data(), block_a.size());
         if (n < 0) return status_from_errno(errno, "cannot read " + a);
         // Fill the same length from the second file (a read may return less).
         ssize_t got = 0;
         while (got < n) {
             ssize_t m =
-                read_some(second.fd, block_b.data() + got, static_cast<std::size_t>(n - got));
+                read_some(second.get(), block_b.data() + got, static_cast<std::size_t>(n - got));
             if (m < 0) return status_from_errno(errno, "cannot read " + b);
             if (m == 0) return false;
             got += m;
         }
         if (n == 0) {
             char extra;
-            return read_some(second.fd, &extra, 1) == 0;
+            return read_some(second.get(), &extra, 1) == 0;
         }
         if (!std::equal(block_a.begin(), block_a.begin() + n, block_b.begin())) return false;
     }

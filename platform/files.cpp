@@ -35,11 +35,6 @@ std::string folder_of(const std::string& host_path) {
     return host_path.substr(0, slash);
 }
 
-std::string base_of(const std::string& host_path) {
-    auto slash = host_path.rfind('/');
-    return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
-}
-
 bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -100,54 +95,114 @@ Status outside_drive(std::string_view dos) {
                   "path not found: " + std::string(dos) + " leads outside its drive");
 }
 
-// Replaces `host_path` by `bytes` through a temporary file in the same folder and a rename. The
-// temporary file is made afresh under a name no one can foresee, never through a link, and is
-// gone again when anything fails. The file keeps the permission bits of the one it replaces.
-// Replaces a file through a temporary file made afresh beside it: `write` fills the temporary
-// (true when every byte went), which is forced to the disk and renamed over the file, so a
-// failure (a full disk) leaves the file as it was.
-Status replace_file_with(const std::string& host_path, std::string_view dos,
-                         const std::string& base, const std::function<bool(int fd)>& write) {
-    std::string folder = folder_of(host_path);
+// Replaces the file `name` of the folder open as `folder` through a temporary file made afresh
+// beside it, under a name no one can foresee and never through a link: `write` fills it (true
+// when every byte went), it is forced to the disk and renamed over the file, so that a failure (a
+// full disk) leaves the file as it was and no temporary file behind. The file keeps the permission
+// bits of the one it replaces, `add_bits` added.
+Status replace_in(int folder, const std::string& name, std::string_view dos,
+                  const std::function<bool(int fd)>& write, mode_t add_bits = 0) {
     std::string temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
-        temp = folder + "/." + base_of(host_path) + std::string(kTemporaryMark) + random_suffix();
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    kPrivateFile);
+        temp = "." + name + std::string(kTemporaryMark) + random_suffix();
+        fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      kPrivateFile);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return status_from_errno(errno, errno_context("cannot create", dos));
-    if (!opened_under(base, fd)) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return outside_drive(dos);
-    }
     struct stat old {};
-    if (::stat(host_path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    if (::fstatat(folder, name.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
     if (!write(fd) || ::fsync(fd) != 0) {
         int saved = errno;
         ::close(fd);
-        ::unlink(temp.c_str());
+        ::unlinkat(folder, temp.c_str(), 0);
         return status_from_errno(saved, errno_context("cannot write", dos));
     }
-    if (::close(fd) != 0 || ::rename(temp.c_str(), host_path.c_str()) != 0) {
+    if (struct stat made{}; add_bits != 0 && ::fstat(fd, &made) == 0)
+        ::fchmod(fd, (made.st_mode | add_bits) & 07777);
+    if (::close(fd) != 0 || ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
         int saved = errno;
-        ::unlink(temp.c_str());
+        ::unlinkat(folder, temp.c_str(), 0);
         return status_from_errno(saved, errno_context("cannot replace", dos));
     }
     // The rename itself lasts only once the folder is on the disk.
-    if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    if (int dir = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
     return Status::ok();
 }
 
-Status replace_file(const std::string& host_path, std::string_view bytes, std::string_view dos,
-                    const std::string& base) {
-    return replace_file_with(host_path, dos, base, [&](int fd) { return write_all(fd, bytes); });
+bool iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The entry of the folder open as `folder` whose name equals `name` ignoring ASCII case, chosen
+// as match_name chooses: the one in capitals, else the first in name order.
+std::optional<std::string> match_in(int folder, std::string_view name) {
+    std::string upper = to_upper_ascii(name);
+    struct stat st {};
+    if (::fstatat(folder, upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return upper;
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::vector<std::string> matches;
+    while (dirent* entry = ::readdir(dir))
+        if (iequals(entry->d_name, name)) matches.emplace_back(entry->d_name);
+    ::closedir(dir);
+    if (matches.empty()) return std::nullopt;
+    return *std::min_element(matches.begin(), matches.end());
+}
+
+// Where a link leads when it stays inside the drive: the folder its last name lies in, open and
+// checked to lie inside the drive, and that name, which is no link. Followed a link at a time;
+// nothing when a folder on the way lies outside, or it leads nowhere.
+struct LinkEnd {
+    Descriptor folder;
+    std::string name;
+};
+std::optional<LinkEnd> follow_within(int root, int folder, std::string name) {
+    Descriptor held;
+    int at = folder;
+    for (int hop = 0; hop < 40; ++hop) {
+        char buffer[4096];
+        const ssize_t got = ::readlinkat(at, name.c_str(), buffer, sizeof buffer);
+        if (got <= 0 || got == static_cast<ssize_t>(sizeof buffer)) return std::nullopt;
+        std::string target(buffer, static_cast<std::size_t>(got));
+        while (target.size() > 1 && target.back() == '/') target.pop_back();
+        const auto slash = target.rfind('/');
+        std::string in = slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : target.substr(0, slash);
+        std::string last = slash == std::string::npos ? target : target.substr(slash + 1);
+        if (last.empty() || last == "." || last == "..") {
+            // A link to a folder by a name of its own ("/", "x/.."): the folder itself.
+            in = target;
+            last = ".";
+        }
+        Descriptor next(::openat(at, in.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!next.is_open() || !beneath::lies_within(root, next.get())) return std::nullopt;
+        struct stat st {};
+        if (::fstatat(next.get(), last.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+        if (!S_ISLNK(st.st_mode)) return LinkEnd{std::move(next), last};
+        held = std::move(next);
+        at = held.get();
+        name = last;
+    }
+    return std::nullopt;
 }
 
 // Byte offset of record n, or nothing when n is below 1 or the offset would not fit.
@@ -310,108 +365,311 @@ std::string HostDisk::host_cwd() const {
     return buffer;
 }
 
-Result<std::string> HostDisk::host_path(std::string_view dos_path) const {
-    Resolved resolved;
-    Status status = resolve(dos_path, resolved);
-    if (!status) return status;
-    return resolved.host;
+// --- where a DOS path lies ----------------------------------------------------------------
+
+struct HostDisk::Place {
+    char drive = 0;     // 0 below a host folder under no drive
+    std::string given;  // the DOS path as given
+    std::string base;   // host folder the path may not leave: its drive root, resolved
+    int root = -1;      // that folder open: the disk's, or own_root
+    Descriptor own_root;
+    std::vector<std::string> parts;  // DOS names below base, the current directory's first
+    // No ".", ".." or bad name among the parts: the names may be opened as they stand.
+    bool plain = false;
+    std::vector<std::string> names;  // host names below base (the DOS names until walked)
+    std::string dos;                 // the whole DOS path, as messages name the file
+    // Once walked: the folder the last name is in (root when there is one name or none), the
+    // error that opening it met (a file where a folder should be), and whether it lies outside
+    // the drive, reached through a link (Links::kWithinDrive).
+    Descriptor folder;
+    int in = -1;
+    int dead = 0;
+    bool outside = false;
+    bool last_found = true;  // the last name matched an entry of its folder
+
+    bool at_root() const { return names.empty(); }
+    const char* last() const { return names.empty() ? "." : names.back().c_str(); }
+    std::string relative() const {
+        std::string out;
+        for (const auto& name : names) out += (out.empty() ? "" : "/") + name;
+        return out.empty() ? "." : out;
+    }
+    // The folders of the last name, below base ("" when it lies in base).
+    std::string folders() const {
+        std::string out;
+        for (std::size_t i = 0; i + 1 < names.size(); ++i)
+            out += (out.empty() ? "" : "/") + names[i];
+        return out;
+    }
+    std::string host() const {
+        std::string out = base;
+        for (const auto& name : names) out += (out.empty() || out.back() == '/' ? "" : "/") + name;
+        return out;
+    }
+    void set_dos() {
+        if (drive == 0) {
+            dos = given;
+            return;
+        }
+        DosPath whole;
+        whole.drive = drive;
+        whole.absolute = true;
+        for (const auto& name : names) whole.parts.push_back(to_upper_ascii(name));
+        dos = whole.text();
+    }
+    // A plain path's last name found in its folder without a link anywhere: the folder opened
+    // below base in one call, the name there in capitals and no link. False when it is not so,
+    // for the walk to tell.
+    bool found_plainly(struct stat& st) {
+        if (!plain || names.empty()) return false;
+        const std::string above = folders();
+        if (!above.empty()) {
+            folder.reset(beneath::open(root, above, O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!folder.is_open()) return false;
+        }
+        in = above.empty() ? root : folder.get();
+        return ::fstatat(in, last(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(st.st_mode);
+    }
+};
+
+Result<int> HostDisk::root_of(char letter, bool recheck) const {
+    Root& root = roots_[letter - 'A'];
+    if (struct stat st{}; recheck && root.folder.is_open() &&
+                          ::fstat(root.folder.get(), &st) == 0 && st.st_nlink == 0)
+        root.folder.reset();
+    if (root.folder.is_open()) return root.folder.get();
+    Result<std::string> path = map_.drive_root(letter);
+    if (!path) return path.status();
+    root.folder.reset(::open(path->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!root.folder.is_open())
+        return status_from_errno(errno, std::string("cannot open drive ") + letter + ":");
+    root.path = *path;
+    return root.folder.get();
 }
 
-Status HostDisk::resolve(std::string_view dos_path, Resolved& into) const {
+Status HostDisk::place(std::string_view dos_path, Place& at) const {
     DosPath path = DosPath::parse(dos_path);
     if (path.parts.empty() && !path.absolute && path.drive == 0)
         return Status(dos_error::kBadFileName, "empty file name");
-    into.drive = path.drive != 0 ? path.drive : current_drive_;
-    // A refusal names the path as given; once resolved, the whole DOS path is known.
-    auto refused = [&](const Status& status) {
-        return Status(status.error(), status.context() + ": " + std::string(dos_path));
-    };
-    if (into.drive == 0) {
+    at.given = std::string(dos_path);
+    at.drive = path.drive != 0 ? path.drive : current_drive_;
+    if (at.drive == 0) {
         // The host current directory lies under no drive: only plain relative names work.
         if (path.absolute) return Status(dos_error::kPathNotFound, "path names no drive");
-        into.base = host_cwd();
-        Result<std::string> host = resolve_under(into.base, path.parts, into.names);
-        if (!host) return refused(host.status());
-        into.host = *host;
-        into.dos = std::string(dos_path);
-        return Status::ok();
+        at.base = host_cwd();
+        at.own_root.reset(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        at.root = at.own_root.get();
+        at.parts = std::move(path.parts);
+    } else {
+        if (!path.absolute) at.parts = drive_dirs_[at.drive - 'A'];
+        at.parts.insert(at.parts.end(), path.parts.begin(), path.parts.end());
+        Result<int> root = root_of(at.drive);
+        if (!root) return root.status();
+        at.root = *root;
+        at.base = roots_[at.drive - 'A'].path;
     }
-    std::vector<std::string> parts;
-    if (!path.absolute) parts = drive_dirs_[into.drive - 'A'];
-    parts.insert(parts.end(), path.parts.begin(), path.parts.end());
-    Result<std::string> root = map_.drive_root(into.drive);
-    if (!root) return root.status();
-    into.base = *root;
-    Result<std::string> host = resolve_under(*root, parts, into.names);
-    if (!host) return refused(host.status());
-    into.host = *host;
-    DosPath whole;
-    whole.drive = into.drive;
-    whole.absolute = true;
-    for (const auto& name : into.names) whole.parts.push_back(to_upper_ascii(name));
-    into.dos = whole.text();
+    at.plain = std::none_of(at.parts.begin(), at.parts.end(), [](const std::string& part) {
+        return part == "." || part == ".." || part.find('/') != std::string::npos ||
+               part.find('\0') != std::string::npos;
+    });
+    if (at.plain)
+        for (const auto& part : at.parts) at.names.push_back(to_upper_ascii(part));
+    at.set_dos();
     return Status::ok();
 }
 
-Status HostDisk::resolve_for_writing(std::string_view dos_path, Resolved& into) const {
-    Status status = resolve(dos_path, into);
-    if (status && !reaches_under(into.base, into.host)) return outside_drive(into.dos);
-    return status;
+Status HostDisk::walk(Place& at, Links links) const {
+    if (at.drive != 0) {
+        Result<int> root = root_of(at.drive, true);
+        if (!root) return root.status();
+        at.root = *root;
+        at.base = roots_[at.drive - 'A'].path;
+    }
+    // A refusal names the path as given.
+    auto refused = [&](int error, const char* why) {
+        return Status(error, std::string(why) + ": " + at.given);
+    };
+    // One folder opened per name on the way, with what opening it met.
+    struct Level {
+        Descriptor folder;
+        int error = 0;
+        bool linked = false;  // reached through a link
+    };
+    std::vector<std::string> names;
+    std::vector<Level> levels;  // levels[i] for names[i] when a name follows it
+    bool last_found = true;
+    for (std::size_t i = 0; i < at.parts.size(); ++i) {
+        const std::string& part = at.parts[i];
+        if (part == ".") continue;
+        if (part == "..") {
+            if (names.empty())
+                return refused(dos_error::kPathNotFound, "path leaves its drive root");
+            names.pop_back();
+            levels.pop_back();
+            last_found = true;
+            continue;
+        }
+        if (part.find('/') != std::string::npos || part.find('\0') != std::string::npos)
+            return refused(dos_error::kBadFileName, "bad file name");
+        const int in = names.empty() ? at.root : levels.back().folder.get();
+        const bool in_dead = !names.empty() && levels.back().error != 0;
+        const bool linked = !names.empty() && levels.back().linked;
+        std::optional<std::string> found = in_dead ? std::nullopt : match_in(in, part);
+        const bool last = i + 1 == at.parts.size();
+        if (!found && !last) return refused(dos_error::kPathNotFound, "path not found");
+        names.push_back(found ? *found : to_upper_ascii(part));
+        last_found = found.has_value();
+        if (last) break;
+        Level level;
+        level.linked = linked;
+        const char* name = names.back().c_str();
+        int fd = -1;
+        if (links == Links::kWithinDrive) {
+            fd = beneath::open(in, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0 && errno == ELOOP) level.linked = true;
+        }
+        if (fd < 0 && (links == Links::kFollowed || errno == ELOOP))
+            fd = ::openat(in, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            level.error = errno;
+        else
+            level.folder.reset(fd);
+        levels.push_back(std::move(level));
+    }
+    at.names = std::move(names);
+    at.last_found = last_found;
+    at.folder.reset();
+    at.in = at.root;
+    if (at.names.size() >= 2) {
+        Level& above = levels[at.names.size() - 2];
+        at.folder = std::move(above.folder);
+        at.in = at.folder.get();
+        at.dead = above.error;
+        at.outside = above.linked && above.error == 0 && !beneath::lies_within(at.root, at.in);
+    }
+    at.set_dos();
+    return Status::ok();
+}
+
+Status HostDisk::check_for_writing(Place& at) const {
+    struct stat st {};
+    if (at.found_plainly(st)) return Status::ok();
+    if (Status walked = walk(at, Links::kWithinDrive); !walked) return walked;
+    if (at.at_root()) return Status::ok();
+    if (at.outside || at.dead != 0) return outside_drive(at.dos);
+    // What is there already, a link followed to its end; a name not there yet is made in its
+    // folder, checked above.
+    if (!at.last_found) return Status::ok();
+    if (::fstatat(at.in, at.last(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Status::ok() : outside_drive(at.dos);
+    if (S_ISLNK(st.st_mode) && !follow_within(at.root, at.in, at.last()))
+        return outside_drive(at.dos);
+    return Status::ok();
+}
+
+Status HostDisk::open_to_read(std::string_view dos_path, int flags, Place& at, Descriptor& file,
+                              int& error) const {
+    if (Status placed = place(dos_path, at); !placed) return placed;
+    if (at.plain) {
+        file.reset(beneath::open(at.root, at.relative(), flags));
+        if (file.is_open()) return Status::ok();
+    }
+    if (Status walked = walk(at, Links::kFollowed); !walked) return walked;
+    // A name the folder does not hold is not there to open.
+    if (at.dead == 0 && at.last_found) file.reset(::openat(at.in, at.last(), flags));
+    error = at.dead != 0 ? at.dead : !at.last_found ? ENOENT : file.is_open() ? 0 : errno;
+    return Status::ok();
+}
+
+Result<std::string> HostDisk::host_path(std::string_view dos_path) const {
+    Place at;
+    if (Status placed = place(dos_path, at); !placed) return placed;
+    // Every name there as it stands: the names in capitals are the host's.
+    if (struct stat st{};
+        at.plain && ::fstatat(at.root, at.relative().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return at.host();
+    if (Status walked = walk(at, Links::kFollowed); !walked) return walked;
+    return at.host();
 }
 
 Result<RecordFile> HostDisk::open_random(std::string_view dos_path,
                                          std::size_t record_length) const {
-    Resolved at;
-    if (Status status = resolve_for_writing(dos_path, at); !status) return status;
-    // A missing file is made here, never through a link; one that exists is opened as it is
-    // and must still be inside the drive once open.
-    int fd =
-        ::open(at.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFile);
-    if (fd < 0 && errno == EEXIST) fd = ::open(at.host.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return status_from_errno(errno, errno_context("cannot open", at.dos));
-    if (!opened_under(at.base, fd)) {
-        ::close(fd);
-        return outside_drive(at.dos);
+    Place at;
+    if (Status placed = place(dos_path, at); !placed) return placed;
+    if (at.plain) {
+        const int fd = beneath::open(at.root, at.relative(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) return RecordFile(std::make_unique<HostFile>(fd, at.dos), record_length);
     }
-    return RecordFile(std::make_unique<HostFile>(fd, at.dos), record_length);
+    if (Status checked = check_for_writing(at); !checked) return checked;
+    // A missing file is made here, in a folder inside the drive, never through a link; one that
+    // exists is opened as it is, a link to it followed only inside the drive.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        // A name its folder was seen not to hold is made at once.
+        int fd = -1;
+        errno = ENOENT;
+        if (attempt > 0 || at.last_found)
+            fd = ::openat(at.in, at.last(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT)
+            fd = ::openat(at.in, at.last(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          kPrivateFile);
+        if (fd < 0 && errno == ELOOP) {
+            std::optional<LinkEnd> end = follow_within(at.root, at.in, at.last());
+            if (!end) return outside_drive(at.dos);
+            fd = ::openat(end->folder.get(), end->name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        }
+        if (fd >= 0) return RecordFile(std::make_unique<HostFile>(fd, at.dos), record_length);
+        // Made or changed into a link meanwhile: looked at again.
+        if (errno == EEXIST || errno == ELOOP) continue;
+        return status_from_errno(errno, errno_context("cannot open", at.dos));
+    }
+    return outside_drive(at.dos);
 }
 
 Status HostDisk::probe(std::string_view dos_path) const {
-    Resolved at;
-    if (Status status = resolve(dos_path, at); !status) return status;
-    int fd = ::open(at.host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return status_from_errno(errno, errno_context("cannot open", at.dos));
+    return probe_length(dos_path).status();
+}
+
+Result<std::int64_t> HostDisk::probe_length(std::string_view dos_path) const {
+    Place at;
+    Descriptor file;
+    int error = 0;
+    if (Status path = open_to_read(dos_path, O_RDONLY | O_CLOEXEC, at, file, error); !path)
+        return path;
+    if (!file.is_open()) return status_from_errno(error, errno_context("cannot open", at.dos));
     struct stat st {};
-    bool is_directory = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-    ::close(fd);
+    if (::fstat(file.get(), &st) != 0)
+        return status_from_errno(errno, errno_context("cannot open", at.dos));
     // DOS opens no directory as a file.
-    if (is_directory)
+    if (S_ISDIR(st.st_mode))
         return Status(dos_error::kPathFileAccessError, errno_context("is a directory:", at.dos));
-    return Status::ok();
+    return static_cast<std::int64_t>(st.st_size);
 }
 
 Result<std::int64_t> HostDisk::file_length(std::string_view dos_path) const {
-    Resolved at;
-    if (Status status = resolve(dos_path, at); !status) return status;
+    Place at;
+    if (Status placed = place(dos_path, at); !placed) return placed;
     struct stat st {};
-    if (::stat(at.host.c_str(), &st) != 0)
+    if (at.plain && ::fstatat(at.root, at.relative().c_str(), &st, 0) == 0)
+        return static_cast<std::int64_t>(st.st_size);
+    if (Status walked = walk(at, Links::kFollowed); !walked) return walked;
+    if (at.dead != 0) return status_from_errno(at.dead, errno_context("cannot open", at.dos));
+    if (::fstatat(at.in, at.last(), &st, 0) != 0)
         return status_from_errno(errno, errno_context("cannot open", at.dos));
     return static_cast<std::int64_t>(st.st_size);
 }
 
 Result<std::vector<std::string>> HostDisk::read_lines(std::string_view dos_path) const {
-    Resolved at;
-    if (Status status = resolve(dos_path, at); !status) return status;
-    int fd = ::open(at.host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return status_from_errno(errno, errno_context("cannot open", at.dos));
+    Place at;
+    Descriptor file;
+    int error = 0;
+    if (Status path = open_to_read(dos_path, O_RDONLY | O_CLOEXEC, at, file, error); !path)
+        return path;
+    if (!file.is_open()) return status_from_errno(error, errno_context("cannot open", at.dos));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxTextFile) {
-        ::close(fd);
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxTextFile)
         return Status(dos_error::kPathFileAccessError, errno_context("cannot read", at.dos));
-    }
     std::string bytes;
-    Status read = read_all(fd, bytes, kMaxTextFile, at.dos);
-    ::close(fd);
+    Status read = read_all(file.get(), bytes, kMaxTextFile, at.dos);
     if (!read) return read;
     return split_text_lines(bytes);
 }
@@ -452,56 +710,74 @@ Result<int> Disk::remove_leftovers(std::string_view) const {
     return 0;
 }
 
+Result<std::int64_t> Disk::probe_length(std::string_view dos_path) const {
+    if (Status present = probe(dos_path); !present) return present;
+    return file_length(dos_path);
+}
+
 Status HostDisk::write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const {
-    Resolved at;
-    if (Status status = resolve_for_writing(dos_path, at); !status) return status;
-    Status status = replace_file(at.host, bytes, at.dos, at.base);
+    Place at;
+    if (Status placed = place(dos_path, at); !placed) return placed;
+    if (Status checked = check_for_writing(at); !checked) return checked;
+    // The drive root is no file, and its temporary file would lie outside the drive.
+    if (at.at_root()) return outside_drive(at.dos);
+    Status status =
+        replace_in(at.in, at.last(), at.dos, [&](int fd) { return write_all(fd, bytes); });
     if (status) count_disk_write(at.dos);
     return status;
 }
 
 Status HostDisk::remove(std::string_view dos_path) const {
-    Resolved at;
-    if (Status status = resolve(dos_path, at); !status) return status;
+    Place at;
+    if (Status placed = place(dos_path, at); !placed) return placed;
     // A link is deleted itself, but only from a folder of the drive.
-    if (!reaches_under(at.base, folder_of(at.host))) return outside_drive(at.dos);
     struct stat st {};
-    if (::lstat(at.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (!at.found_plainly(st)) {
+        if (Status walked = walk(at, Links::kWithinDrive); !walked) return walked;
+        if (at.at_root() || at.outside) return outside_drive(at.dos);
+        if (at.dead != 0)
+            return reaches_under(at.base, folder_of(at.host()))
+                       ? status_from_errno(at.dead, errno_context("cannot delete", at.dos))
+                       : outside_drive(at.dos);
+        if (::fstatat(at.in, at.last(), &st, AT_SYMLINK_NOFOLLOW) != 0) st = {};
+    }
+    if (S_ISDIR(st.st_mode))
         return Status(dos_error::kPathFileAccessError, errno_context("is a directory:", at.dos));
-    if (::unlink(at.host.c_str()) != 0)
+    if (::unlinkat(at.in, at.last(), 0) != 0)
         return status_from_errno(errno, errno_context("cannot delete", at.dos));
     count_disk_write(at.dos);
     return Status::ok();
 }
 
 Status HostDisk::copy(std::string_view from, std::string_view to) const {
-    Resolved source;
-    if (Status status = resolve(from, source); !status) return status;
-    Resolved target;
-    if (Status status = resolve_for_writing(to, target); !status) return status;
-    int fd = ::open(source.host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return status_from_errno(errno, errno_context("cannot open", source.dos));
+    Place source;
+    Descriptor file;
+    int open_error = 0;
+    if (Status path = open_to_read(from, O_RDONLY | O_CLOEXEC, source, file, open_error); !path)
+        return path;
+    Place target;
+    if (Status placed = place(to, target); !placed) return placed;
+    if (Status checked = check_for_writing(target); !checked) return checked;
+    if (!file.is_open())
+        return status_from_errno(open_error, errno_context("cannot open", source.dos));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return Status(dos_error::kPathFileAccessError, errno_context("cannot copy", source.dos));
-    }
     // COPY into a directory keeps the file's name.
-    if (struct stat dir{}; ::stat(target.host.c_str(), &dir) == 0 && S_ISDIR(dir.st_mode)) {
-        Resolved inside;
-        Status status = resolve_for_writing(std::string(to) + "\\" + base_of(source.host), inside);
-        if (!status) {
-            ::close(fd);
-            return status;
-        }
-        target = inside;
+    if (struct stat dir{};
+        ::fstatat(target.in, target.last(), &dir, 0) == 0 && S_ISDIR(dir.st_mode)) {
+        Place inside;
+        const std::string named = std::string(to) + "\\" + source.names.back();
+        if (Status placed = place(named, inside); !placed) return placed;
+        if (Status checked = check_for_writing(inside); !checked) return checked;
+        target = std::move(inside);
     }
     // A block at a time: a large master never has to fit in memory.
     int read_error = 0;
-    Status status = replace_file_with(target.host, target.dos, target.base, [&](int out) {
+    auto copy_blocks = [&](int out) {
         std::vector<char> block(64 * 1024);
         for (;;) {
-            const ssize_t n = ::read(fd, block.data(), block.size());
+            const ssize_t n = ::read(file.get(), block.data(), block.size());
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 read_error = errno;
@@ -511,48 +787,48 @@ Status HostDisk::copy(std::string_view from, std::string_view to) const {
             if (!write_all(out, std::string_view(block.data(), static_cast<std::size_t>(n))))
                 return false;
         }
-    });
-    ::close(fd);
+    };
+    // A copied program stays runnable.
+    Status status =
+        replace_in(target.in, target.last(), target.dos, copy_blocks, st.st_mode & 0111);
     if (read_error != 0)
         return status_from_errno(read_error, errno_context("cannot read", source.dos));
-    // A copied program stays runnable.
-    if (struct stat copied{};
-        status.is_ok() && (st.st_mode & 0111) != 0 && ::stat(target.host.c_str(), &copied) == 0)
-        ::chmod(target.host.c_str(), (copied.st_mode | (st.st_mode & 0111)) & 07777);
     if (status) count_disk_write(target.dos);
     return status;
 }
 
 Status HostDisk::make_dir(std::string_view dos_path) const {
-    Resolved at;
-    if (Status status = resolve_for_writing(dos_path, at); !status) return status;
-    if (::mkdir(at.host.c_str(), kPrivateFolder) != 0)
+    Place at;
+    if (Status placed = place(dos_path, at); !placed) return placed;
+    if (Status checked = check_for_writing(at); !checked) return checked;
+    if (::mkdirat(at.in, at.last(), kPrivateFolder) != 0)
         return status_from_errno(errno, errno_context("cannot make directory", at.dos));
     return Status::ok();
 }
 
 Status HostDisk::change_dir(std::string_view dos_path) {
-    Resolved resolved;
-    Status status = resolve(dos_path, resolved);
-    if (!status) return status;
+    Place at;
+    if (Status placed = place(dos_path, at); !placed) return placed;
+    if (Status walked = walk(at, Links::kFollowed); !walked) return walked;
     struct stat st {};
-    if (::stat(resolved.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (at.dead != 0 || ::fstatat(at.in, at.last(), &st, 0) != 0 || !S_ISDIR(st.st_mode))
         return Status(dos_error::kPathNotFound, errno_context("path not found:", dos_path));
-    if (current_drive_ == 0 && resolved.drive == 0) {
+    const std::string host = at.host();
+    if (current_drive_ == 0 && at.drive == 0) {
         // A plain relative CHDIR below a host folder that lies under no drive: the host
         // follows, and the drive of where it lands (if any) becomes current.
-        if (::chdir(resolved.host.c_str()) != 0)
+        if (::chdir(host.c_str()) != 0)
             return status_from_errno(errno, errno_context("cannot change to", dos_path));
         adopt_host_cwd();
         return Status::ok();
     }
     // As in DOS, CHDIR never changes the current drive: "CHDIR C:\" while on A: only sets
     // the current directory of C:.
-    if (resolved.drive == current_drive_ && ::chdir(resolved.host.c_str()) != 0)
+    if (at.drive == current_drive_ && ::chdir(host.c_str()) != 0)
         return status_from_errno(errno, errno_context("cannot change to", dos_path));
-    std::vector<std::string>& dir = drive_dirs_[resolved.drive - 'A'];
+    std::vector<std::string>& dir = drive_dirs_[at.drive - 'A'];
     dir.clear();
-    for (const auto& name : resolved.names) dir.push_back(to_upper_ascii(name));
+    for (const auto& name : at.names) dir.push_back(to_upper_ascii(name));
     return Status::ok();
 }
 
@@ -566,16 +842,22 @@ std::string HostDisk::current_dir() const {
 }
 
 Result<std::vector<std::string>> HostDisk::list_files(std::string_view dos_dir) const {
-    Result<std::string> host = host_path(dos_dir);
-    if (!host) return host.status();
-    DIR* dir = ::opendir(host->c_str());
+    Place at;
+    Descriptor folder;
+    int error = 0;
+    if (Status path = open_to_read(dos_dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC, at, folder, error);
+        !path)
+        return path;
+    if (!folder.is_open()) return status_from_errno(error, errno_context("cannot list", dos_dir));
+    DIR* dir = ::fdopendir(folder.get());
     if (dir == nullptr) return status_from_errno(errno, errno_context("cannot list", dos_dir));
+    folder.release();  // the listing owns it now
     std::vector<std::string> names;
     while (dirent* entry = ::readdir(dir)) {
         std::string name = entry->d_name;
-        if (name == "." || name == ".." || name.front() == '.') continue;
+        if (name.front() == '.') continue;
         struct stat st {};
-        if (::stat((*host + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode))
             names.push_back(name);
     }
     ::closedir(dir);
@@ -584,9 +866,10 @@ Result<std::vector<std::string>> HostDisk::list_files(std::string_view dos_dir) 
 }
 
 Result<int> HostDisk::remove_leftovers(std::string_view dos_dir) const {
-    Resolved at;
-    if (Status status = resolve_for_writing(dos_dir, at); !status) return status;
-    int folder = ::open(at.host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    Place at;
+    if (Status placed = place(dos_dir, at); !placed) return placed;
+    if (Status checked = check_for_writing(at); !checked) return checked;
+    int folder = ::openat(at.in, at.last(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) return status_from_errno(errno, errno_context("cannot list", at.dos));
     DIR* dir = ::fdopendir(folder);
     if (dir == nullptr) {
@@ -613,6 +896,64 @@ Result<int> HostDisk::remove_leftovers(std::string_view dos_dir) const {
         if (::unlinkat(folder, name.c_str(), 0) == 0) ++removed;
     ::closedir(dir);  // closes `folder` too
     return removed;
+}
+
+// --- what the write groups need ------------------------------------------------------------
+
+Status HostDisk::set_length(std::string_view dos_path, std::int64_t length) const {
+    Place at;
+    if (Status placed = place(dos_path, at); !placed) return placed;
+    struct stat st {};
+    if (!at.found_plainly(st)) {
+        if (Status walked = walk(at, Links::kWithinDrive); !walked) return walked;
+        if (at.dead != 0) return status_from_errno(at.dead, errno_context("cannot open", dos_path));
+        if (::fstatat(at.in, at.last(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return status_from_errno(errno, errno_context("cannot open", dos_path));
+    }
+    if (!S_ISREG(st.st_mode))
+        return Status(dos_error::kPathFileAccessError, errno_context("not a file:", dos_path));
+    if (at.outside) return outside_drive(at.dos);
+    Descriptor file(::openat(at.in, at.last(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.is_open() || ::ftruncate(file.get(), static_cast<off_t>(length)) != 0)
+        return status_from_errno(errno, errno_context("cannot cut", dos_path));
+    count_disk_write(at.dos);
+    return Status::ok();
+}
+
+Status HostDisk::flush(std::string_view dos_path) const {
+    Place at;
+    Descriptor file;
+    int error = 0;
+    if (Status path = open_to_read(dos_path, O_RDONLY | O_CLOEXEC, at, file, error); !path)
+        return path;
+    if (!file.is_open()) return status_from_errno(error, errno_context("cannot open", dos_path));
+    // A file's bytes (and its length, which fdatasync carries too) need no other metadata to
+    // be read back after a power cut.
+    if (::fdatasync(file.get()) != 0)
+        return status_from_errno(errno, errno_context("cannot flush", dos_path));
+    return Status::ok();
+}
+
+Status HostDisk::flush_folder(std::string_view dos_path) const {
+    Place at;
+    if (Status placed = place(dos_path, at); !placed) return placed;
+    constexpr int kFolder = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    Descriptor folder;
+    if (at.plain && !at.at_root()) {
+        const std::string above = at.folders();
+        folder.reset(beneath::open(at.root, above.empty() ? "." : above, kFolder));
+    }
+    if (!folder.is_open()) {
+        if (Status walked = walk(at, Links::kFollowed); !walked) return walked;
+        // The drive root's names lie in the folder above it.
+        if (at.dead == 0) folder.reset(::openat(at.in, at.at_root() ? ".." : ".", kFolder));
+        if (!folder.is_open())
+            return status_from_errno(at.dead != 0 ? at.dead : errno,
+                                     errno_context("cannot open", dos_path));
+    }
+    if (::fsync(folder.get()) != 0)
+        return status_from_errno(errno, errno_context("cannot flush", dos_path));
+    return Status::ok();
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/beneath.h"
 #include "platform/drive_map.h"
 #include "platform/status.h"
 
@@ -88,6 +89,8 @@ class Disk {
     virtual Status probe(std::string_view dos_path) const = 0;
     // Length in bytes of an existing file; 53 when missing.
     virtual Result<std::int64_t> file_length(std::string_view dos_path) const = 0;
+    // probe, and the length of the file when it is there: one open where the disk can.
+    virtual Result<std::int64_t> probe_length(std::string_view dos_path) const;
 
     // Whole text file as lines (CR LF, LF or a lone CR end a line; a last line without an end
     // counts; a DOS end-of-file mark as the last byte is dropped). 53 when missing; files over
@@ -135,9 +138,19 @@ class Disk {
 // The host's own files under the drive map; the current drive and directory are taken from
 // the host current directory at start. Making one ignores SIGXFSZ for the process, so that a
 // write past a file-size limit is error 61 (disk full) rather than the end of the program.
+//
+// Each drive root is held open from its first use, and every name is opened below it
+// (platform/beneath.h): a file is opened in one call that refuses a link anywhere on its way, and
+// renames, deletions, folders made and lists work in the folder of the name, opened the same way.
+// Only a path that holds a link takes the longer way: reads follow it anywhere; a write follows
+// it only to where it stays inside the drive (a folder reached is checked by its own ".." entries,
+// a link at the end is followed a link at a time), and a file is made only in a folder so checked,
+// never through a link.
 class HostDisk final : public Disk {
   public:
     explicit HostDisk(DriveMap map);
+    HostDisk(HostDisk&&) = default;
+    HostDisk& operator=(HostDisk&&) = default;
 
     const DriveMap& drives() const override { return map_; }
     Result<std::string> host_path(std::string_view dos_path) const override;
@@ -145,6 +158,7 @@ class HostDisk final : public Disk {
                                    std::size_t record_length) const override;
     Status probe(std::string_view dos_path) const override;
     Result<std::int64_t> file_length(std::string_view dos_path) const override;
+    Result<std::int64_t> probe_length(std::string_view dos_path) const override;
     Result<std::vector<std::string>> read_lines(std::string_view dos_path) const override;
     Status write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const override;
     Status remove(std::string_view dos_path) const override;
@@ -154,26 +168,43 @@ class HostDisk final : public Disk {
     std::string current_dir() const override;
     Result<std::vector<std::string>> list_files(std::string_view dos_dir) const override;
     Result<int> remove_leftovers(std::string_view dos_dir) const override;
+    // A file is cut as every write is made: never through a link that leads out of the drive.
+    Status set_length(std::string_view dos_path, std::int64_t length) const override;
+    Status flush(std::string_view dos_path) const override;
+    Status flush_folder(std::string_view dos_path) const override;
 
   private:
-    // A DOS path resolved: its drive (0 below a host folder under no drive), the host names of
-    // its parts below the drive root, and its host path.
-    struct Resolved {
-        char drive = 0;
-        std::vector<std::string> names;
-        std::string host;
-        std::string base;  // host folder the path may not leave: its drive root, resolved
-        std::string dos;   // the whole DOS path, as messages name the file ("C:\PAY89\X.EMP")
-    };
-    Status resolve(std::string_view dos_path, Resolved& into) const;
-    // resolve, and 76 when what the path reaches, links followed, lies outside its drive.
-    Status resolve_for_writing(std::string_view dos_path, Resolved& into) const;
+    struct Place;  // a DOS path found below the folder it may not leave (files.cpp)
+    // How a walk takes a link to a folder: followed anywhere (reads), or followed and the folder
+    // reached checked to lie inside the drive (writes).
+    enum class Links { kFollowed, kWithinDrive };
+    // The path taken apart, its drive root open; its names are the DOS names in capitals until
+    // walk() matches them.
+    Status place(std::string_view dos_path, Place& at) const;
+    // Matches every name as the host spells it and opens the folder of the last one.
+    Status walk(Place& at, Links links) const;
+    // For a write, after place(): the names walked (or found without a link) and 76 when the
+    // path, links followed, leads outside its drive or nowhere.
+    Status check_for_writing(Place& at) const;
+    // The file of a DOS path opened for reading with `flags`: in one call below its root when
+    // the path is plain and holds no link, else by its walked names, links followed anywhere.
+    // The Status tells a failure of the path itself; `error` one of the open.
+    Status open_to_read(std::string_view dos_path, int flags, Place& at, Descriptor& file,
+                        int& error) const;
+    // The descriptor of a drive root, opened at its first use; `recheck`: looked for again
+    // when its folder was removed since.
+    Result<int> root_of(char letter, bool recheck = false) const;
     std::string host_cwd() const;
     void adopt_host_cwd();
 
     DriveMap map_;
     char current_drive_ = 0;
     std::array<std::vector<std::string>, 26> drive_dirs_{};  // current dir of each drive
+    struct Root {
+        Descriptor folder;
+        std::string path;  // its real path
+    };
+    mutable std::array<Root, 26> roots_{};
 };
 
 }  // namespace platform
