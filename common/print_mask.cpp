@@ -1,28 +1,21 @@
-// The print-mask formatter (see print_mask.h).
+// The print-mask formatter (see print_mask.h). A mask is compiled once into its fields; printing
+// it is a walk over them, each number written from its whole units (cents, for ".##") straight
+// into the line, without a text made per field.
 #include "common/print_mask.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "common/money.h"
 
 namespace common {
 
 namespace {
-
-struct MaskField {
-    enum class Kind { kLiteral, kNumber, kText };
-    Kind kind = Kind::kLiteral;
-    std::string literal;         // kLiteral
-    std::size_t width = 0;       // kNumber, kText: characters of the field in the mask
-    int decimals = 0;            // kNumber: "#" after the point
-    bool has_point = false;      // kNumber
-    bool asterisk_fill = false;  // kNumber: "**"
-    bool dollar = false;         // kNumber: "**$"
-};
 
 bool at(std::string_view mask, std::size_t i, char c) {
     return i < mask.size() && mask[i] == c;
@@ -44,32 +37,85 @@ std::size_t text_field_width(std::string_view mask, std::size_t i) {
     return at(mask, j, '\\') ? j - i + 1 : 0;
 }
 
-std::vector<MaskField> parse(std::string_view mask) {
-    std::vector<MaskField> fields;
-    auto literal = [&](char c) {
-        if (fields.empty() || fields.back().kind != MaskField::Kind::kLiteral)
-            fields.push_back(MaskField{});
-        fields.back().literal += c;
+// The masks compiled so far: the screens and reports print through a few dozen masks, thousands
+// of times each. A mask seen for the first time is compiled and kept; the cache is emptied when
+// it grows past what any program uses (a mask made from data, say). The masks last seen are
+// found again by where their text is (the reports' masks are constants) before any hashing;
+// their text is compared, so a mask made anew at the same place is never taken for another.
+const PrintMask& compiled(std::string_view mask) {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    struct Recent {
+        const char* data = nullptr;
+        const PrintMask* mask = nullptr;
+    };
+    static std::unordered_map<std::string, PrintMask, Hash, std::equal_to<>> cache;
+    static std::array<Recent, 64> recent{};
+    constexpr std::size_t kMostMasks = 512;
+
+    Recent& slot = recent[(reinterpret_cast<std::uintptr_t>(mask.data()) >> 4) % recent.size()];
+    if (slot.data == mask.data() && slot.mask->mask() == mask) return *slot.mask;
+    auto found = cache.find(mask);
+    if (found == cache.end()) {
+        if (cache.size() >= kMostMasks) {
+            cache.clear();
+            recent.fill(Recent{});
+        }
+        found = cache.emplace(std::string(mask), PrintMask(mask)).first;
+    }
+    slot = Recent{mask.data(), &found->second};
+    return found->second;
+}
+
+// The digits of n, right-aligned to end at `end`: where they start.
+char* digits_before(char* end, std::uint64_t n) {
+    do {
+        *--end = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return end;
+}
+
+void append_text(std::string& out, std::size_t width, std::string_view text) {
+    const std::size_t taken = text.size() < width ? text.size() : width;
+    out.append(text.data(), taken);
+    out.append(width - taken, ' ');
+}
+
+}  // namespace
+
+PrintMask::PrintMask(std::string_view mask) : mask_(mask) {
+    auto literal = [&](std::size_t i) {
+        if (fields_.empty() || fields_.back().kind != Field::Kind::kLiteral) {
+            Field field;
+            field.from = i;
+            fields_.push_back(field);
+        }
+        ++fields_.back().width;
     };
     std::size_t i = 0;
     while (i < mask.size()) {
         if (mask[i] == '\\') {
-            std::size_t width = text_field_width(mask, i);
+            const std::size_t width = text_field_width(mask, i);
             if (width == 0) {
-                literal(mask[i++]);
+                literal(i++);
                 continue;
             }
-            MaskField field;
-            field.kind = MaskField::Kind::kText;
+            Field field;
+            field.kind = Field::Kind::kText;
             field.width = width;
-            fields.push_back(field);
+            fields_.push_back(field);
             i += width;
         } else if (starts_number(mask, i)) {
-            MaskField field;
-            field.kind = MaskField::Kind::kNumber;
-            std::size_t start = i;
+            Field field;
+            field.kind = Field::Kind::kNumber;
+            const std::size_t start = i;
             if (mask[i] == '*') {
-                field.asterisk_fill = true;
+                field.fill = '*';
                 i += 2;
                 if (at(mask, i, '$')) {
                     field.dollar = true;
@@ -86,98 +132,100 @@ std::vector<MaskField> parse(std::string_view mask) {
                 }
             }
             field.width = i - start;
-            fields.push_back(field);
+            // Rounding works on at most 9 decimals; further decimal positions print as zeros.
+            field.exact = field.decimals < 9 ? field.decimals : 9;
+            for (int d = 0; d < field.exact; ++d) field.divisor *= 10;
+            fields_.push_back(field);
         } else {
-            literal(mask[i++]);
+            literal(i++);
         }
     }
-    return fields;
 }
 
-// The fields of a mask, parsed once: the screens and reports print through a few dozen masks,
-// thousands of times each. A mask seen for the first time is parsed and kept; the cache is
-// emptied when it grows past what any program uses (a mask made from data, say).
-const std::vector<MaskField>& compiled(std::string_view mask) {
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    static std::unordered_map<std::string, std::vector<MaskField>, Hash, std::equal_to<>> cache;
-    constexpr std::size_t kMostMasks = 512;
-    if (auto found = cache.find(mask); found != cache.end()) return found->second;
-    if (cache.size() >= kMostMasks) cache.clear();
-    return cache.emplace(std::string(mask), parse(mask)).first->second;
-}
-
-std::string format_number(const MaskField& field, double value) {
-    // Rounding works on at most 9 decimals; further decimal positions print as zeros.
-    const int exact = field.decimals < 9 ? field.decimals : 9;
-    unsigned long long divisor = 1;
-    for (int i = 0; i < exact; ++i) divisor *= 10;
+void PrintMask::append_number(std::string& out, const Field& field, double value) const {
     // Beyond what a long long of units holds exactly, print the value's STR$ form after "%".
-    if (!(std::fabs(value) * static_cast<double>(divisor) < 9e15)) {
-        std::string text = basic_str(value);
-        if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-        return "%" + text;
+    if (!(std::fabs(value) * static_cast<double>(field.divisor) < 9e15)) {
+        const std::string text = basic_str(value);
+        out += '%';
+        out.append(text, !text.empty() && text[0] == ' ' ? 1 : 0);
+        return;
     }
-    long long units = whole_units(value, exact);
-    bool negative = units < 0;
-    auto magnitude = static_cast<unsigned long long>(negative ? -units : units);
-    unsigned long long whole = magnitude / divisor;
-    std::string fraction;
+    const long long units = whole_units(value, field.exact);
+    const bool negative = units < 0;
+    const auto magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    const std::uint64_t whole = magnitude / field.divisor;
+    // The text: [-][$]digits[.fraction], built backwards from the end of `text`. Below 9e15
+    // units there are at most 16 digits and 9 decimals; positions past 9 decimals are zeros
+    // added after it.
+    char text[40];
+    char* const end = text + sizeof text;
+    char* first = end;
     if (field.has_point) {
-        std::string digits = exact > 0 ? std::to_string(magnitude % divisor) : "";
-        fraction = "." + std::string(static_cast<std::size_t>(exact) - digits.size(), '0') +
-                   digits + std::string(static_cast<std::size_t>(field.decimals - exact), '0');
+        std::uint64_t fraction = magnitude % field.divisor;
+        for (int d = 0; d < field.exact; ++d) {
+            *--first = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--first = '.';
     }
-    std::string prefix = std::string(negative ? "-" : "") + (field.dollar ? "$" : "");
-    std::string text;
+    const std::size_t zeros = static_cast<std::size_t>(field.decimals - field.exact);
+    const std::size_t signs = (negative ? 1 : 0) + (field.dollar ? 1 : 0);
     if (whole > 0) {
-        text = prefix + std::to_string(whole) + fraction;
+        first = digits_before(first, whole);
     } else {
         // A zero before the point when there is room for it (and always without a point).
-        text = prefix + "0" + fraction;
-        if (field.has_point && text.size() > field.width) text = prefix + fraction;
+        const std::size_t with_zero = static_cast<std::size_t>(end - first) + 1 + signs + zeros;
+        if (!field.has_point || with_zero <= field.width) *--first = '0';
     }
-    if (text.size() > field.width) return "%" + text;
-    char fill = field.asterisk_fill ? '*' : ' ';
-    return std::string(field.width - text.size(), fill) + text;
+    if (field.dollar) *--first = '$';
+    if (negative) *--first = '-';
+    const std::size_t size = static_cast<std::size_t>(end - first) + zeros;
+    if (size > field.width)
+        out += '%';
+    else
+        out.append(field.width - size, field.fill);
+    out.append(first, end);
+    out.append(zeros, '0');
 }
 
-std::string format_text(const MaskField& field, std::string_view text) {
-    std::string out(text.substr(0, field.width));
-    out.resize(field.width, ' ');
-    return out;
-}
-
-}  // namespace
-
-std::string print_using(std::string_view mask, std::span<const MaskValue> values) {
-    const std::vector<MaskField>& fields = compiled(mask);
-    std::string out;
+void PrintMask::append(std::string& out, std::span<const MaskValue> values) const {
     std::size_t next = 0;
     for (;;) {
         bool filled_any = false;
-        for (const MaskField& field : fields) {
-            if (field.kind == MaskField::Kind::kLiteral) {
-                out += field.literal;
+        for (const Field& field : fields_) {
+            if (field.kind == Field::Kind::kLiteral) {
+                out.append(mask_, field.from, field.width);
                 continue;
             }
-            if (next == values.size()) return out;
+            if (next == values.size()) return;
             const MaskValue& value = values[next++];
             filled_any = true;
-            if (field.kind == MaskField::Kind::kNumber) {
-                out += format_number(field,
-                                     value.is_text() ? basic_val(value.text()) : value.number());
-            } else {
-                out +=
-                    format_text(field, value.is_text() ? value.text() : basic_str(value.number()));
-            }
+            if (field.kind == Field::Kind::kNumber)
+                append_number(out, field,
+                              value.is_text() ? basic_val(value.text()) : value.number());
+            else if (value.is_text())
+                append_text(out, field.width, value.text());
+            else
+                append_text(out, field.width, basic_str(value.number()));
         }
-        if (!filled_any || next == values.size()) return out;
+        if (!filled_any || next == values.size()) return;
     }
+}
+
+std::string PrintMask::text(std::span<const MaskValue> values) const {
+    std::string out;
+    out.reserve(mask_.size());
+    append(out, values);
+    return out;
+}
+
+void append_using(std::string& out, std::string_view mask, std::span<const MaskValue> values) {
+    compiled(mask).append(out, values);
+}
+
+std::string print_using(std::string_view mask, std::span<const MaskValue> values) {
+    return compiled(mask).text(values);
 }
 
 std::string print_using(std::string_view mask, std::initializer_list<MaskValue> values) {
