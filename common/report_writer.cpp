@@ -16,6 +16,17 @@ void ReportWriter::line(std::string_view text) {
     page_.line(text);
 }
 
+void ReportWriter::line_using(std::string_view mask, std::initializer_list<MaskValue> values) {
+    line_using(mask, std::span<const MaskValue>(values.begin(), values.size()));
+}
+
+void ReportWriter::line_using(std::string_view mask, std::span<const MaskValue> values) {
+    std::string statement;
+    statement.reserve(mask.size() + 2);  // the line and its CR LF, unless a field overflows
+    append_using(statement, mask, values);
+    page_.take_line(std::move(statement));
+}
+
 void ReportWriter::text(std::string_view text) {
     page_.codes(text);
 }

@@ -16,11 +16,14 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/common_block.h"
+#include "common/print_mask.h"
 #include "common/printing.h"
 #include "platform/page.h"
 #include "platform/printout.h"
@@ -56,6 +59,10 @@ class ReportWriter {
     // PRINT #n, text. A line is what the paper shows: its control bytes, which come from the
     // data files it was built from, are dots (platform::paper_text).
     void line(std::string_view text = {});
+    // PRINT #n, USING mask; values...  the mask filled (common/print_mask.h) as a line, made in
+    // the page's own statement.
+    void line_using(std::string_view mask, std::initializer_list<MaskValue> values);
+    void line_using(std::string_view mask, std::span<const MaskValue> values);
     // PRINT #n, text;  the bytes as they are: the mode strings, a form feed.
     void text(std::string_view text);
     // The statements of a page built elsewhere (QTRBOOKS's reports), on this page.

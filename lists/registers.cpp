@@ -407,29 +407,27 @@ class Register {
         const std::string check_number(c.text(chk::check_number));
         switch (kind_.code) {
             case 4:
-                out_.line(common::print_using(
-                    kDetail4,
-                    {employee.name, check_date, check_number, f.gross, f.federal, f.fica, f.state,
-                     f.sdi, f.tips + f.meals, f.deductions, f.net, is_void ? "VOID" : "    "}));
+                out_.line_using(kDetail4, {employee.name, check_date, check_number, f.gross,
+                                           f.federal, f.fica, f.state, f.sdi, f.tips + f.meals,
+                                           f.deductions, f.net, is_void ? "VOID" : "    "});
                 break;
             case 5:
-                out_.line(common::print_using(
-                    kDetail5a, {std::string(c.text(chk::employee_number)), employee.name,
-                                check_date, check_number, f.reg_hours, f.ot_hours, f.dt_hours,
-                                f.gross, f.bonus, f.union_dues, f.tips, f.meals}));
-                out_.line(common::print_using(
-                    kDetail5b,
-                    {is_void ? "(THIS CHECK HAS BEEN VOIDED" : "", f.reg_earnings, f.ot_earnings,
-                     f.dt_earnings, f.federal, f.fica, f.state, f.sdi, f.deductions, f.net}));
+                out_.line_using(kDetail5a,
+                                {std::string(c.text(chk::employee_number)), employee.name,
+                                 check_date, check_number, f.reg_hours, f.ot_hours, f.dt_hours,
+                                 f.gross, f.bonus, f.union_dues, f.tips, f.meals});
+                out_.line_using(kDetail5b, {is_void ? "(THIS CHECK HAS BEEN VOIDED" : "",
+                                            f.reg_earnings, f.ot_earnings, f.dt_earnings, f.federal,
+                                            f.fica, f.state, f.sdi, f.deductions, f.net});
                 break;
             default:
-                out_.line(common::print_using(
+                out_.line_using(
                     kDetail6a,
                     {std::string(c.text(chk::wc_code)), std::string(c.text(chk::employee_number)),
                      employee.name.substr(0, std::min<std::size_t>(19, employee.name.size())),
                      check_number, check_date, f.gross, f.reg_earnings, f.ot_earnings,
-                     f.dt_earnings, f.tips, f.bonus, is_void ? "VOID" : "    "}));
-                out_.line(common::print_using(kDetail6b, {f.meals, f.union_dues}));
+                     f.dt_earnings, f.tips, f.bonus, is_void ? "VOID" : "    "});
+                out_.line_using(kDetail6b, {f.meals, f.union_dues});
                 break;
         }
         out_.line_count += kind_.code == 4 ? 1 : 2;
@@ -477,8 +475,10 @@ class Register {
             }
             values.clear();
             for (const Figure& figure : line.figures) values.emplace_back(figure.of(t));
-            out_.line(values.empty() ? std::string(line.mask)
-                                     : common::print_using(line.mask, values));
+            if (values.empty())
+                out_.line(line.mask);
+            else
+                out_.line_using(line.mask, values);
         }
     }
 

@@ -6,23 +6,35 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// The control bytes of a text made dots.
+void to_paper(std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 32 || byte == 127) text[i] = '.';
+    }
+}
+
 }  // namespace
 
 std::string paper_text(std::string_view text) {
     std::string out(text);
-    for (char& c : out) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) c = '.';
-    }
+    to_paper(out);
     return out;
 }
 
 void Page::line(std::string_view text) {
     std::string statement;
     statement.reserve(text.size() + kLineEnd.size());
-    statement.append(paper_text(text));
+    statement.append(text);
+    to_paper(statement);
     statement.append(kLineEnd);
     statements.push_back(std::move(statement));
+}
+
+void Page::take_line(std::string text) {
+    to_paper(text);
+    text.append(kLineEnd);
+    statements.push_back(std::move(text));
 }
 
 void Page::codes(std::string_view bytes) {
@@ -59,6 +71,12 @@ std::string Page::text() const {
     return all;
 }
 
+PrintRun PageSink::print_run(const Page& page, std::size_t first) {
+    for (std::size_t i = first; i < page.statements.size(); ++i)
+        if (Status status = print(page, i); !status) return {i, std::move(status)};
+    return {page.statements.size(), Status::ok()};
+}
+
 Status StringSink::print(const Page& page, std::size_t i) {
     text_->append(page.statements.at(i));
     return Status::ok();
@@ -71,19 +89,37 @@ void StringSink::page_done(const Page& /*page*/) {
 std::string LineBreaker::broken(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + 4);
-    for (char c : bytes) {
-        if (c == '\r' || c == '\n') {
-            column_ = 0;
-        } else {
-            if (width_ > 0 && column_ >= width_) {
+    append_broken(out, bytes);
+    return out;
+}
+
+void LineBreaker::append_broken(std::string& out, std::string_view bytes) {
+    if (width_ <= 0) {  // nothing breaks: the column matters to nothing
+        out.append(bytes);
+        return;
+    }
+    const std::size_t width = static_cast<std::size_t>(width_);
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // The run of characters up to the next CR or LF, each taking a column.
+        std::size_t end = i;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        while (i < end) {
+            if (static_cast<std::size_t>(column_) >= width) {
                 out += kLineEnd;
                 column_ = 0;
             }
-            ++column_;
+            const std::size_t room = width - static_cast<std::size_t>(column_);
+            const std::size_t taken = end - i < room ? end - i : room;
+            out.append(bytes.data() + i, taken);
+            column_ += static_cast<int>(taken);
+            i += taken;
         }
-        out += c;
+        if (end == bytes.size()) break;
+        out += bytes[end];  // CR or LF: the line starts afresh
+        column_ = 0;
+        i = end + 1;
     }
-    return out;
 }
 
 }  // namespace platform

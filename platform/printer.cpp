@@ -18,12 +18,23 @@ namespace platform {
 
 namespace {
 
+// The piece of write_pieces' `ends` that holds byte `at` (the first that ends past it).
+std::size_t piece_at(std::span<const std::size_t> ends, std::size_t at) {
+    std::size_t piece = 0;
+    while (piece < ends.size() && ends[piece] <= at) ++piece;
+    return piece;
+}
+
 class StringDevice : public PrinterDevice {
   public:
     explicit StringDevice(std::string* into) : into_(into) {}
     Status write(std::string_view bytes) override {
         into_->append(bytes);
         return Status::ok();
+    }
+    Written write_pieces(std::string_view bytes, std::span<const std::size_t> ends) override {
+        into_->append(bytes);
+        return {ends.size(), Status::ok()};
     }
 
   private:
@@ -37,17 +48,19 @@ class FdDevice : public PrinterDevice {
     ~FdDevice() override { (void)close(); }  // a destructor has no one to tell
 
     Status write(std::string_view bytes) override {
-        if (fd_ < 0) return Status(dos_error::kDeviceFault, name_ + " is closed");
-        while (!bytes.empty()) {
-            ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return status_from_errno(errno, "printer " + name_, true);
-            }
-            if (n == 0) return Status(dos_error::kOutOfPaper, "printer " + name_);
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
-        return Status::ok();
+        std::size_t done = 0;
+        return write_from(bytes, done);
+    }
+
+    // The pieces in one write (more when the device takes part): a failure falls in the piece
+    // whose bytes were going out, the pieces before it whole on the device, as write() of each
+    // in turn leaves them.
+    Written write_pieces(std::string_view bytes, std::span<const std::size_t> ends) override {
+        if (fd_ < 0) return {0, Status(dos_error::kDeviceFault, name_ + " is closed")};
+        std::size_t done = 0;
+        Status status = write_from(bytes, done);
+        if (!status) return {piece_at(ends, done), std::move(status)};
+        return {ends.size(), Status::ok()};
     }
 
     Status close() override {
@@ -67,6 +80,21 @@ class FdDevice : public PrinterDevice {
     }
 
   private:
+    // Writes bytes[done, end), `done` counting what went out.
+    Status write_from(std::string_view bytes, std::size_t& done) {
+        if (fd_ < 0) return Status(dos_error::kDeviceFault, name_ + " is closed");
+        while (done < bytes.size()) {
+            ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return status_from_errno(errno, "printer " + name_, true);
+            }
+            if (n == 0) return Status(dos_error::kOutOfPaper, "printer " + name_);
+            done += static_cast<std::size_t>(n);
+        }
+        return Status::ok();
+    }
+
     int fd_;
     pid_t child_;
     std::string name_;
@@ -183,6 +211,17 @@ class ReopenedDevice : public PrinterDevice {
         return status;
     }
 
+    Written write_pieces(std::string_view bytes, std::span<const std::size_t> ends) override {
+        if (ends.empty()) return {0, Status::ok()};
+        if (!host_) {
+            Status status = open();
+            if (!status) return {0, std::move(status)};
+        }
+        Written written = host_->write_pieces(bytes, ends);
+        if (!written.status) drop();
+        return written;
+    }
+
     Status close() override {
         if (!host_) return Status::ok();
         Status status = host_->close();
@@ -208,6 +247,17 @@ class ReopenedDevice : public PrinterDevice {
 };
 
 }  // namespace
+
+PrinterDevice::Written PrinterDevice::write_pieces(std::string_view bytes,
+                                                   std::span<const std::size_t> ends) {
+    std::size_t from = 0;
+    for (std::size_t piece = 0; piece < ends.size(); ++piece) {
+        Status status = write(bytes.substr(from, ends[piece] - from));
+        if (!status) return {piece, std::move(status)};
+        from = ends[piece];
+    }
+    return {ends.size(), Status::ok()};
+}
 
 // Runs a command (without a shell) with the file as its input and waits for it.
 Status pipe_file_to_command(const std::string& file, std::string_view command,
@@ -290,6 +340,23 @@ Status TextPrinter::print(const Page& page, std::size_t i) {
     Status status = device_->write(breaker_.broken(page.statements.at(i)));
     if (!status) breaker_.restart();  // the statement is lost; the next one starts afresh
     return status;
+}
+
+PrintRun TextPrinter::print_run(const Page& page, std::size_t first) {
+    const std::size_t size = page.statements.size();
+    if (first >= size) return {size, Status::ok()};
+    if (!device_) return {first, Status(dos_error::kBadFileNameOrNumber, "printer not open")};
+    run_.clear();
+    ends_.clear();
+    for (std::size_t i = first; i < size; ++i) {
+        breaker_.append_broken(run_, page.statements[i]);
+        ends_.push_back(run_.size());
+    }
+    PrinterDevice::Written written = device_->write_pieces(run_, ends_);
+    if (written.status) return {size, Status::ok()};
+    // The failed statement is lost; the next one starts a line afresh, as print() leaves it.
+    breaker_.restart();
+    return {first + written.failed, std::move(written.status)};
 }
 
 Status TextPrinter::close() {
