@@ -1,6 +1,7 @@
-// The print-mask formatter (see print_mask.h). A mask is compiled once into its fields; printing
-// it is a walk over them, each number written from its whole units (cents, for ".##") straight
-// into the line, without a text made per field.
+// The print-mask formatter (see print_mask.h). A mask is compiled once into its fields. A line
+// with one value per field, none too wide for its field, is the mask's text with each field
+// written over in its place; any other is a walk over the fields as PRINT USING goes. Numbers
+// are written from their whole units (cents, for ".##"), without a text made per field.
 #include "common/print_mask.h"
 
 #include <array>
@@ -107,12 +108,14 @@ PrintMask::PrintMask(std::string_view mask) : mask_(mask) {
             }
             Field field;
             field.kind = Field::Kind::kText;
+            field.from = i;
             field.width = width;
             fields_.push_back(field);
             i += width;
         } else if (starts_number(mask, i)) {
             Field field;
             field.kind = Field::Kind::kNumber;
+            field.from = i;
             const std::size_t start = i;
             if (mask[i] == '*') {
                 field.fill = '*';
@@ -140,56 +143,112 @@ PrintMask::PrintMask(std::string_view mask) : mask_(mask) {
             literal(i++);
         }
     }
+    for (const Field& field : fields_)
+        if (field.kind != Field::Kind::kLiteral) ++value_fields_;
 }
 
-void PrintMask::append_number(std::string& out, const Field& field, double value) const {
-    // Beyond what a long long of units holds exactly, print the value's STR$ form after "%".
-    if (!(std::fabs(value) * static_cast<double>(field.divisor) < 9e15)) {
-        const std::string text = basic_str(value);
-        out += '%';
-        out.append(text, !text.empty() && text[0] == ' ' ? 1 : 0);
-        return;
-    }
+bool PrintMask::number_text(const Field& field, double value, NumberText& text) {
+    // Beyond what a long long of units holds exactly, the value prints as its STR$ form.
+    if (!(std::fabs(value) * static_cast<double>(field.divisor) < 9e15)) return false;
     const long long units = whole_units(value, field.exact);
     const bool negative = units < 0;
     const auto magnitude =
         negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
-    const std::uint64_t whole = magnitude / field.divisor;
-    // The text: [-][$]digits[.fraction], built backwards from the end of `text`. Below 9e15
-    // units there are at most 16 digits and 9 decimals; positions past 9 decimals are zeros
-    // added after it.
-    char text[40];
-    char* const end = text + sizeof text;
+    // Whole and fraction, by a constant divisor for the usual decimals.
+    std::uint64_t whole, fraction;
+    switch (field.exact) {
+        case 0:
+            whole = magnitude;
+            fraction = 0;
+            break;
+        case 2:
+            whole = magnitude / 100;
+            fraction = magnitude % 100;
+            break;
+        default:
+            whole = magnitude / field.divisor;
+            fraction = magnitude % field.divisor;
+            break;
+    }
+    // [-][$]digits[.fraction], built backwards from the end of the buffer: below 9e15 units
+    // there are at most 16 digits and 9 decimals; positions past 9 decimals are zeros after it.
+    char* const end = text.buffer + sizeof text.buffer;
     char* first = end;
     if (field.has_point) {
-        std::uint64_t fraction = magnitude % field.divisor;
         for (int d = 0; d < field.exact; ++d) {
             *--first = static_cast<char>('0' + fraction % 10);
             fraction /= 10;
         }
         *--first = '.';
     }
-    const std::size_t zeros = static_cast<std::size_t>(field.decimals - field.exact);
+    text.zeros = static_cast<std::size_t>(field.decimals - field.exact);
     const std::size_t signs = (negative ? 1 : 0) + (field.dollar ? 1 : 0);
     if (whole > 0) {
         first = digits_before(first, whole);
     } else {
         // A zero before the point when there is room for it (and always without a point).
-        const std::size_t with_zero = static_cast<std::size_t>(end - first) + 1 + signs + zeros;
+        const std::size_t with_zero =
+            static_cast<std::size_t>(end - first) + 1 + signs + text.zeros;
         if (!field.has_point || with_zero <= field.width) *--first = '0';
     }
     if (field.dollar) *--first = '$';
     if (negative) *--first = '-';
-    const std::size_t size = static_cast<std::size_t>(end - first) + zeros;
-    if (size > field.width)
+    text.first = first;
+    text.length = static_cast<std::size_t>(end - first);
+    return true;
+}
+
+void PrintMask::append_number(std::string& out, const Field& field, double value) {
+    NumberText text;
+    if (!number_text(field, value, text)) {
+        const std::string str = basic_str(value);
         out += '%';
+        out.append(str, !str.empty() && str[0] == ' ' ? 1 : 0);
+        return;
+    }
+    const std::size_t size = text.length + text.zeros;
+    if (size > field.width)
+        out += '%';  // too wide: printed whole after it
     else
         out.append(field.width - size, field.fill);
-    out.append(first, end);
-    out.append(zeros, '0');
+    out.append(text.first, text.length);
+    out.append(text.zeros, '0');
+}
+
+bool PrintMask::fill_in_place(std::string& out, std::span<const MaskValue> values) const {
+    if (values.size() != value_fields_ || values.empty()) return false;
+    const std::size_t at = out.size();
+    out.append(mask_);
+    char* const line = out.data() + at;
+    const MaskValue* value = values.data();
+    for (const Field& field : fields_) {
+        if (field.kind == Field::Kind::kLiteral) continue;
+        char* const place = line + field.from;
+        const MaskValue& v = *value++;
+        if (field.kind == Field::Kind::kNumber) {
+            NumberText text;
+            if (!number_text(field, v.is_text() ? basic_val(v.text()) : v.number(), text) ||
+                text.length + text.zeros > field.width) {
+                out.resize(at);  // a number that does not fit moves the rest of the line
+                return false;
+            }
+            const std::size_t pad = field.width - text.length - text.zeros;
+            std::memset(place, field.fill, pad);
+            std::memcpy(place + pad, text.first, text.length);
+            std::memset(place + pad + text.length, '0', text.zeros);
+        } else {
+            const std::string str = v.is_text() ? std::string() : basic_str(v.number());
+            const std::string_view t = v.is_text() ? v.text() : std::string_view(str);
+            const std::size_t taken = t.size() < field.width ? t.size() : field.width;
+            std::memcpy(place, t.data(), taken);
+            std::memset(place + taken, ' ', field.width - taken);
+        }
+    }
+    return true;
 }
 
 void PrintMask::append(std::string& out, std::span<const MaskValue> values) const {
+    if (fill_in_place(out, values)) return;
     std::size_t next = 0;
     for (;;) {
         bool filled_any = false;

@@ -81,13 +81,27 @@ class PrintMask {
         int decimals = 0;           // kNumber: "#" after the point
         int exact = 0;              // kNumber: the decimals rounded to (at most 9)
         std::uint64_t divisor = 1;  // kNumber: 10^exact
-        std::size_t from = 0;       // kLiteral: the text, mask_[from, from + width)
+        std::size_t from = 0;       // where the field starts in the mask
         std::size_t width = 0;      // characters of the field in the mask
     };
-    void append_number(std::string& out, const Field& field, double value) const;
+    // A number's text for its field: `length` characters from `first` (in `buffer`), then
+    // `zeros` zeros.
+    struct NumberText {
+        char buffer[40];
+        const char* first = nullptr;
+        std::size_t length = 0;
+        std::size_t zeros = 0;
+    };
+    // False when the value is beyond what a long long of units holds (it prints as STR$).
+    static bool number_text(const Field& field, double value, NumberText& text);
+    static void append_number(std::string& out, const Field& field, double value);
+    // The mask's text with each field written over in place: when there is one value per
+    // field and every number fits its field. False, and nothing appended, otherwise.
+    bool fill_in_place(std::string& out, std::span<const MaskValue> values) const;
 
     std::string mask_;
     std::vector<Field> fields_;
+    std::size_t value_fields_ = 0;  // number and text fields
 };
 
 // The text PRINT USING mask; values... prints (no line end).

@@ -1,17 +1,39 @@
 #include "platform/page.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform {
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// The control bytes of a text made dots.
+bool is_control(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 32 || byte == 127;
+}
+
+// The control bytes of a text made dots. A line rarely has one: eight bytes at a time are
+// tested at once (a byte below 32, or one equal to 127) and only a group with one is made over.
 void to_paper(std::string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 32 || byte == 127) text[i] = '.';
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    char* p = text.data();
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        const std::uint64_t below_32 = (word - 32 * kOnes) & ~word & kHighs;
+        const std::uint64_t del = word ^ (127 * kOnes);
+        const std::uint64_t is_del = (del - kOnes) & ~del & kHighs;
+        if ((below_32 | is_del) == 0) continue;
+        for (std::size_t j = i; j < i + 8; ++j)
+            if (is_control(p[j])) p[j] = '.';
     }
+    for (; i < size; ++i)
+        if (is_control(p[i])) p[i] = '.';
 }
 
 }  // namespace
@@ -102,8 +124,14 @@ void LineBreaker::append_broken(std::string& out, std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         // The run of characters up to the next CR or LF, each taking a column.
-        std::size_t end = i;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        const char* from = bytes.data() + i;
+        const std::size_t left = bytes.size() - i;
+        const void* cr = std::memchr(from, '\r', left);
+        const std::size_t to_cr =
+            cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : left;
+        const void* lf = std::memchr(from, '\n', to_cr);
+        const std::size_t end =
+            i + (lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : to_cr);
         while (i < end) {
             if (static_cast<std::size_t>(column_) >= width) {
                 out += kLineEnd;

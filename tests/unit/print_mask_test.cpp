@@ -295,7 +295,8 @@ std::string print_using(std::string_view mask, const std::vector<MaskValue>& val
 // Masks made of the pieces the program's masks are made of (and pieces that only look like
 // fields), filled with amounts of every kind: cents held as floats widened, half cents and the
 // values either side of them, amounts that overflow their field or a long long of units, zero
-// and negative zero, texts and numbers read as texts, and too few or too many values.
+// and negative zero, texts and numbers read as texts, and one value per field, too few or too
+// many.
 TEST(PrintMask, EqualsTheFormatterItReplacedOverManyMasksAndValues) {
     std::mt19937_64 random(1989);
     auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
@@ -342,8 +343,12 @@ TEST(PrintMask, EqualsTheFormatterItReplacedOverManyMasksAndValues) {
         "-3.5E2", "1D3", "$12",           "0012", "ABCDEFGHIJKLMNOPQRSTU"};
     for (int n = 0; n < 200000; ++n) {
         const std::string text = mask();
+        // As often one value per field (each in its place in the line) as any other number.
+        std::size_t fields = 0;
+        for (const reference::MaskField& field : reference::parse(text))
+            if (field.kind != reference::MaskField::Kind::kLiteral) ++fields;
         std::vector<MaskValue> values;
-        for (std::size_t v = below(9); v > 0; --v) {
+        for (std::size_t v = below(2) == 0 ? fields : below(9); v > 0; --v) {
             if (below(5) == 0)
                 values.emplace_back(texts[below(texts.size())]);
             else

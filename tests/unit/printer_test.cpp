@@ -214,6 +214,24 @@ TEST(Printer, ALineCarriesNoControlByteWhileAPrintStatementPassesItsBytes) {
     EXPECT_EQ(page.line_text(1), "DOE.[2J.J.O.H.N.\xb3\x9c");
 }
 
+// Every byte value at every place of a line, beside glyphs and blanks: a control byte is a dot
+// wherever it stands, every other byte stays.
+TEST(Printer, EveryControlByteOfALineIsADotWhereverItStands) {
+    const std::string around = "AB \xb3\x80\xff 12.50  SMITH, JOHN";
+    for (int value = 0; value < 256; ++value) {
+        for (std::size_t at = 0; at < around.size(); ++at) {
+            std::string text = around;
+            text[at] = static_cast<char>(value);
+            std::string expected = text;
+            if (value < 32 || value == 127) expected[at] = '.';
+            ASSERT_EQ(platform::paper_text(text), expected) << value << " at " << at;
+            platform::Page page;
+            page.take_line(text);
+            ASSERT_EQ(page.statements[0], expected + "\r\n") << value << " at " << at;
+        }
+    }
+}
+
 TEST(Printer, AFailedLineIsReportedAndTheNextLinePrints) {
     std::string out;
     TextPrinter printer(std::make_unique<OffLineOnce>(platform::make_string_device(&out), 2), 90);
