@@ -7,7 +7,8 @@
 //                                   check read again and printed on the printer a program
 //                                   opens for a printer file (its text alone, no PDF), with
 //                                   ratio_vs_sort: its time over the reference's, run in turn
-//                                   with it in the same process
+//                                   with it in the same process (fastest_ratio: the fastest
+//                                   run of each, the least disturbed by the rest of the machine)
 //   BM_ReadRegister/<checks>         one read of the .CHK file, for scale
 //   BM_SystemSort/<code>/<checks>    `LC_ALL=C sort` of the same keys (one per line, with the
 //                                   record number) as a child process, output to /dev/null
@@ -19,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -238,6 +240,7 @@ void BM_Register(benchmark::State& state) {
     const std::string register_path = d.root + "/000001.CHK";
     std::size_t printed = 0;
     double register_seconds = 0, reference_seconds = 0;
+    double fastest_register = 1e9, fastest_reference = 1e9;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         {
@@ -257,20 +260,29 @@ void BM_Register(benchmark::State& state) {
             if (outcome.function_code() != 10) std::abort();
             if (!printout.close()) std::abort();
         }
-        register_seconds += seconds_since(start);
+        const double this_register = seconds_since(start);
+        register_seconds += this_register;
+        fastest_register = std::min(fastest_register, this_register);
         // The reference in turn with each run, so both see the same load of the machine.
         state.PauseTiming();
+        // The printout read for its length and removed: freeing its blocks when the next run
+        // makes the file anew is the file system's work on the bench, not the register's.
         printed = read_whole(d.root + "/REGISTER.PRN");
+        ::unlink((d.root + "/REGISTER.PRN").c_str());
         const auto reference_start = std::chrono::steady_clock::now();
         reference.run();
         benchmark::DoNotOptimize(read_whole(register_path));
-        reference_seconds += seconds_since(reference_start);
+        const double this_reference = seconds_since(reference_start);
+        reference_seconds += this_reference;
+        fastest_reference = std::min(fastest_reference, this_reference);
         state.ResumeTiming();
     }
     state.counters["printed_bytes"] = static_cast<double>(printed);
-    state.counters["reference_ms"] =
-        1000 * reference_seconds / static_cast<double>(state.iterations());
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["register_ms"] = 1000 * register_seconds / runs;
+    state.counters["reference_ms"] = 1000 * reference_seconds / runs;
     state.counters["ratio_vs_sort"] = register_seconds / reference_seconds;
+    state.counters["fastest_ratio"] = fastest_register / fastest_reference;
     state.SetItemsProcessed(state.iterations() * d.count);
 }
 
