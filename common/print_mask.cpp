@@ -72,12 +72,29 @@ const PrintMask& compiled(std::string_view mask) {
     return found->second;
 }
 
+// "00" to "99", two digits a division.
+constexpr std::array<char, 200> kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
 // The digits of n, right-aligned to end at `end`: where they start.
 char* digits_before(char* end, std::uint64_t n) {
-    do {
-        *--end = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
+    while (n >= 100) {
+        end -= 2;
+        std::memcpy(end, &kPairs[static_cast<std::size_t>(n % 100) * 2], 2);
+        n /= 100;
+    }
+    if (n >= 10) {
+        end -= 2;
+        std::memcpy(end, &kPairs[static_cast<std::size_t>(n) * 2], 2);
+    } else {
+        *--end = static_cast<char>('0' + n);
+    }
     return end;
 }
 
@@ -175,9 +192,14 @@ bool PrintMask::number_text(const Field& field, double value, NumberText& text) 
     char* const end = text.buffer + sizeof text.buffer;
     char* first = end;
     if (field.has_point) {
-        for (int d = 0; d < field.exact; ++d) {
-            *--first = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
+        if (field.exact == 2) {
+            first -= 2;
+            std::memcpy(first, &kPairs[static_cast<std::size_t>(fraction) * 2], 2);
+        } else {
+            for (int d = 0; d < field.exact; ++d) {
+                *--first = static_cast<char>('0' + fraction % 10);
+                fraction /= 10;
+            }
         }
         *--first = '.';
     }

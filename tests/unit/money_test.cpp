@@ -6,10 +6,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,41 @@ TEST(RoundCents, StaysDefinedOutsideItsRange) {
     EXPECT_DOUBLE_EQ(round_cents(1e300), 1e300);
     EXPECT_EQ(whole_units(0.5, 0), 1);
     EXPECT_EQ(whole_units(1.2345, 3), 1235);
+}
+
+// The rounding as first written, with the library's nearbyint: the grid is taken without it
+// now, and must give the same double, sign of zero too, for every amount. Amounts of every size
+// and sign, those whose 100·x + 0.5 falls exactly half-way between two grid steps (nearbyint's
+// ties go to even), and those either side of where the grid gives way to whole doubles.
+TEST(RoundCents, TakesTheGridAsTheLibrarysNearestWholeDid) {
+    auto reference_floor = [](double y) {
+        if (!(std::fabs(y) < 0x1p52)) return std::floor(y);
+        return std::floor(std::nearbyint(y * 65536.0) / 65536.0);
+    };
+    std::mt19937_64 random(1989);
+    std::vector<double> amounts = {0.0, -0.0, 0x1p36, -0x1p36, 0x1p52, -0x1p52, 0x1p-20, -0x1p-20};
+    for (int n = 0; n < 200000; ++n) {
+        const double scale = std::ldexp(1.0, static_cast<int>(random() % 80) - 30);
+        const double x = std::ldexp(static_cast<double>(random() >> 11), -53) * scale;
+        amounts.push_back(random() % 2 ? -x : x);
+        // 100·a + 0.5 on a half step of the grid: k + 1/2 steps of 2^-16.
+        const auto k =
+            static_cast<double>(static_cast<std::int64_t>(random() % (1ull << 40)) - (1ll << 39));
+        amounts.push_back(((k + 0.5) / 65536.0 - 0.5) / 100.0);
+        amounts.push_back(std::nextafter(0x1p36 * (random() % 2 ? 1 : -1), 0.0) * scale);
+    }
+    for (const double a : amounts) {
+        const double expected = reference_floor(100.0 * a + 0.5) * 0.01;
+        const double got = round_cents(a);
+        ASSERT_EQ(got, expected) << a;
+        ASSERT_EQ(std::signbit(got), std::signbit(expected)) << a;
+        for (int decimals = 0; decimals <= 9; ++decimals) {
+            const double units = reference_floor(std::pow(10.0, decimals) * a + 0.5);
+            const long long whole = std::fabs(units) < 0x1p62 ? static_cast<long long>(units)
+                                                              : whole_units(a, decimals);
+            ASSERT_EQ(whole_units(a, decimals), whole) << a << " " << decimals;
+        }
+    }
 }
 
 TEST(MoneyText, WritesTheSystemsNumberStyle) {
