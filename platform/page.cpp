@@ -121,6 +121,16 @@ void LineBreaker::append_broken(std::string& out, std::string_view bytes) {
         return;
     }
     const std::size_t width = static_cast<std::size_t>(width_);
+    // A statement that ends before the width breaks nothing, whatever it holds: the column is
+    // where it leaves it, after its last CR or LF.
+    if (bytes.size() <= width - static_cast<std::size_t>(column_)) {
+        out.append(bytes);
+        std::size_t after = bytes.size();
+        while (after > 0 && bytes[after - 1] != '\r' && bytes[after - 1] != '\n') --after;
+        column_ = static_cast<int>(after == 0 ? static_cast<std::size_t>(column_) + bytes.size()
+                                              : bytes.size() - after);
+        return;
+    }
     std::size_t i = 0;
     while (i < bytes.size()) {
         // The run of characters up to the next CR or LF, each taking a column.

@@ -157,11 +157,14 @@ Result<std::unique_ptr<PrinterDevice>> open_pipe(std::string_view command,
     return std::unique_ptr<PrinterDevice>(std::make_unique<FdDevice>(fds[1], child, name));
 }
 
+// A file appended to, or one just made empty to be written from its start: not truncated
+// again, as a file system that sees a truncation to nothing (ext4) writes the whole file out
+// when it is closed.
 Result<std::unique_ptr<PrinterDevice>> open_file(const std::string& host, bool append,
                                                  const std::string& name, bool for_device) {
     // A file of a DOS disk was just made a plain file; a link there now is not followed.
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC) |
-                (for_device ? 0 : O_NOFOLLOW);
+    int flags =
+        O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : 0) | (for_device ? 0 : O_NOFOLLOW);
     int fd = ::open(host.c_str(), flags, 0600);  // a printout holds pay: its owner's only
     if (fd < 0) return status_from_errno(errno, "cannot open printer " + name, for_device);
     return std::unique_ptr<PrinterDevice>(std::make_unique<FdDevice>(fd, -1, name));
