@@ -40,6 +40,11 @@ Record::Record(const RecordLayout& layout, std::string_view bytes)
     bytes_.resize(layout.length(), ' ');
 }
 
+void Record::assign(std::string_view bytes) {
+    bytes_.assign(bytes.substr(0, layout_->length()));
+    bytes_.resize(layout_->length(), ' ');
+}
+
 std::string_view Record::text(std::size_t field) const {
     return std::string_view(bytes_).substr(layout_->offset(field), layout_->width(field));
 }
