@@ -45,10 +45,6 @@ void Record::assign(std::string_view bytes) {
     bytes_.resize(layout_->length(), ' ');
 }
 
-std::string_view Record::text(std::size_t field) const {
-    return std::string_view(bytes_).substr(layout_->offset(field), layout_->width(field));
-}
-
 void Record::set_text(std::size_t field, std::string_view value) {
     std::size_t width = layout_->width(field);
     std::string padded(value.substr(0, width));

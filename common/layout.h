@@ -64,7 +64,9 @@ class Record {
     const std::string& bytes() const { return bytes_; }
 
     // The field's bytes, exactly its width.
-    std::string_view text(std::size_t field) const;
+    std::string_view text(std::size_t field) const {
+        return std::string_view(bytes_).substr(layout_->offset(field), layout_->width(field));
+    }
     // Stores a text: cut to the width, blank-filled on the right.
     void set_text(std::size_t field, std::string_view value);
     // Stores a text right-aligned (blank-filled on the left, cut on the left when too long).

@@ -51,6 +51,12 @@ float mbf_decode(std::string_view bytes) {
     if (exponent == 0) return 0.0f;
     std::uint32_t mantissa = 0x800000u | (static_cast<std::uint32_t>(b[2] & 0x7f) << 16) |
                              (static_cast<std::uint32_t>(b[1]) << 8) | b[0];
+    // From exponent 3 on the value is a normal single, 1.f × 2^(exponent − 129): its bits are
+    // the sign, the exponent less two and the 23 bits of the fraction as they stand.
+    if (exponent >= 3)
+        return std::bit_cast<float>((static_cast<std::uint32_t>(b[2] & 0x80) << 24) |
+                                    (static_cast<std::uint32_t>(exponent - 2) << 23) |
+                                    (mantissa & 0x7fffffu));
     // mantissa × 2^(exponent − 128 − 24), the power of two made from its bits (2^-151 to
     // 2^103, a normal double): the product is exact, as ldexp's is, and at most
     // (2^24 − 1) × 2^103, below the largest float, so the conversion is defined.
