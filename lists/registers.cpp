@@ -417,7 +417,14 @@ const std::vector<TotalsLine> kGrandTotals[] = {
 class Register {
   public:
     Register(Lists& lists, const RegisterKind& kind)
-        : lists_(lists), out_(lists.report), kind_(kind), block_(lists.kit.block()) {}
+        : lists_(lists),
+          out_(lists.report),
+          kind_(kind),
+          block_(lists.kit.block()),
+          detail_a_(kind.code == 4   ? kDetail4
+                    : kind.code == 5 ? kDetail5a
+                                     : kDetail6a),
+          detail_b_(kind.code == 5 ? kDetail5b : kDetail6b) {}
 
     void heading() {
         const std::string title =
@@ -437,25 +444,25 @@ class Register {
         const std::string_view check_number = c.text(chk::check_number);
         switch (kind_.code) {
             case 4:
-                out_.line_using(kDetail4, {employee.name, check_date, check_number, f.gross,
-                                           f.federal, f.fica, f.state, f.sdi, f.tips + f.meals,
-                                           f.deductions, f.net, is_void ? "VOID" : "    "});
+                out_.line_using(detail_a_, {employee.name, check_date, check_number, f.gross,
+                                            f.federal, f.fica, f.state, f.sdi, f.tips + f.meals,
+                                            f.deductions, f.net, is_void ? "VOID" : "    "});
                 break;
             case 5:
-                out_.line_using(kDetail5a, {c.text(chk::employee_number), employee.name, check_date,
+                out_.line_using(detail_a_, {c.text(chk::employee_number), employee.name, check_date,
                                             check_number, f.reg_hours, f.ot_hours, f.dt_hours,
                                             f.gross, f.bonus, f.union_dues, f.tips, f.meals});
-                out_.line_using(kDetail5b, {is_void ? "(THIS CHECK HAS BEEN VOIDED" : "",
+                out_.line_using(detail_b_, {is_void ? "(THIS CHECK HAS BEEN VOIDED" : "",
                                             f.reg_earnings, f.ot_earnings, f.dt_earnings, f.federal,
                                             f.fica, f.state, f.sdi, f.deductions, f.net});
                 break;
             default:
-                out_.line_using(kDetail6a,
+                out_.line_using(detail_a_,
                                 {c.text(chk::wc_code), c.text(chk::employee_number),
                                  std::string_view(employee.name).substr(0, 19), check_number,
                                  check_date, f.gross, f.reg_earnings, f.ot_earnings, f.dt_earnings,
                                  f.tips, f.bonus, is_void ? "VOID" : "    "});
-                out_.line_using(kDetail6b, {f.meals, f.union_dues});
+                out_.line_using(detail_b_, {f.meals, f.union_dues});
                 break;
         }
         out_.line_count += kind_.code == 4 ? 1 : 2;
@@ -528,6 +535,9 @@ class Register {
     common::ReportWriter& out_;
     const RegisterKind& kind_;
     const common::CommonBlock& block_;
+    // The detail masks, compiled once: the check's line, and its second line (5 and 6).
+    const common::PrintMask detail_a_;
+    const common::PrintMask detail_b_;
 };
 
 }  // namespace
