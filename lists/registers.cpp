@@ -139,6 +139,16 @@ class CheckRegister {
         const std::size_t have = std::min(length, map_.size() - from);
         into.assign(std::string_view(map_.bytes().data() + from, have));
     }
+    // Record r asked of the memory ahead of its reading: the registers read in the sort's
+    // order, from all over the file.
+    void prefetch(std::int64_t r) const {
+        const std::size_t length = chk::layout().length();
+        const std::size_t from = static_cast<std::size_t>(r - 1) * length;
+        if (r < 1 || from + length > map_.size()) return;
+        const char* at = map_.bytes().data() + from;
+        for (std::size_t line = 0; line < length + 63; line += 64)
+            __builtin_prefetch(at + std::min(line, length - 1));
+    }
     std::string_view date(std::int64_t r) const {
         const std::size_t from = static_cast<std::size_t>(r - 1) * chk::layout().length();
         const std::size_t width = chk::layout().width(chk::check_date);
@@ -605,6 +615,8 @@ Outcome print_register(Lists& lists, int code) {
     out.condensed();
     for (std::int64_t p = 1; p <= n; ++p) {
         kit.refresh();
+        constexpr std::int64_t kAhead = 8;  // checks asked of the memory before their turn
+        if (p + kAhead <= n) checks.prefetch(sorted.register_record(p + kAhead));
         checks.read(sorted.register_record(p), check);
         const std::string_view this_group = group_of(code, check);
         if (p > 1 && this_group != previous_group) {
