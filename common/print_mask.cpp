@@ -237,6 +237,69 @@ void PrintMask::append_number(std::string& out, const Field& field, double value
     out.append(text.zeros, '0');
 }
 
+bool PrintMask::number_in_place(const Field& field, double value, char* place) {
+    if (!(std::fabs(value) * static_cast<double>(field.divisor) < 9e15)) return false;
+    const long long units = whole_units(value, field.exact);
+    const bool negative = units < 0;
+    const auto magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    std::uint64_t whole, fraction;
+    if (field.exact == 2) {
+        whole = magnitude / 100;
+        fraction = magnitude % 100;
+    } else {
+        whole = magnitude / field.divisor;
+        fraction = magnitude % field.divisor;
+    }
+    // The sizes first, as number_text makes the text: [-][$]digits[.fraction] and the zeros
+    // past 9 decimals.
+    const std::size_t zeros = static_cast<std::size_t>(field.decimals - field.exact);
+    const std::size_t signs = (negative ? 1 : 0) + (field.dollar ? 1 : 0);
+    const std::size_t point = field.has_point ? 1 + static_cast<std::size_t>(field.exact) : 0;
+    std::size_t digits = 0;
+    if (whole > 0) {
+        digits = 1;
+        for (std::uint64_t below = 10; digits < 20 && whole >= below; below *= 10) ++digits;
+    } else if (!field.has_point || point + 1 + signs + zeros <= field.width) {
+        digits = 1;  // the zero before the point
+    }
+    const std::size_t size = signs + digits + point + zeros;
+    if (size > field.width) return false;
+    char* p = place;
+    for (const char* const pad_end = place + (field.width - size); p < pad_end;) *p++ = field.fill;
+    if (negative) *p++ = '-';
+    if (field.dollar) *p++ = '$';
+    if (digits > 0) {
+        char* q = p + digits;
+        p = q;
+        while (whole >= 100) {
+            q -= 2;
+            std::memcpy(q, &kPairs[static_cast<std::size_t>(whole % 100) * 2], 2);
+            whole /= 100;
+        }
+        if (whole >= 10) {
+            q -= 2;
+            std::memcpy(q, &kPairs[static_cast<std::size_t>(whole) * 2], 2);
+        } else if (q > p - digits) {
+            *--q = static_cast<char>('0' + whole);
+        }
+    }
+    if (field.has_point) {
+        *p++ = '.';
+        if (field.exact == 2) {
+            std::memcpy(p, &kPairs[static_cast<std::size_t>(fraction) * 2], 2);
+        } else {
+            for (int d = field.exact; d > 0; --d) {
+                p[d - 1] = static_cast<char>('0' + fraction % 10);
+                fraction /= 10;
+            }
+        }
+        p += field.exact;
+    }
+    for (std::size_t z = 0; z < zeros; ++z) *p++ = '0';
+    return true;
+}
+
 bool PrintMask::fill_in_place(std::string& out, std::span<const MaskValue> values) const {
     if (values.size() != value_fields_ || values.empty()) return false;
     const std::size_t at = out.size();
@@ -248,16 +311,10 @@ bool PrintMask::fill_in_place(std::string& out, std::span<const MaskValue> value
         char* const place = line + field.from;
         const MaskValue& v = *value++;
         if (field.kind == Field::Kind::kNumber) {
-            NumberText text;
-            if (!number_text(field, v.is_text() ? basic_val(v.text()) : v.number(), text) ||
-                text.length + text.zeros > field.width) {
+            if (!number_in_place(field, v.is_text() ? basic_val(v.text()) : v.number(), place)) {
                 out.resize(at);  // a number that does not fit moves the rest of the line
                 return false;
             }
-            const std::size_t pad = field.width - text.length - text.zeros;
-            std::memset(place, field.fill, pad);
-            std::memcpy(place + pad, text.first, text.length);
-            std::memset(place + pad + text.length, '0', text.zeros);
         } else {
             const std::string str = v.is_text() ? std::string() : basic_str(v.number());
             const std::string_view t = v.is_text() ? v.text() : std::string_view(str);

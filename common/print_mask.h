@@ -95,6 +95,9 @@ class PrintMask {
     // False when the value is beyond what a long long of units holds (it prints as STR$).
     static bool number_text(const Field& field, double value, NumberText& text);
     static void append_number(std::string& out, const Field& field, double value);
+    // The field written at `place` (its width of the line) as append_number would write it,
+    // when the value fits the field; false otherwise (the line's bytes there then undefined).
+    static bool number_in_place(const Field& field, double value, char* place);
     // The mask's text with each field written over in place: when there is one value per
     // field and every number fits its field. False, and nothing appended, otherwise.
     bool fill_in_place(std::string& out, std::span<const MaskValue> values) const;
