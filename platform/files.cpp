@@ -106,8 +106,11 @@ Status outside_drive(std::string_view dos) {
 // Replaces a file through a temporary file made afresh beside it: `write` fills the temporary
 // (true when every byte went), which is forced to the disk and renamed over the file, so a
 // failure (a full disk) leaves the file as it was.
+// `durable` false: nothing is forced to the disk (the file and the rename may be lost to a
+// power cut, the old file or the new whole all the same).
 Status replace_file_with(const std::string& host_path, std::string_view dos,
-                         const std::string& base, const std::function<bool(int fd)>& write) {
+                         const std::string& base, const std::function<bool(int fd)>& write,
+                         bool durable = true) {
     std::string folder = folder_of(host_path);
     std::string temp;
     int fd = -1;
@@ -126,7 +129,7 @@ Status replace_file_with(const std::string& host_path, std::string_view dos,
     struct stat old {};
     if (::stat(host_path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
-    if (!write(fd) || ::fsync(fd) != 0) {
+    if (!write(fd) || (durable && ::fsync(fd) != 0)) {
         int saved = errno;
         ::close(fd);
         ::unlink(temp.c_str());
@@ -138,6 +141,7 @@ Status replace_file_with(const std::string& host_path, std::string_view dos,
         return status_from_errno(saved, errno_context("cannot replace", dos));
     }
     // The rename itself lasts only once the folder is on the disk.
+    if (!durable) return Status::ok();
     if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -456,6 +460,15 @@ Status HostDisk::write_bytes_atomic(std::string_view dos_path, std::string_view 
     Resolved at;
     if (Status status = resolve_for_writing(dos_path, at); !status) return status;
     Status status = replace_file(at.host, bytes, at.dos, at.base);
+    if (status) count_disk_write();
+    return status;
+}
+
+Status HostDisk::make_empty(std::string_view dos_path) const {
+    Resolved at;
+    if (Status status = resolve_for_writing(dos_path, at); !status) return status;
+    Status status = replace_file_with(
+        at.host, at.dos, at.base, [](int /*fd*/) { return true; }, false);
     if (status) count_disk_write();
     return status;
 }

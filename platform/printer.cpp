@@ -304,7 +304,7 @@ Result<std::unique_ptr<PrinterDevice>> open_printer_device(const Disk& disk,
     if (device.empty()) {
         const bool keep = append_to_file && disk.probe(device_text).is_ok();
         if (!keep)
-            if (Status made = disk.write_bytes_atomic(device_text, ""); !made) return made;
+            if (Status made = disk.make_empty(device_text); !made) return made;
         Result<std::string> host = disk.host_path(device_text);
         if (!host) return host.status();
         return open_file(*host, keep, std::string(device_text), false);
