@@ -4,17 +4,24 @@
 //                                   keys of register <code> (4 check number, 5 employee and
 //                                   date, 6 W/C code, employee, date, check number)
 //   BM_Register/<code>/<checks>      the whole register: selection into .SRT, the sort, every
-//                                   check read again and printed (to a sink that only counts)
+//                                   check read again and printed on the printer a program
+//                                   opens for a printer file (its text alone, no PDF), with
+//                                   ratio_vs_sort: its time over the reference's, run in turn
+//                                   with it in the same process (fastest_ratio: the fastest
+//                                   run of each, the least disturbed by the rest of the machine)
 //   BM_ReadRegister/<checks>         one read of the .CHK file, for scale
 //   BM_SystemSort/<code>/<checks>    `LC_ALL=C sort` of the same keys (one per line, with the
 //                                   record number) as a child process, output to /dev/null
-// The aim: the sort within 2x of `sort` plus one read of the register.
+// The aim: the sort within 2x of `sort` plus one read of the register, and the whole register
+// within 2x of it too (ratio_vs_sort at most 2).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,6 +42,8 @@
 #include "platform/console_headless.h"
 #include "platform/drive_map.h"
 #include "platform/files.h"
+#include "platform/printer.h"
+#include "platform/printout.h"
 
 extern char** environ;
 
@@ -172,80 +181,122 @@ void BM_SortWorkFile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * d.count);
 }
 
-class CountingSink : public platform::PageSink {
+// The keys of register `code`, one a line with the record number, as `sort` is given them.
+std::string keys_file(int code, const Data& d) {
+    const std::string path = d.root + "/keys" + std::to_string(code) + ".txt";
+    std::ofstream out(path, std::ios::binary);
+    for (int r = 1; r <= d.count; ++r) out << sort_key(code, check(r)) << ' ' << r << '\n';
+    return path;
+}
+
+// `LC_ALL=C sort -o /dev/null keys` as a child process, waited for.
+class SystemSort {
   public:
-    explicit CountingSink(std::size_t* bytes) : bytes_(bytes) {}
-    platform::Status print(const platform::Page& page, std::size_t i) override {
-        *bytes_ += page.statements[i].size();
-        return platform::Status::ok();
+    explicit SystemSort(const std::string& keys) : words_{"sort", "-o", "/dev/null", keys} {
+        for (auto& w : words_) argv_.push_back(w.data());
+        argv_.push_back(nullptr);
+        env_text_.emplace_back("LC_ALL=C");
+        for (char** e = environ; *e != nullptr; ++e)
+            if (std::string_view(*e).substr(0, 7) != "LC_ALL=") env_text_.emplace_back(*e);
+        for (auto& e : env_text_) env_.push_back(e.data());
+        env_.push_back(nullptr);
+    }
+    void run() {
+        pid_t child = 0;
+        if (::posix_spawnp(&child, "sort", nullptr, nullptr, argv_.data(), env_.data()) != 0)
+            std::abort();
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
     }
 
   private:
-    std::size_t* bytes_;
+    std::vector<std::string> words_;
+    std::vector<char*> argv_;
+    std::vector<std::string> env_text_;
+    std::vector<char*> env_;
 };
+
+// One read of the whole file; its length.
+std::size_t read_whole(const std::string& path) {
+    static std::vector<char> buffer(1 << 20);
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) std::abort();
+    std::size_t total = 0;
+    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+        total += static_cast<std::size_t>(n);
+    ::close(fd);
+    return total;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 void BM_Register(benchmark::State& state) {
     const int code = static_cast<int>(state.range(0));
     Data& d = data(static_cast<int>(state.range(1)));
+    SystemSort reference(keys_file(code, d));
+    const std::string register_path = d.root + "/000001.CHK";
     std::size_t printed = 0;
+    double register_seconds = 0, reference_seconds = 0;
+    double fastest_register = 1e9, fastest_reference = 1e9;
     for (auto _ : state) {
-        platform::HeadlessConsole console("ROSTERLS", platform::DateTime{1989, 12, 31, 12, 0, 0},
-                                          "", [] { return -1; });
-        common::CommonBlock block = d.block;
-        block.function_code = code;
-        common::Kit kit(console, *d.disk, block, common::KitVariant::lists());
-        std::size_t bytes = 0;
-        platform::Printout printout(std::make_unique<CountingSink>(&bytes));
-        common::ReportWriter report(common::ReportFormat::register_printer(block), kit, printout);
-        rosterls::Lists lists{kit, report, kEmployees, d.count};
-        common::Outcome outcome = rosterls::print_register(lists, code);
-        if (outcome.function_code() != 10) std::abort();
-        printed = bytes;
+        const auto start = std::chrono::steady_clock::now();
+        {
+            platform::HeadlessConsole console(
+                "ROSTERLS", platform::DateTime{1989, 12, 31, 12, 0, 0}, "", [] { return -1; });
+            common::CommonBlock block = d.block;
+            block.function_code = code;
+            common::Kit kit(console, *d.disk, block, common::KitVariant::lists());
+            auto device = platform::open_printer_device(*d.disk, "C:\\REGISTER.PRN", false);
+            if (!device) std::abort();
+            platform::Printout printout(
+                std::make_unique<platform::TextPrinter>(std::move(*device), 140));
+            common::ReportWriter report(common::ReportFormat::register_printer(block), kit,
+                                        printout);
+            rosterls::Lists lists{kit, report, kEmployees, d.count};
+            common::Outcome outcome = rosterls::print_register(lists, code);
+            if (outcome.function_code() != 10) std::abort();
+            if (!printout.close()) std::abort();
+        }
+        const double this_register = seconds_since(start);
+        register_seconds += this_register;
+        fastest_register = std::min(fastest_register, this_register);
+        // The reference in turn with each run, so both see the same load of the machine.
+        state.PauseTiming();
+        // The printout read for its length and removed: freeing its blocks when the next run
+        // makes the file anew is the file system's work on the bench, not the register's.
+        printed = read_whole(d.root + "/REGISTER.PRN");
+        ::unlink((d.root + "/REGISTER.PRN").c_str());
+        const auto reference_start = std::chrono::steady_clock::now();
+        reference.run();
+        benchmark::DoNotOptimize(read_whole(register_path));
+        const double this_reference = seconds_since(reference_start);
+        reference_seconds += this_reference;
+        fastest_reference = std::min(fastest_reference, this_reference);
+        state.ResumeTiming();
     }
     state.counters["printed_bytes"] = static_cast<double>(printed);
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["register_ms"] = 1000 * register_seconds / runs;
+    state.counters["reference_ms"] = 1000 * reference_seconds / runs;
+    state.counters["ratio_vs_sort"] = register_seconds / reference_seconds;
+    state.counters["fastest_ratio"] = fastest_register / fastest_reference;
     state.SetItemsProcessed(state.iterations() * d.count);
 }
 
 void BM_ReadRegister(benchmark::State& state) {
     Data& d = data(static_cast<int>(state.range(0)));
     const std::string path = d.root + "/000001.CHK";
-    std::vector<char> buffer(1 << 20);
-    for (auto _ : state) {
-        int fd = ::open(path.c_str(), O_RDONLY);
-        std::size_t total = 0;
-        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
-            total += static_cast<std::size_t>(n);
-        ::close(fd);
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(read_whole(path));
 }
 
 void BM_SystemSort(benchmark::State& state) {
     const int code = static_cast<int>(state.range(0));
     Data& d = data(static_cast<int>(state.range(1)));
-    const std::string path = d.root + "/keys" + std::to_string(code) + ".txt";
-    {
-        std::ofstream out(path, std::ios::binary);
-        for (int r = 1; r <= d.count; ++r) out << sort_key(code, check(r)) << ' ' << r << '\n';
-    }
-    std::vector<std::string> words = {"sort", "-o", "/dev/null", path};
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_text = {"LC_ALL=C"};
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::string_view(*e).substr(0, 7) != "LC_ALL=") env_text.emplace_back(*e);
-    std::vector<char*> env;
-    for (auto& e : env_text) env.push_back(e.data());
-    env.push_back(nullptr);
-    for (auto _ : state) {
-        pid_t child = 0;
-        if (::posix_spawnp(&child, "sort", nullptr, nullptr, argv.data(), env.data()) != 0)
-            std::abort();
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
-    }
+    SystemSort sort(keys_file(code, d));
+    for (auto _ : state) sort.run();
     state.SetItemsProcessed(state.iterations() * d.count);
 }
 
@@ -257,6 +308,6 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SortWorkFile)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SystemSort)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadRegister)->Arg(26000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Register)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Register)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -40,6 +40,11 @@ Record::Record(const RecordLayout& layout, std::string_view bytes)
     bytes_.resize(layout.length(), ' ');
 }
 
+void Record::assign(std::string_view bytes) {
+    bytes_.assign(bytes.substr(0, layout_->length()));
+    bytes_.resize(layout_->length(), ' ');
+}
+
 void Record::set_text(std::size_t field, std::string_view value) {
     std::size_t width = layout_->width(field);
     std::string padded(value.substr(0, width));

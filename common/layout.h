@@ -56,6 +56,10 @@ class Record {
     // The record of these bytes (padded with spaces or cut to the layout's length).
     Record(const RecordLayout& layout, std::string_view bytes);
 
+    // The record made these bytes (padded with spaces or cut to its layout's length), its
+    // buffer kept: a scan that reads record after record into one.
+    void assign(std::string_view bytes);
+
     const RecordLayout& layout() const { return *layout_; }
     const std::string& bytes() const { return bytes_; }
 

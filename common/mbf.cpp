@@ -1,8 +1,10 @@
 // MBF single encode and decode (see mbf.h).
 #include "common/mbf.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace common {
 
@@ -41,14 +43,26 @@ std::string mbf_bytes(double value) {
 
 float mbf_decode(std::string_view bytes) {
     unsigned char b[4] = {' ', ' ', ' ', ' '};
-    for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i)
-        b[i] = static_cast<unsigned char>(bytes[i]);
+    if (bytes.size() >= 4)
+        std::memcpy(b, bytes.data(), 4);
+    else
+        std::memcpy(b, bytes.data(), bytes.size());
     int exponent = b[3];
     if (exponent == 0) return 0.0f;
     std::uint32_t mantissa = 0x800000u | (static_cast<std::uint32_t>(b[2] & 0x7f) << 16) |
                              (static_cast<std::uint32_t>(b[1]) << 8) | b[0];
-    // At most (2^24 − 1) × 2^103, below the largest float, so the conversion is defined.
-    double magnitude = std::ldexp(static_cast<double>(mantissa), exponent - 128 - 24);
+    // From exponent 3 on the value is a normal single, 1.f × 2^(exponent − 129): its bits are
+    // the sign, the exponent less two and the 23 bits of the fraction as they stand.
+    if (exponent >= 3)
+        return std::bit_cast<float>((static_cast<std::uint32_t>(b[2] & 0x80) << 24) |
+                                    (static_cast<std::uint32_t>(exponent - 2) << 23) |
+                                    (mantissa & 0x7fffffu));
+    // mantissa × 2^(exponent − 128 − 24), the power of two made from its bits (2^-151 to
+    // 2^103, a normal double): the product is exact, as ldexp's is, and at most
+    // (2^24 − 1) × 2^103, below the largest float, so the conversion is defined.
+    const auto power =
+        std::bit_cast<double>(static_cast<std::uint64_t>(exponent - 152 + 1023) << 52);
+    const double magnitude = static_cast<double>(mantissa) * power;
     auto result = static_cast<float>(magnitude);
     return (b[2] & 0x80) ? -result : result;
 }

@@ -1,6 +1,7 @@
 // Money and text functions (see money.h).
 #include "common/money.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -20,22 +21,22 @@ namespace {
 
 constexpr double kGrid = 65536.0;  // 2^16 steps per unit
 
+// nearbyint(v) in the default rounding (to nearest, ties to even), without the library call:
+// below 2^52 the sum with 2^52 has no fraction bits, so it rounds v's magnitude to a whole
+// number, and taking 2^52 off again is exact; the sign is v's own, as nearbyint keeps it (-0.2
+// gives -0). From 2^52 on (and NaN, infinities) v is whole already.
+double nearest_whole(double v) {
+    const double magnitude = std::fabs(v);
+    if (!(magnitude < 0x1p52)) return v;
+    return std::copysign((magnitude + 0x1p52) - 0x1p52, v);
+}
+
 // floor(y) with y first taken on the 2^-16 grid. The original adds 2^39 + 2^31 + 0.5 in a
 // 56-bit mantissa, which lands on that grid; an IEEE double would land on 2^-13, so the grid
 // is made explicitly. From 2^52 on a double holds whole numbers only and y is its own grid.
 double grid_floor(double y) {
-    const double scaled = y * kGrid;
-    if (std::fabs(scaled) < 0x1p51) {
-        // The general form below without its two library calls, for every amount takes this
-        // way: adding and taking off 1.5 * 2^52 rounds to the nearest whole number (ties to
-        // even) as nearbyint does, the cast truncates; the sign of a zero is kept.
-        const double on_grid = std::copysign((scaled + 0x1.8p52) - 0x1.8p52, scaled) / kGrid;
-        if (on_grid == 0) return on_grid;
-        const double whole = static_cast<double>(static_cast<long long>(on_grid));
-        return whole > on_grid ? whole - 1 : whole;
-    }
     if (!(std::fabs(y) < 0x1p52)) return std::floor(y);
-    return std::floor(std::nearbyint(scaled) / kGrid);
+    return std::floor(nearest_whole(y * kGrid) * (1 / kGrid));  // 2^-16: as exact as ÷ 2^16
 }
 
 // A whole double as a long long, saturating; NaN gives 0.
@@ -44,6 +45,18 @@ long long to_whole(double whole) {
     if (whole >= 0x1p63) return std::numeric_limits<long long>::max();
     if (whole < -0x1p63) return std::numeric_limits<long long>::min();
     return static_cast<long long>(whole);
+}
+
+// to_whole(grid_floor(y)). Below 2^36 the grid steps y·2^16 are below 2^52: their nearest
+// whole number (ties to even, as nearbyint) is the low bits of their magnitude plus 2^52, and
+// the floor of the steps ÷ 2^16 is an arithmetic shift.
+long long whole_of_grid(double y) {
+    const double steps = y * kGrid;
+    const double magnitude = std::fabs(steps);
+    if (!(magnitude < 0x1p52)) return to_whole(grid_floor(y));
+    const auto whole = static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(magnitude + 0x1p52) &
+                                                 ((std::uint64_t{1} << 52) - 1));
+    return (steps < 0 ? -whole : whole) >> 16;
 }
 
 unsigned long long magnitude_of(long long n) {
@@ -58,13 +71,13 @@ double round_cents(double x) {
 }
 
 long long whole_cents(double x) {
-    return to_whole(grid_floor(100.0 * x + 0.5));
+    return whole_of_grid(100.0 * x + 0.5);
 }
 
 long long whole_units(double x, int decimals) {
-    double scale = 1;
-    for (int i = 0; i < decimals && i < 9; ++i) scale *= 10;
-    return to_whole(grid_floor(scale * x + 0.5));
+    static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double scale = kScales[decimals < 0 ? 0 : decimals > 9 ? 9 : decimals];
+    return whole_of_grid(scale * x + 0.5);
 }
 
 std::string money_text(double x) {

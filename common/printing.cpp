@@ -35,19 +35,31 @@ platform::Printout open_printer(Kit& kit, std::string_view device_text, std::str
 PageSent print_statements(Kit& kit, platform::Printout& printout, const platform::Page& page,
                           std::size_t first, const PrintFailure& failed) {
     bool lost = false;
-    for (std::size_t i = first; i < page.statements.size(); ++i) {
-        const bool held = i == 0 && page.hold_first;
+    auto give_up = [&](const platform::Status& status) {
+        return failed ? failed(status) : (kit.trap(status), false);
+    };
+    std::size_t next = first;
+    if (next == 0 && page.hold_first && !page.statements.empty()) {
         for (bool again = false;; again = true) {
-            if (held) kit.error_code = 0;
-            const platform::Status status = printout.print(page, i, again);
+            kit.error_code = 0;
+            const platform::Status status = printout.print(page, 0, again);
             if (status) break;
-            const bool give_up = failed ? failed(status) : (kit.trap(status), false);
-            if (give_up) return PageSent::kAbandoned;
-            if (!held || !platform::is_printer_error(status.error())) {
+            if (give_up(status)) return PageSent::kAbandoned;
+            if (!platform::is_printer_error(status.error())) {
                 lost = true;
                 break;
             }
         }
+        next = 1;
+    }
+    // The rest in runs: each goes out at once, up to a statement the printer fails, which is
+    // lost after the failure's answer; the run after it starts with the next.
+    while (next < page.statements.size()) {
+        const platform::PrintRun run = printout.print_run(page, next);
+        if (run.status) break;
+        if (give_up(run.status)) return PageSent::kAbandoned;
+        lost = true;
+        next = run.stopped_at + 1;
     }
     return lost ? PageSent::kLinesLost : PageSent::kWhole;
 }

@@ -42,7 +42,8 @@ using PrintFailure = std::function<bool(const platform::Status&)>;
 // Sends statements `first` to the end of `page` to the printout. A statement that fails is lost
 // after the failure's answer (the next one goes on), except a held first statement
 // (Page::hold_first), which is printed again while the printer fails and the operator answers
-// the prompt. The PDF takes each statement once.
+// the prompt. The PDF takes each statement once. The statements go to the printer's device in one
+// write up to a failure (Printout::print_run), so a page is one write.
 PageSent print_statements(Kit& kit, platform::Printout& printout, const platform::Page& page,
                           std::size_t first, const PrintFailure& failed = {});
 // The whole page, then the page done on every sink (unless abandoned).

@@ -13,7 +13,40 @@ ReportFormat ReportFormat::check_printer(const CommonBlock& block, int lines_per
 }
 
 void ReportWriter::line(std::string_view text) {
-    page_.line(text);
+    std::string statement = spare_statement();
+    statement.reserve(text.size() + 2);
+    statement.assign(text);
+    page_.take_line(std::move(statement));
+}
+
+void ReportWriter::line_using(std::string_view mask, std::initializer_list<MaskValue> values) {
+    line_using(mask, std::span<const MaskValue>(values.begin(), values.size()));
+}
+
+void ReportWriter::line_using(std::string_view mask, std::span<const MaskValue> values) {
+    std::string statement = spare_statement();
+    statement.reserve(mask.size() + 2);  // the line and its CR LF, unless a field overflows
+    append_using(statement, mask, values);
+    page_.take_line(std::move(statement));
+}
+
+void ReportWriter::line_using(const PrintMask& mask, std::initializer_list<MaskValue> values) {
+    line_using(mask, std::span<const MaskValue>(values.begin(), values.size()));
+}
+
+void ReportWriter::line_using(const PrintMask& mask, std::span<const MaskValue> values) {
+    std::string statement = spare_statement();
+    statement.reserve(mask.mask().size() + 2);
+    mask.append(statement, values);
+    page_.take_line(std::move(statement));
+}
+
+std::string ReportWriter::spare_statement() {
+    if (spare_.empty()) return {};
+    std::string statement = std::move(spare_.back());
+    spare_.pop_back();
+    statement.clear();
+    return statement;
 }
 
 void ReportWriter::text(std::string_view text) {
@@ -48,7 +81,14 @@ void ReportWriter::finish() {
 
 void ReportWriter::page_done() {
     printout_.page_done(page_);
+    // The statements' strings and the list of them kept for the next page.
+    std::vector<std::string> statements = std::move(page_.statements);
+    constexpr std::size_t kMostSpare = 256;  // a page's lines and more
+    for (std::string& statement : statements)
+        if (spare_.size() < kMostSpare) spare_.push_back(std::move(statement));
+    statements.clear();
     page_ = platform::Page{};
+    page_.statements = std::move(statements);
     sent_ = 0;
 }
 

@@ -16,11 +16,14 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/common_block.h"
+#include "common/print_mask.h"
 #include "common/printing.h"
 #include "platform/page.h"
 #include "platform/printout.h"
@@ -56,6 +59,13 @@ class ReportWriter {
     // PRINT #n, text. A line is what the paper shows: its control bytes, which come from the
     // data files it was built from, are dots (platform::paper_text).
     void line(std::string_view text = {});
+    // PRINT #n, USING mask; values...  the mask filled (common/print_mask.h) as a line, made in
+    // the page's own statement.
+    void line_using(std::string_view mask, std::initializer_list<MaskValue> values);
+    void line_using(std::string_view mask, std::span<const MaskValue> values);
+    // The same through a mask the report compiled once.
+    void line_using(const PrintMask& mask, std::initializer_list<MaskValue> values);
+    void line_using(const PrintMask& mask, std::span<const MaskValue> values);
     // PRINT #n, text;  the bytes as they are: the mode strings, a form feed.
     void text(std::string_view text);
     // The statements of a page built elsewhere (QTRBOOKS's reports), on this page.
@@ -82,12 +92,15 @@ class ReportWriter {
   private:
     // The page sent and done; the next starts empty.
     void page_done();
+    // An empty string for a statement: one of a page done, its room kept, when there is one.
+    std::string spare_statement();
 
     ReportFormat format_;
     Kit& kit_;
     platform::Printout& printout_;
     platform::Page page_;
-    std::size_t sent_ = 0;  // statements of page_ already sent
+    std::size_t sent_ = 0;            // statements of page_ already sent
+    std::vector<std::string> spare_;  // the statements of the last page done, for the next
 };
 
 // --- text helpers ---------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // subtotals per group and a grand totals page. The check register then names, after its last
 // totals line, every check of the period that was voided and reissued or is the reissue of
 // one (their companion records' links), and writes those pairs to C:\EXPORT\REISSUE.CSV.
+#include <cstring>
+#include <functional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -102,12 +104,19 @@ class EmployeeIndex {
     }
     // The employee of a check; a blank name and pay type when no record holds the number.
     const EmployeeInfo& find(std::string_view number) const {
-        auto it = by_number_.find(std::string(number));
+        auto it = by_number_.find(number);
         return it == by_number_.end() ? none_ : it->second;
     }
 
   private:
-    std::unordered_map<std::string, EmployeeInfo> by_number_;  // emplace keeps the first record
+    struct Hash {  // looked up by a view of the check's bytes, no string made
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    // emplace keeps the first record
+    std::unordered_map<std::string, EmployeeInfo, Hash, std::equal_to<>> by_number_;
     EmployeeInfo none_;
 };
 
@@ -124,12 +133,32 @@ class CheckRegister {
         const auto in_file = (static_cast<std::int64_t>(map_.size()) + length - 1) / length;
         return count <= 0 ? 0 : std::min<std::int64_t>(count, in_file);
     }
-    common::Record record(std::int64_t r) const {
+    // Record r read into `into` (a check register record), its buffer kept.
+    void read(std::int64_t r, common::Record& into) const {
         const std::size_t length = chk::layout().length();
         const std::size_t from = static_cast<std::size_t>(r - 1) * length;
-        if (r < 1 || from >= map_.size()) return common::Record(chk::layout());
+        if (r < 1 || from >= map_.size()) {
+            into.assign({});
+            return;
+        }
         const std::size_t have = std::min(length, map_.size() - from);
-        return common::Record(chk::layout(), std::string_view(map_.bytes().data() + from, have));
+        into.assign(std::string_view(map_.bytes().data() + from, have));
+    }
+    // Record r as a record of its own.
+    common::Record record(std::int64_t r) const {
+        common::Record check(chk::layout());
+        read(r, check);
+        return check;
+    }
+    // Record r asked of the memory ahead of its reading: the registers read in the sort's
+    // order, from all over the file.
+    void prefetch(std::int64_t r) const {
+        const std::size_t length = chk::layout().length();
+        const std::size_t from = static_cast<std::size_t>(r - 1) * length;
+        if (r < 1 || from + length > map_.size()) return;
+        const char* at = map_.bytes().data() + from;
+        for (std::size_t line = 0; line < length + 63; line += 64)
+            __builtin_prefetch(at + std::min(line, length - 1));
     }
     std::string_view date(std::int64_t r) const {
         const std::size_t from = static_cast<std::size_t>(r - 1) * chk::layout().length();
@@ -142,34 +171,51 @@ class CheckRegister {
     platform::MappedFile map_;
 };
 
-std::string sort_key(int code, const common::Record& check) {
-    std::string key;
+// The date key (date_key) of a check's eight-character date, YYMMDD, without a string made.
+struct DateKey {
+    explicit DateKey(std::string_view date) {
+        if (date.size() != 8) {
+            other = date_key(date);
+            return;
+        }
+        std::memcpy(text, date.data() + 6, 2);
+        std::memcpy(text + 2, date.data(), 2);
+        std::memcpy(text + 4, date.data() + 3, 2);
+    }
+    std::string_view view() const { return other.empty() ? std::string_view(text, 6) : other; }
+    char text[6];
+    std::string other;  // a date of another length (a short file's blank record is 8 blanks)
+};
+
+// The sort key of a check, made in `key`.
+void sort_key(int code, const common::Record& check, std::string& key) {
+    key.clear();
     switch (code) {
         case 4:
             key = check.text(chk::check_number);
             break;
         case 5:
-            key = std::string(check.text(chk::employee_number)) +
-                  date_key(check.text(chk::check_date));
+            key += check.text(chk::employee_number);
+            key += DateKey(check.text(chk::check_date)).view();
             break;
         default:
-            key = std::string(check.text(chk::wc_code)) +
-                  std::string(check.text(chk::employee_number)) +
-                  date_key(check.text(chk::check_date)) +
-                  std::string(check.text(chk::check_number));
+            key += check.text(chk::wc_code);
+            key += check.text(chk::employee_number);
+            key += DateKey(check.text(chk::check_date)).view();
+            key += check.text(chk::check_number);
             break;
     }
-    return key;
 }
 
-std::string group_of(int code, const common::Record& check) {
+// The group of a check: a view of its record.
+std::string_view group_of(int code, const common::Record& check) {
     switch (code) {
         case 4:
-            return std::string(check.text(chk::check_date).substr(0, 2));
+            return check.text(chk::check_date).substr(0, 2);
         case 5:
-            return std::string(check.text(chk::employee_number));
+            return check.text(chk::employee_number);
         default:
-            return std::string(check.text(chk::wc_code));
+            return check.text(chk::wc_code);
     }
 }
 
@@ -392,7 +438,14 @@ const std::vector<TotalsLine> kGrandTotals[] = {
 class Register {
   public:
     Register(Lists& lists, const RegisterKind& kind)
-        : lists_(lists), out_(lists.report), kind_(kind), block_(lists.kit.block()) {}
+        : lists_(lists),
+          out_(lists.report),
+          kind_(kind),
+          block_(lists.kit.block()),
+          detail_a_(kind.code == 4   ? kDetail4
+                    : kind.code == 5 ? kDetail5a
+                                     : kDetail6a),
+          detail_b_(kind.code == 5 ? kDetail5b : kDetail6b) {}
 
     void heading() {
         const std::string title =
@@ -408,33 +461,29 @@ class Register {
 
     void detail(const common::Record& c, const EmployeeInfo& employee, const CheckFigures& f) {
         const bool is_void = c.text(chk::void_flag) == "Y";
-        const std::string check_date(c.text(chk::check_date));
-        const std::string check_number(c.text(chk::check_number));
+        const std::string_view check_date = c.text(chk::check_date);
+        const std::string_view check_number = c.text(chk::check_number);
         switch (kind_.code) {
             case 4:
-                out_.line(common::print_using(
-                    kDetail4,
-                    {employee.name, check_date, check_number, f.gross, f.federal, f.fica, f.state,
-                     f.sdi, f.tips + f.meals, f.deductions, f.net, is_void ? "VOID" : "    "}));
+                out_.line_using(detail_a_, {employee.name, check_date, check_number, f.gross,
+                                            f.federal, f.fica, f.state, f.sdi, f.tips + f.meals,
+                                            f.deductions, f.net, is_void ? "VOID" : "    "});
                 break;
             case 5:
-                out_.line(common::print_using(
-                    kDetail5a, {std::string(c.text(chk::employee_number)), employee.name,
-                                check_date, check_number, f.reg_hours, f.ot_hours, f.dt_hours,
-                                f.gross, f.bonus, f.union_dues, f.tips, f.meals}));
-                out_.line(common::print_using(
-                    kDetail5b,
-                    {is_void ? "(THIS CHECK HAS BEEN VOIDED" : "", f.reg_earnings, f.ot_earnings,
-                     f.dt_earnings, f.federal, f.fica, f.state, f.sdi, f.deductions, f.net}));
+                out_.line_using(detail_a_, {c.text(chk::employee_number), employee.name, check_date,
+                                            check_number, f.reg_hours, f.ot_hours, f.dt_hours,
+                                            f.gross, f.bonus, f.union_dues, f.tips, f.meals});
+                out_.line_using(detail_b_, {is_void ? "(THIS CHECK HAS BEEN VOIDED" : "",
+                                            f.reg_earnings, f.ot_earnings, f.dt_earnings, f.federal,
+                                            f.fica, f.state, f.sdi, f.deductions, f.net});
                 break;
             default:
-                out_.line(common::print_using(
-                    kDetail6a,
-                    {std::string(c.text(chk::wc_code)), std::string(c.text(chk::employee_number)),
-                     employee.name.substr(0, std::min<std::size_t>(19, employee.name.size())),
-                     check_number, check_date, f.gross, f.reg_earnings, f.ot_earnings,
-                     f.dt_earnings, f.tips, f.bonus, is_void ? "VOID" : "    "}));
-                out_.line(common::print_using(kDetail6b, {f.meals, f.union_dues}));
+                out_.line_using(detail_a_,
+                                {c.text(chk::wc_code), c.text(chk::employee_number),
+                                 std::string_view(employee.name).substr(0, 19), check_number,
+                                 check_date, f.gross, f.reg_earnings, f.ot_earnings, f.dt_earnings,
+                                 f.tips, f.bonus, is_void ? "VOID" : "    "});
+                out_.line_using(detail_b_, {f.meals, f.union_dues});
                 break;
         }
         out_.line_count += kind_.code == 4 ? 1 : 2;
@@ -482,8 +531,10 @@ class Register {
             }
             values.clear();
             for (const Figure& figure : line.figures) values.emplace_back(figure.of(t));
-            out_.line(values.empty() ? std::string(line.mask)
-                                     : common::print_using(line.mask, values));
+            if (values.empty())
+                out_.line(line.mask);
+            else
+                out_.line_using(line.mask, values);
         }
     }
 
@@ -505,6 +556,9 @@ class Register {
     common::ReportWriter& out_;
     const RegisterKind& kind_;
     const common::CommonBlock& block_;
+    // The detail masks, compiled once: the check's line, and its second line (5 and 6).
+    const common::PrintMask detail_a_;
+    const common::PrintMask detail_b_;
 };
 
 // The companion records of the register, read one by one; none without the file.
@@ -612,7 +666,8 @@ Outcome print_register(Lists& lists, int code) {
     CheckRegister checks(kit);
     const std::int64_t records = checks.records(lists.register_count);
     auto in_period = [&](std::int64_t r) {
-        const std::string key = date_key(checks.date(r));
+        const DateKey date(checks.date(r));
+        const std::string_view key = date.view();
         return key >= first_key && key <= last_key;
     };
     // Selection: the count first, so that the work file is made as long as it needs to be.
@@ -628,8 +683,14 @@ Outcome print_register(Lists& lists, int code) {
         n = 0;
     else
         sorted = std::move(*created);
-    for (std::int64_t r = 1, p = 0; r <= records && p < n; ++r)
-        if (in_period(r)) sorted.set(++p, sort_key(code, checks.record(r)), r);
+    common::Record check(chk::layout());
+    std::string key;
+    for (std::int64_t r = 1, p = 0; r <= records && p < n; ++r) {
+        if (!in_period(r)) continue;
+        checks.read(r, check);
+        sort_key(code, check, key);
+        sorted.set(++p, key, r);
+    }
     sorted.sort();
 
     common::ReportWriter& out = lists.report;
@@ -659,8 +720,10 @@ Outcome print_register(Lists& lists, int code) {
     for (std::int64_t p = 1; p <= n; ++p) {
         kit.refresh();
         printed.push_back(sorted.register_record(p));
-        const common::Record check = checks.record(sorted.register_record(p));
-        const std::string this_group = group_of(code, check);
+        constexpr std::int64_t kAhead = 8;  // checks asked of the memory before their turn
+        if (p + kAhead <= n) checks.prefetch(sorted.register_record(p + kAhead));
+        checks.read(sorted.register_record(p), check);
+        const std::string_view this_group = group_of(code, check);
         if (p > 1 && this_group != previous_group) {
             report.subtotals(group);
             group = Totals{};

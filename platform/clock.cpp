@@ -141,6 +141,26 @@ DateTime VirtualClock::now() const {
     return add_seconds(start_, elapsed_);
 }
 
+double Clock::seconds() const {
+    const DateTime t = now();
+    return static_cast<double>(days_from_civil(t.year, t.month, t.day)) * 86400.0 +
+           t.seconds_since_midnight();
+}
+
+double SystemClock::seconds() const {
+    timeval tv{};
+    ::gettimeofday(&tv, nullptr);
+    return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6 + offset_;
+}
+
+double VirtualClock::seconds() const {
+    if (seconds_at_ != elapsed_) {
+        seconds_ = Clock::seconds();
+        seconds_at_ = elapsed_;
+    }
+    return seconds_;
+}
+
 void export_clock(const Clock& clock) {
     const char* date = std::getenv("KORVALDEN_DATE");
     const char* time = std::getenv("KORVALDEN_TIME");

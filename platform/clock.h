@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace platform {
@@ -25,6 +26,9 @@ class Clock {
   public:
     virtual ~Clock() = default;
     virtual DateTime now() const = 0;
+    // A count of seconds on this clock, for measuring intervals (a loop that looks at the clock
+    // on every turn): the days of now() since 1970 × 86400 plus its time of day.
+    virtual double seconds() const;
 };
 
 // The host clock, shifted to KORVALDEN_DATE / KORVALDEN_TIME when they are set.
@@ -32,6 +36,9 @@ class SystemClock : public Clock {
   public:
     SystemClock();  // reads the environment
     DateTime now() const override;
+    // Seconds since 1970 of the host clock, shifted: no local time is made (a change of summer
+    // time moves it an hour from now()'s count, once).
+    double seconds() const override;
     // The shift from the host clock in seconds (0 when nothing is set).
     double offset_seconds() const { return offset_; }
 
@@ -44,11 +51,15 @@ class VirtualClock : public Clock {
   public:
     explicit VirtualClock(DateTime start) : start_(start) {}
     DateTime now() const override;
+    // The count of now(), made again only when the clock has been advanced.
+    double seconds() const override;
     void advance(double seconds) { elapsed_ += seconds; }
 
   private:
     DateTime start_;
     double elapsed_ = 0;
+    mutable double seconds_at_ = std::numeric_limits<double>::quiet_NaN();  // `seconds_` made at
+    mutable double seconds_ = 0;
 };
 
 // Parses "MM-DD-YYYY" (also "/" as separator) and "HH:MM:SS[.fff]" into `into`.

@@ -38,9 +38,7 @@ std::unique_ptr<Console> make_console(std::string program_name) {
 }
 
 bool Console::refresh(bool now) {
-    const DateTime t = clock().now();
-    const double seconds = static_cast<double>(days_from_civil(t.year, t.month, t.day)) * 86400.0 +
-                           t.seconds_since_midnight();
+    const double seconds = clock().seconds();
     // A clock set back (the operator's TIME, a host clock put right) shows at once.
     const double since = seconds - last_refresh_;
     if (!now && refreshed_before_ && since >= 0 && since < kRefreshInterval) return false;

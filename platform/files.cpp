@@ -99,9 +99,11 @@ Status outside_drive(std::string_view dos) {
 // beside it, under a name no one can foresee and never through a link: `write` fills it (true
 // when every byte went), it is forced to the disk and renamed over the file, so that a failure (a
 // full disk) leaves the file as it was and no temporary file behind. The file keeps the permission
-// bits of the one it replaces, `add_bits` added.
+// bits of the one it replaces, `add_bits` added. `durable` false: nothing is forced to the disk
+// (the file and the rename may be lost to a power cut, the old file or the new whole all the same).
 Status replace_in(int folder, const std::string& name, std::string_view dos,
-                  const std::function<bool(int fd)>& write, mode_t add_bits = 0) {
+                  const std::function<bool(int fd)>& write, mode_t add_bits = 0,
+                  bool durable = true) {
     std::string temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
@@ -114,7 +116,7 @@ Status replace_in(int folder, const std::string& name, std::string_view dos,
     struct stat old {};
     if (::fstatat(folder, name.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
-    if (!write(fd) || ::fsync(fd) != 0) {
+    if (!write(fd) || (durable && ::fsync(fd) != 0)) {
         int saved = errno;
         ::close(fd);
         ::unlinkat(folder, temp.c_str(), 0);
@@ -128,6 +130,7 @@ Status replace_in(int folder, const std::string& name, std::string_view dos,
         return status_from_errno(saved, errno_context("cannot replace", dos));
     }
     // The rename itself lasts only once the folder is on the disk.
+    if (!durable) return Status::ok();
     if (int dir = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -723,6 +726,17 @@ Status HostDisk::write_bytes_atomic(std::string_view dos_path, std::string_view 
     if (at.at_root()) return outside_drive(at.dos);
     Status status =
         replace_in(at.in, at.last(), at.dos, [&](int fd) { return write_all(fd, bytes); });
+    if (status) count_disk_write(at.dos);
+    return status;
+}
+
+Status HostDisk::make_empty(std::string_view dos_path) const {
+    Place at;
+    if (Status placed = place(dos_path, at); !placed) return placed;
+    if (Status checked = check_for_writing(at); !checked) return checked;
+    if (at.at_root()) return outside_drive(at.dos);
+    Status status = replace_in(
+        at.in, at.last(), at.dos, [](int /*fd*/) { return true; }, 0, false);
     if (status) count_disk_write(at.dos);
     return status;
 }

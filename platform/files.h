@@ -102,6 +102,12 @@ class Disk {
     // Writes raw bytes, replacing the file through a temporary file and a rename: a failure
     // leaves the old file as it was.
     virtual Status write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const = 0;
+    // The file made anew and empty as write_bytes_atomic(dos_path, "") makes it, for output
+    // written next and never forced to the disk (a printer file): the empty file is not forced
+    // either, where write_bytes_atomic forces it and its folder.
+    virtual Status make_empty(std::string_view dos_path) const {
+        return write_bytes_atomic(dos_path, "");
+    }
 
     virtual Status remove(std::string_view dos_path) const = 0;  // KILL; 53 when missing
     // COPY a b > NUL: replaces b (through a temporary file) by a copy of a; when b is a
@@ -161,6 +167,7 @@ class HostDisk final : public Disk {
     Result<std::int64_t> probe_length(std::string_view dos_path) const override;
     Result<std::vector<std::string>> read_lines(std::string_view dos_path) const override;
     Status write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const override;
+    Status make_empty(std::string_view dos_path) const override;
     Status remove(std::string_view dos_path) const override;
     Status copy(std::string_view from, std::string_view to) const override;
     Status make_dir(std::string_view dos_path) const override;

@@ -34,6 +34,8 @@ struct Page {
 
     // PRINT #n, text    the text for the paper, then CR LF
     void line(std::string_view text = {});
+    // The same, the text's own buffer made the statement (a line built for it, no copy).
+    void take_line(std::string text);
     // PRINT #n, bytes;  the bytes as they are (a mode string, a form feed)
     void codes(std::string_view bytes);
     // A page of these lines.
@@ -49,6 +51,13 @@ struct Page {
     std::string text() const;
 };
 
+// How a run of print statements went: those before `stopped_at` were printed, the one there
+// failed with `status` (`stopped_at` is the page's size and the status ok when none failed).
+struct PrintRun {
+    std::size_t stopped_at = 0;
+    Status status;
+};
+
 // A sink of the pages of one printout.
 class PageSink {
   public:
@@ -56,6 +65,10 @@ class PageSink {
     // Prints statement `i` of `page`. A printer that fails gives a device error
     // (is_printer_error) and the statement is lost on it: the caller may send it again.
     virtual Status print(const Page& page, std::size_t i) = 0;
+    // Prints statements `first` to the end of `page` in order, stopping at the first that
+    // fails; that one is lost as print() loses it and the rest are not sent. The same as
+    // print() for each in turn; a printer sends the run to its device at once.
+    virtual PrintRun print_run(const Page& page, std::size_t first);
     // The page is whole: its last statement has been sent.
     virtual void page_done(const Page& /*page*/) {}
     // The end of the printout: a failure of the whole (a command that failed, a PDF that could
@@ -84,6 +97,8 @@ class LineBreaker {
     explicit LineBreaker(int width) : width_(width) {}
     // The bytes of one statement with the line breaks the width adds.
     std::string broken(std::string_view bytes);
+    // The same appended to `out`.
+    void append_broken(std::string& out, std::string_view bytes);
     // The next statement starts a line (the statement before was lost).
     void restart() { column_ = 0; }
 

@@ -18,12 +18,23 @@ namespace platform {
 
 namespace {
 
+// The piece of write_pieces' `ends` that holds byte `at` (the first that ends past it).
+std::size_t piece_at(std::span<const std::size_t> ends, std::size_t at) {
+    std::size_t piece = 0;
+    while (piece < ends.size() && ends[piece] <= at) ++piece;
+    return piece;
+}
+
 class StringDevice : public PrinterDevice {
   public:
     explicit StringDevice(std::string* into) : into_(into) {}
     Status write(std::string_view bytes) override {
         into_->append(bytes);
         return Status::ok();
+    }
+    Written write_pieces(std::string_view bytes, std::span<const std::size_t> ends) override {
+        into_->append(bytes);
+        return {ends.size(), Status::ok()};
     }
 
   private:
@@ -37,17 +48,19 @@ class FdDevice : public PrinterDevice {
     ~FdDevice() override { (void)close(); }  // a destructor has no one to tell
 
     Status write(std::string_view bytes) override {
-        if (fd_ < 0) return Status(dos_error::kDeviceFault, name_ + " is closed");
-        while (!bytes.empty()) {
-            ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return status_from_errno(errno, "printer " + name_, true);
-            }
-            if (n == 0) return Status(dos_error::kOutOfPaper, "printer " + name_);
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
-        return Status::ok();
+        std::size_t done = 0;
+        return write_from(bytes, done);
+    }
+
+    // The pieces in one write (more when the device takes part): a failure falls in the piece
+    // whose bytes were going out, the pieces before it whole on the device, as write() of each
+    // in turn leaves them.
+    Written write_pieces(std::string_view bytes, std::span<const std::size_t> ends) override {
+        if (fd_ < 0) return {0, Status(dos_error::kDeviceFault, name_ + " is closed")};
+        std::size_t done = 0;
+        Status status = write_from(bytes, done);
+        if (!status) return {piece_at(ends, done), std::move(status)};
+        return {ends.size(), Status::ok()};
     }
 
     Status close() override {
@@ -67,6 +80,21 @@ class FdDevice : public PrinterDevice {
     }
 
   private:
+    // Writes bytes[done, end), `done` counting what went out.
+    Status write_from(std::string_view bytes, std::size_t& done) {
+        if (fd_ < 0) return Status(dos_error::kDeviceFault, name_ + " is closed");
+        while (done < bytes.size()) {
+            ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return status_from_errno(errno, "printer " + name_, true);
+            }
+            if (n == 0) return Status(dos_error::kOutOfPaper, "printer " + name_);
+            done += static_cast<std::size_t>(n);
+        }
+        return Status::ok();
+    }
+
     int fd_;
     pid_t child_;
     std::string name_;
@@ -129,11 +157,14 @@ Result<std::unique_ptr<PrinterDevice>> open_pipe(std::string_view command,
     return std::unique_ptr<PrinterDevice>(std::make_unique<FdDevice>(fds[1], child, name));
 }
 
+// A file appended to, or one just made empty to be written from its start: not truncated
+// again, as a file system that sees a truncation to nothing (ext4) writes the whole file out
+// when it is closed.
 Result<std::unique_ptr<PrinterDevice>> open_file(const std::string& host, bool append,
                                                  const std::string& name, bool for_device) {
     // A file of a DOS disk was just made a plain file; a link there now is not followed.
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC) |
-                (for_device ? 0 : O_NOFOLLOW);
+    int flags =
+        O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : 0) | (for_device ? 0 : O_NOFOLLOW);
     int fd = ::open(host.c_str(), flags, 0600);  // a printout holds pay: its owner's only
     if (fd < 0) return status_from_errno(errno, "cannot open printer " + name, for_device);
     return std::unique_ptr<PrinterDevice>(std::make_unique<FdDevice>(fd, -1, name));
@@ -183,6 +214,17 @@ class ReopenedDevice : public PrinterDevice {
         return status;
     }
 
+    Written write_pieces(std::string_view bytes, std::span<const std::size_t> ends) override {
+        if (ends.empty()) return {0, Status::ok()};
+        if (!host_) {
+            Status status = open();
+            if (!status) return {0, std::move(status)};
+        }
+        Written written = host_->write_pieces(bytes, ends);
+        if (!written.status) drop();
+        return written;
+    }
+
     Status close() override {
         if (!host_) return Status::ok();
         Status status = host_->close();
@@ -208,6 +250,17 @@ class ReopenedDevice : public PrinterDevice {
 };
 
 }  // namespace
+
+PrinterDevice::Written PrinterDevice::write_pieces(std::string_view bytes,
+                                                   std::span<const std::size_t> ends) {
+    std::size_t from = 0;
+    for (std::size_t piece = 0; piece < ends.size(); ++piece) {
+        Status status = write(bytes.substr(from, ends[piece] - from));
+        if (!status) return {piece, std::move(status)};
+        from = ends[piece];
+    }
+    return {ends.size(), Status::ok()};
+}
 
 // Runs a command (without a shell) with the file as its input and waits for it.
 Status pipe_file_to_command(const std::string& file, std::string_view command,
@@ -251,7 +304,7 @@ Result<std::unique_ptr<PrinterDevice>> open_printer_device(const Disk& disk,
     if (device.empty()) {
         const bool keep = append_to_file && disk.probe(device_text).is_ok();
         if (!keep)
-            if (Status made = disk.write_bytes_atomic(device_text, ""); !made) return made;
+            if (Status made = disk.make_empty(device_text); !made) return made;
         Result<std::string> host = disk.host_path(device_text);
         if (!host) return host.status();
         return open_file(*host, keep, std::string(device_text), false);
@@ -290,6 +343,23 @@ Status TextPrinter::print(const Page& page, std::size_t i) {
     Status status = device_->write(breaker_.broken(page.statements.at(i)));
     if (!status) breaker_.restart();  // the statement is lost; the next one starts afresh
     return status;
+}
+
+PrintRun TextPrinter::print_run(const Page& page, std::size_t first) {
+    const std::size_t size = page.statements.size();
+    if (first >= size) return {size, Status::ok()};
+    if (!device_) return {first, Status(dos_error::kBadFileNameOrNumber, "printer not open")};
+    run_.clear();
+    ends_.clear();
+    for (std::size_t i = first; i < size; ++i) {
+        breaker_.append_broken(run_, page.statements[i]);
+        ends_.push_back(run_.size());
+    }
+    PrinterDevice::Written written = device_->write_pieces(run_, ends_);
+    if (written.status) return {size, Status::ok()};
+    // The failed statement is lost; the next one starts a line afresh, as print() leaves it.
+    breaker_.restart();
+    return {first + written.failed, std::move(written.status)};
 }
 
 Status TextPrinter::close() {

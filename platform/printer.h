@@ -13,8 +13,10 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/page.h"
@@ -25,8 +27,19 @@ namespace platform {
 // Where a printer's bytes go: a file, a command's input, a test's string.
 class PrinterDevice {
   public:
+    // How write_pieces went: the piece that failed (the number of pieces when none did).
+    struct Written {
+        std::size_t failed = 0;
+        Status status;
+    };
+
     virtual ~PrinterDevice() = default;
     virtual Status write(std::string_view bytes) = 0;
+    // The pieces of `bytes` that end at `ends` (ascending, the last at its size), written in
+    // order up to the first that fails, as write() of each in turn would write them: the bytes
+    // before the failure are out, those after it are not sent. The default calls write() per
+    // piece; a host file or command takes them all in one write.
+    virtual Written write_pieces(std::string_view bytes, std::span<const std::size_t> ends);
     virtual Status close() { return Status::ok(); }
 };
 
@@ -50,11 +63,15 @@ class TextPrinter : public PageSink {
     TextPrinter(std::unique_ptr<PrinterDevice> device, int width);
     ~TextPrinter() override;  // closes, as close() does; a destructor has no one to tell
     Status print(const Page& page, std::size_t i) override;
+    // The run's statements broken into one buffer and written to the device at once.
+    PrintRun print_run(const Page& page, std::size_t first) override;
     Status close() override;
 
   private:
     std::unique_ptr<PrinterDevice> device_;
     LineBreaker breaker_;
+    std::string run_;                // the bytes of a run, kept for the next one
+    std::vector<std::size_t> ends_;  // where each statement of the run ends in run_
 };
 
 // Runs a command (split at blanks, started without a shell) with the file as its input and

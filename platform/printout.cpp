@@ -238,6 +238,17 @@ Status Printout::print(const Page& page, std::size_t i, bool again) {
     return printer_ ? printer_->print(page, i) : Status::ok();
 }
 
+PrintRun Printout::print_run(const Page& page, std::size_t first) {
+    if (!open_) return {first, Status(dos_error::kBadFileNameOrNumber, "printer not open")};
+    const std::size_t size = page.statements.size();
+    PrintRun run = printer_ ? printer_->print_run(page, first) : PrintRun{size, Status::ok()};
+    if (pdf_) {
+        const std::size_t sent = run.stopped_at < size ? run.stopped_at + 1 : size;
+        for (std::size_t i = first; i < sent; ++i) (void)pdf_->print(page, i);
+    }
+    return run;
+}
+
 void Printout::page_done(const Page& page) {
     if (pdf_) pdf_->page_done(page);
     if (printer_) printer_->page_done(page);

@@ -72,6 +72,10 @@ class Printout {
     // Statement `i` of `page` to every sink: what the printer says. `again`: the statement is
     // sent again after the printer failed it, to the printer alone (the PDF has it).
     Status print(const Page& page, std::size_t i, bool again = false);
+    // Statements `first` to the end of `page` to every sink, the printer's at once, up to the
+    // first the printer fails (PageSink::print_run); the PDF gets the ones the printer was sent,
+    // the failed one too, as print() of each in turn gives them.
+    PrintRun print_run(const Page& page, std::size_t first);
     // The page is whole (PageSink::page_done) on every sink.
     void page_done(const Page& page);
     // Closes the sinks: the printer's failure, else the PDF's when it is the device.

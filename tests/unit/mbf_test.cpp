@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -46,6 +47,26 @@ TEST(Mbf, RoundsADoubleToTheNearestSingle) {
     EXPECT_EQ(mbf_bytes(1 + 3 * 0x1p-24), bytes({0x02, 0x00, 0x00, 0x81}));
     // Rounding up across a power of two raises the exponent.
     EXPECT_EQ(mbf_bytes(1 - 0x1p-26), bytes({0x00, 0x00, 0x00, 0x81}));
+}
+
+// Every exponent and sign with mantissas from both ends and between: the value is
+// mantissa × 2^(exponent − 152), a single.
+TEST(Mbf, DecodesEveryExponentAsTheMantissaTimesItsPowerOfTwo) {
+    for (int exponent = 1; exponent < 256; ++exponent) {
+        for (std::uint32_t low :
+             {0x000000u, 0x000001u, 0x123456u, 0x400000u, 0x7ffffeu, 0x7fffffu}) {
+            for (int sign = 0; sign < 2; ++sign) {
+                const std::string bytes{static_cast<char>(low & 0xff),
+                                        static_cast<char>((low >> 8) & 0xff),
+                                        static_cast<char>(((low >> 16) & 0x7f) | (sign << 7)),
+                                        static_cast<char>(exponent)};
+                const auto magnitude = static_cast<float>(
+                    std::ldexp(static_cast<double>(0x800000u | low), exponent - 152));
+                ASSERT_EQ(common::mbf_decode(bytes), sign ? -magnitude : magnitude)
+                    << exponent << " " << low << " " << sign;
+            }
+        }
+    }
 }
 
 TEST(Mbf, ExponentZeroIsZeroWhateverTheMantissa) {

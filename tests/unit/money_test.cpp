@@ -6,10 +6,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,33 +57,40 @@ TEST(RoundCents, StaysDefinedOutsideItsRange) {
     EXPECT_EQ(whole_units(1.2345, 3), 1235);
 }
 
-// The rounding through the grid gives the very double of the library's floor and nearbyint,
-// sign of zero included, from tiny amounts to past 2^52, halves of a cent and their neighbours.
-TEST(RoundCents, EveryAmountRoundsAsTheLibrarysFloorAndNearbyintHaveIt) {
-    const auto general = [](double x) {
-        const double y = 100.0 * x + 0.5;
-        if (!(std::fabs(y) < 0x1p52)) return std::floor(y) * 0.01;
-        return std::floor(std::nearbyint(y * 65536.0) / 65536.0) * 0.01;
-    };
-    const auto same = [&](double x) {
-        const double got = round_cents(x), want = general(x);
-        return std::memcmp(&got, &want, sizeof got) == 0;
+// The rounding as first written, with the library's nearbyint: the grid is taken without it
+// now, and must give the same double, sign of zero too, for every amount. Amounts of every size
+// and sign, those whose 100·x + 0.5 falls exactly half-way between two grid steps (nearbyint's
+// ties go to even), and those either side of where the grid gives way to whole doubles.
+TEST(RoundCents, TakesTheGridAsTheLibrarysNearestWholeDid) {
+    auto reference_floor = [](double y) {
+        if (!(std::fabs(y) < 0x1p52)) return std::floor(y);
+        return std::floor(std::nearbyint(y * 65536.0) / 65536.0);
     };
     std::mt19937_64 random(1989);
-    std::uniform_real_distribution<double> exponent(-12, 19), unit(-1, 1);
-    std::uniform_int_distribution<long long> cents(-100'000'000, 100'000'000);
-    std::uniform_int_distribution<int> ulps(-3, 3);
-    for (int i = 0; i < 300000; ++i) {
-        const double wide = unit(random) * std::pow(10.0, exponent(random));
-        double half = (static_cast<double>(cents(random)) + 0.5) / 100;
-        for (int n = ulps(random); n != 0; n += n > 0 ? -1 : 1)
-            half = std::nextafter(half, n > 0 ? 1e300 : -1e300);
-        ASSERT_TRUE(same(wide)) << wide;
-        ASSERT_TRUE(same(half)) << half;
+    std::vector<double> amounts = {0.0,     -0.0,     0x1p36, -0x1p36,     0x1p52,     -0x1p52,
+                                   0x1p-20, -0x1p-20, -0.005, -0.00500001, -1.0000001, 0x1p50};
+    for (int n = 0; n < 200000; ++n) {
+        const double scale = std::ldexp(1.0, static_cast<int>(random() % 80) - 30);
+        const double x = std::ldexp(static_cast<double>(random() >> 11), -53) * scale;
+        amounts.push_back(random() % 2 ? -x : x);
+        // 100·a + 0.5 on a half step of the grid: k + 1/2 steps of 2^-16.
+        const auto k =
+            static_cast<double>(static_cast<std::int64_t>(random() % (1ull << 40)) - (1ll << 39));
+        amounts.push_back(((k + 0.5) / 65536.0 - 0.5) / 100.0);
+        amounts.push_back(std::nextafter(0x1p36 * (random() % 2 ? 1 : -1), 0.0) * scale);
     }
-    for (double x : {0.0, -0.0, -0.005, -0.00500001, -0.004999, -1.0000001, 0.005, 0x1p45, -0x1p45,
-                     0x1p46, 0x1p50, -0x1p50, 1e300, -std::numeric_limits<double>::infinity()})
-        EXPECT_TRUE(same(x)) << x;
+    for (const double a : amounts) {
+        const double expected = reference_floor(100.0 * a + 0.5) * 0.01;
+        const double got = round_cents(a);
+        ASSERT_EQ(got, expected) << a;
+        ASSERT_EQ(std::signbit(got), std::signbit(expected)) << a;
+        for (int decimals = 0; decimals <= 9; ++decimals) {
+            const double units = reference_floor(std::pow(10.0, decimals) * a + 0.5);
+            const long long whole = std::fabs(units) < 0x1p62 ? static_cast<long long>(units)
+                                                              : whole_units(a, decimals);
+            ASSERT_EQ(whole_units(a, decimals), whole) << a << " " << decimals;
+        }
+    }
 }
 
 TEST(MoneyText, WritesTheSystemsNumberStyle) {

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
 #include <vector>
+
+#include "common/money.h"
 
 namespace {
 
@@ -134,6 +140,222 @@ TEST(PrintMask, ResultHasTheMaskWidthUnlessItOverflows) {
                 EXPECT_EQ(text.size(), std::string_view(mask).size()) << mask << " " << value;
             }
         }
+    }
+}
+
+// --- the formatter before masks were compiled, as the reference of the compiled one ----------
+
+namespace reference {
+
+struct MaskField {
+    enum class Kind { kLiteral, kNumber, kText };
+    Kind kind = Kind::kLiteral;
+    std::string literal;
+    std::size_t width = 0;
+    int decimals = 0;
+    bool has_point = false;
+    bool asterisk_fill = false;
+    bool dollar = false;
+};
+
+bool at(std::string_view mask, std::size_t i, char c) {
+    return i < mask.size() && mask[i] == c;
+}
+
+bool starts_number(std::string_view mask, std::size_t i) {
+    if (at(mask, i, '#')) return true;
+    if (at(mask, i, '.') && at(mask, i + 1, '#')) return true;
+    return at(mask, i, '*') && at(mask, i + 1, '*') &&
+           (at(mask, i + 2, '#') || at(mask, i + 2, '$') ||
+            (at(mask, i + 2, '.') && at(mask, i + 3, '#')));
+}
+
+std::size_t text_field_width(std::string_view mask, std::size_t i) {
+    std::size_t j = i + 1;
+    while (j < mask.size() && mask[j] == ' ') ++j;
+    return at(mask, j, '\\') ? j - i + 1 : 0;
+}
+
+std::vector<MaskField> parse(std::string_view mask) {
+    std::vector<MaskField> fields;
+    auto literal = [&](char c) {
+        if (fields.empty() || fields.back().kind != MaskField::Kind::kLiteral)
+            fields.push_back(MaskField{});
+        fields.back().literal += c;
+    };
+    std::size_t i = 0;
+    while (i < mask.size()) {
+        if (mask[i] == '\\') {
+            std::size_t width = text_field_width(mask, i);
+            if (width == 0) {
+                literal(mask[i++]);
+                continue;
+            }
+            MaskField field;
+            field.kind = MaskField::Kind::kText;
+            field.width = width;
+            fields.push_back(field);
+            i += width;
+        } else if (starts_number(mask, i)) {
+            MaskField field;
+            field.kind = MaskField::Kind::kNumber;
+            std::size_t start = i;
+            if (mask[i] == '*') {
+                field.asterisk_fill = true;
+                i += 2;
+                if (at(mask, i, '$')) {
+                    field.dollar = true;
+                    ++i;
+                }
+            }
+            while (at(mask, i, '#')) ++i;
+            if (at(mask, i, '.')) {
+                field.has_point = true;
+                ++i;
+                while (at(mask, i, '#')) {
+                    ++field.decimals;
+                    ++i;
+                }
+            }
+            field.width = i - start;
+            fields.push_back(field);
+        } else {
+            literal(mask[i++]);
+        }
+    }
+    return fields;
+}
+
+std::string format_number(const MaskField& field, double value) {
+    const int exact = field.decimals < 9 ? field.decimals : 9;
+    unsigned long long divisor = 1;
+    for (int i = 0; i < exact; ++i) divisor *= 10;
+    if (!(std::fabs(value) * static_cast<double>(divisor) < 9e15)) {
+        std::string text = common::basic_str(value);
+        if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+        return "%" + text;
+    }
+    long long units = common::whole_units(value, exact);
+    bool negative = units < 0;
+    auto magnitude = static_cast<unsigned long long>(negative ? -units : units);
+    unsigned long long whole = magnitude / divisor;
+    std::string fraction;
+    if (field.has_point) {
+        std::string digits = exact > 0 ? std::to_string(magnitude % divisor) : "";
+        fraction = "." + std::string(static_cast<std::size_t>(exact) - digits.size(), '0') +
+                   digits + std::string(static_cast<std::size_t>(field.decimals - exact), '0');
+    }
+    std::string prefix = std::string(negative ? "-" : "") + (field.dollar ? "$" : "");
+    std::string text;
+    if (whole > 0) {
+        text = prefix + std::to_string(whole) + fraction;
+    } else {
+        text = prefix + "0" + fraction;
+        if (field.has_point && text.size() > field.width) text = prefix + fraction;
+    }
+    if (text.size() > field.width) return "%" + text;
+    char fill = field.asterisk_fill ? '*' : ' ';
+    return std::string(field.width - text.size(), fill) + text;
+}
+
+std::string format_text(const MaskField& field, std::string_view text) {
+    std::string out(text.substr(0, field.width));
+    out.resize(field.width, ' ');
+    return out;
+}
+
+std::string print_using(std::string_view mask, const std::vector<MaskValue>& values) {
+    const std::vector<MaskField> fields = parse(mask);
+    std::string out;
+    std::size_t next = 0;
+    for (;;) {
+        bool filled_any = false;
+        for (const MaskField& field : fields) {
+            if (field.kind == MaskField::Kind::kLiteral) {
+                out += field.literal;
+                continue;
+            }
+            if (next == values.size()) return out;
+            const MaskValue& value = values[next++];
+            filled_any = true;
+            if (field.kind == MaskField::Kind::kNumber) {
+                out += format_number(
+                    field, value.is_text() ? common::basic_val(value.text()) : value.number());
+            } else {
+                out += format_text(
+                    field, value.is_text() ? value.text() : common::basic_str(value.number()));
+            }
+        }
+        if (!filled_any || next == values.size()) return out;
+    }
+}
+
+}  // namespace reference
+
+// Masks made of the pieces the program's masks are made of (and pieces that only look like
+// fields), filled with amounts of every kind: cents held as floats widened, half cents and the
+// values either side of them, amounts that overflow their field or a long long of units, zero
+// and negative zero, texts and numbers read as texts, and one value per field, too few or too
+// many.
+TEST(PrintMask, EqualsTheFormatterItReplacedOverManyMasksAndValues) {
+    std::mt19937_64 random(1989);
+    auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const std::vector<std::string_view> pieces = {
+        "#",   "##", "####",  "########", ".",    ".#",     ".##", ".###", ".##########", "**",
+        "**$", "*",  "$",     "\\",       "\\\\", "\\  \\", "\\ ", " ",    "   ",         "|",
+        "-",   "%",  "TOTAL", ": ",       "/100", "***",    "**.", "**.#", "##.",         "0"};
+    auto mask = [&]() {
+        std::string text;
+        for (std::size_t n = 1 + below(8); n > 0; --n) text += pieces[below(pieces.size())];
+        return text;
+    };
+    const double limit = std::numeric_limits<double>::max();
+    const std::vector<double> specials = {
+        0.0,        -0.0,      0.005,   -0.005, 0.004999, 0.995,  99.995, -99.995,
+        1e15,       9e14,      -9e14,   1e20,   -1e20,    limit,  -limit, 1.0 / 0.0,
+        -1.0 / 0.0, 0.0 / 0.0, 1234.56, 8.03,   0.125,    -0.125, 2.675,  1e-12};
+    auto number = [&]() -> double {
+        switch (below(6)) {
+            case 0:
+                return specials[below(specials.size())];
+            case 1:  // cents held as a single, widened
+                return static_cast<double>(static_cast<float>(
+                    static_cast<double>(static_cast<long long>(random() % 20000001) - 10000000) /
+                    100));
+            case 2:  // a half cent, or just either side of it
+                return (static_cast<double>(static_cast<long long>(random() % 200001) - 100000) +
+                        0.5) /
+                           100 +
+                       static_cast<double>(static_cast<int>(below(3)) - 1) * 1e-9;
+            case 3:  // any magnitude
+                return std::ldexp(static_cast<double>(random() % 1000000) / 1e6 - 0.5,
+                                  static_cast<int>(below(80)) - 20);
+            case 4:  // whole numbers (hours, counts, page numbers)
+                return static_cast<double>(static_cast<long long>(random() % 2000000) - 1000);
+            default:  // many decimals
+                return static_cast<double>(static_cast<long long>(random() % 2000000001) -
+                                           1000000000) /
+                       1e7;
+        }
+    };
+    const std::vector<std::string> texts = {
+        "",       "A",   "SMITH, JOHN Q", "VOID", "  12.50",
+        "-3.5E2", "1D3", "$12",           "0012", "ABCDEFGHIJKLMNOPQRSTU"};
+    for (int n = 0; n < 200000; ++n) {
+        const std::string text = mask();
+        // As often one value per field (each in its place in the line) as any other number.
+        std::size_t fields = 0;
+        for (const reference::MaskField& field : reference::parse(text))
+            if (field.kind != reference::MaskField::Kind::kLiteral) ++fields;
+        std::vector<MaskValue> values;
+        for (std::size_t v = below(2) == 0 ? fields : below(9); v > 0; --v) {
+            if (below(5) == 0)
+                values.emplace_back(texts[below(texts.size())]);
+            else
+                values.emplace_back(number());
+        }
+        ASSERT_EQ(print_using(text, values), reference::print_using(text, values))
+            << "mask \"" << text << "\", case " << n;
     }
 }
 

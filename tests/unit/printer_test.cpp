@@ -4,8 +4,11 @@
 #include "platform/printer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <memory>
+#include <random>
 
 #include "platform/printer_settings.h"
 #include "platform/printout.h"
@@ -211,12 +214,128 @@ TEST(Printer, ALineCarriesNoControlByteWhileAPrintStatementPassesItsBytes) {
     EXPECT_EQ(page.line_text(1), "DOE.[2J.J.O.H.N.\xb3\x9c");
 }
 
+// Every byte value at every place of a line, beside glyphs and blanks: a control byte is a dot
+// wherever it stands, every other byte stays.
+TEST(Printer, EveryControlByteOfALineIsADotWhereverItStands) {
+    const std::string around = "AB \xb3\x80\xff 12.50  SMITH, JOHN";
+    for (int value = 0; value < 256; ++value) {
+        for (std::size_t at = 0; at < around.size(); ++at) {
+            std::string text = around;
+            text[at] = static_cast<char>(value);
+            std::string expected = text;
+            if (value < 32 || value == 127) expected[at] = '.';
+            ASSERT_EQ(platform::paper_text(text), expected) << value << " at " << at;
+            platform::Page page;
+            page.take_line(text);
+            ASSERT_EQ(page.statements[0], expected + "\r\n") << value << " at " << at;
+        }
+    }
+}
+
 TEST(Printer, AFailedLineIsReportedAndTheNextLinePrints) {
     std::string out;
     TextPrinter printer(std::make_unique<OffLineOnce>(platform::make_string_device(&out), 2), 90);
     EXPECT_EQ(print_all(printer, platform::Page::of_lines({"ONE", "TWO", "THREE"})),
               (std::vector<int>{0, dos_error::kDeviceFault, 0}));
     EXPECT_EQ(out, "ONE\r\nTHREE\r\n");
+}
+
+// A run of statements goes to a host file in one write and leaves the file as printing them one
+// by one does, when the file cannot take them all: a file-size limit that falls inside a
+// statement keeps the bytes before it, that statement fails (out of paper) and the rest are not
+// sent; printing goes on with the next statement once the limit is lifted.
+TEST(Printer, ARunToAHostFileFailsWhereTheStatementsOneByOneFail) {
+    TempMachine machine("C");
+    platform::HostDisk disk(machine.map());
+    platform::Page page;
+    page.codes("\x0f");
+    page.line("ONE");
+    page.line("A LINE LONGER THAN THE WIDTH OF TEN");
+    page.codes("");
+    page.line("THREE");
+    page.line("FOUR");
+    page.codes("\f");
+    auto printer = [&](const char* name) {
+        auto device = platform::open_printer_device(disk, name, false);
+        EXPECT_TRUE(device.is_ok());
+        return TextPrinter(std::move(*device), 10);
+    };
+    for (rlim_t limit : {1, 6, 9, 20, 30, 49, 58, 62}) {
+        TextPrinter at_once = printer("C:\\RUN.PRN");
+        TextPrinter one_by_one = printer("C:\\EACH.PRN");
+        rlimit old{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = limit;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const platform::PrintRun run = at_once.print_run(page, 0);
+        std::size_t failed = 0;
+        Status each_status;
+        while (failed < page.statements.size() &&
+               (each_status = one_by_one.print(page, failed)).is_ok())
+            ++failed;
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, old_handler);
+        EXPECT_EQ(run.stopped_at, failed) << limit;
+        EXPECT_EQ(run.status.error(), dos_error::kOutOfPaper) << limit;
+        EXPECT_EQ(each_status.error(), dos_error::kOutOfPaper) << limit;
+        EXPECT_EQ(read_host(machine.host('C', "RUN.PRN")), read_host(machine.host('C', "EACH.PRN")))
+            << limit;
+        // The limit lifted: the statements after the failed one.
+        EXPECT_TRUE(at_once.print_run(page, run.stopped_at + 1).status.is_ok());
+        for (std::size_t i = failed + 1; i < page.statements.size(); ++i)
+            EXPECT_TRUE(one_by_one.print(page, i).is_ok());
+        ASSERT_TRUE(at_once.close().is_ok());
+        ASSERT_TRUE(one_by_one.close().is_ok());
+        EXPECT_EQ(read_host(machine.host('C', "RUN.PRN")), read_host(machine.host('C', "EACH.PRN")))
+            << limit;
+    }
+    // Without a limit: the page whole.
+    TextPrinter whole = printer("C:\\RUN.PRN");
+    EXPECT_TRUE(whole.print_run(page, 0).status.is_ok());
+    ASSERT_TRUE(whole.close().is_ok());
+    EXPECT_EQ(read_host(machine.host('C', "RUN.PRN")),
+              "\x0fONE\r\nA LINE LON\r\nGER THAN T\r\nHE WIDTH O\r\nF TEN\r\nTHREE\r\nFOUR\r\n\f");
+}
+
+// The line breaking that appends whole runs of characters gives the bytes that breaking each
+// character in turn gave, over statements of every mix of text, CR, LF and control bytes.
+TEST(Printer, LineBreakingEqualsBreakingEachCharacterInTurn) {
+    auto one_by_one = [](int width, int& column, std::string_view bytes) {
+        std::string out;
+        for (char c : bytes) {
+            if (c == '\r' || c == '\n') {
+                column = 0;
+            } else {
+                if (width > 0 && column >= width) {
+                    out += "\r\n";
+                    column = 0;
+                }
+                ++column;
+            }
+            out += c;
+        }
+        return out;
+    };
+    std::mt19937 random(140);
+    const std::string alphabet = "AB \r\n\f\x0f";
+    for (int width : {0, 1, 2, 7, 90, 140}) {
+        platform::LineBreaker breaker(width);
+        int column = 0;
+        for (int n = 0; n < 3000; ++n) {
+            std::string statement(random() % 300, ' ');
+            for (char& c : statement)
+                c = random() % 4 == 0 ? alphabet[random() % alphabet.size()] : 'X';
+            if (random() % 5 == 0) statement += "\r\n";
+            if (random() % 50 == 0) {  // a lost statement: the next starts a line
+                breaker.restart();
+                column = 0;
+            }
+            ASSERT_EQ(breaker.broken(statement), one_by_one(width, column, statement))
+                << "width " << width << ", statement " << n;
+        }
+    }
 }
 
 TEST(Printer, APrinterMappedToDevFullIsOutOfPaper) {

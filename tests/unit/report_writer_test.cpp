@@ -14,6 +14,7 @@
 #include "platform/console_headless.h"
 #include "platform/page.h"
 #include "platform/pdf_printout.h"
+#include "platform/printer.h"
 #include "platform/printout.h"
 #include "tests/unit/data_drive.h"
 #include "tests/unit/pdf_rig.h"
@@ -146,6 +147,68 @@ TEST(PrintPage, AHeldStatementIsSentUntilThePrinterTakesItAndThePdfHasItOnce) {
         common::PageSent::kAbandoned);
     EXPECT_EQ(given_up.attempts, 1);
     EXPECT_TRUE(given_up.done.empty());
+}
+
+// A device that takes a run of pieces at once, as a host file does, and notes what each write
+// gave it; the piece numbered `failing` (1-based, counted over every write) fails off line, the
+// pieces before it in that write going out.
+class RunDevice : public platform::PrinterDevice {
+  public:
+    RunDevice(std::vector<std::string>* writes, int failing) : writes_(writes), failing_(failing) {}
+    platform::Status write(std::string_view bytes) override {
+        const std::size_t end = bytes.size();
+        return write_pieces(bytes, std::span<const std::size_t>(&end, 1)).status;
+    }
+    Written write_pieces(std::string_view bytes, std::span<const std::size_t> ends) override {
+        std::size_t from = 0;
+        for (std::size_t piece = 0; piece < ends.size(); ++piece) {
+            if (++pieces_ == failing_) {
+                writes_->emplace_back(bytes.substr(0, from));
+                return {piece, platform::Status(dos_error::kOutOfPaper, "off line")};
+            }
+            from = ends[piece];
+        }
+        writes_->emplace_back(bytes);
+        return {ends.size(), platform::Status::ok()};
+    }
+
+  private:
+    std::vector<std::string>* writes_;
+    int failing_;
+    int pieces_ = 0;
+};
+
+// A page goes to the printer's device in one write; a statement the printer fails is lost after
+// the prompt, and the rest of its page goes out in the next write. The PDF beside the printer has
+// every statement once, the lost one too.
+TEST(ReportWriter, APageIsOneWriteToItsDeviceAndAFailureLosesOnlyItsStatement) {
+    platform_rig::TempMachine machine("C");
+    const std::string pdf = machine.root() + "/runs.pdf";
+    Rig rig;
+    rig.script = "x";  // the operator's key at the off-line prompt
+    std::vector<std::string> writes;
+    {
+        platform::Printout printout(
+            std::make_unique<platform::TextPrinter>(std::make_unique<RunDevice>(&writes, 2), 10),
+            std::make_unique<platform::PdfPrintout>(pdf, platform::PdfLayout{}));
+        common::ReportWriter writer(common::ReportFormat{10, 66, "", ""}, rig.kit, printout);
+        writer.line("ONE");
+        writer.line("TWO");
+        writer.line("THREE IS LONG");  // broken at the printer's width
+        writer.form_feed(false);
+        writer.line("FOUR");
+        writer.line_using("\\  \\ ##.##", {"FIVE", 12.5});
+        writer.text("\f");
+        writer.finish();
+        ASSERT_TRUE(printout.close().is_ok());
+    }
+    EXPECT_EQ(rig.console.beeps(), 1);
+    EXPECT_EQ(writes, (std::vector<std::string>{"ONE\r\n", "THREE IS L\r\nONG\r\n\f",
+                                                "FOUR\r\nFIVE 12.50\r\n\f"}));
+    EXPECT_EQ(pdf_rig::page_by_position(pdf, 1, pdf_rig::kNormalPitch),
+              (std::vector<std::string>{"ONE", "TWO", "THREE IS LONG"}));
+    EXPECT_EQ(pdf_rig::page_by_position(pdf, 2, pdf_rig::kNormalPitch),
+              (std::vector<std::string>{"FOUR", "FIVE 12.50"}));
 }
 
 }  // namespace
