@@ -255,7 +255,13 @@ std::optional<std::int64_t> file_size_bound(std::string_view name, std::string_v
     return std::nullopt;
 }
 
+bool pending(std::string_view head) {
+    head = head.substr(0, std::min(head.size(), kHeaderSize));
+    return std::any_of(head.begin(), head.end(), [](char b) { return b != 0; });
+}
+
 Decoded decode(std::string_view bytes, std::string_view prefix) {
+    if (!pending(bytes)) return Decoded{Decoded::Kind::kNone, {}, {}};
     // The start of a magic, or nothing: cut before the header was out.
     if (bytes.size() < kMagic.size()) {
         if (kMagic.starts_with(bytes) || kOldMagic.starts_with(bytes)) return cut();
@@ -284,10 +290,15 @@ Decoded decode(std::string_view bytes, std::string_view prefix) {
         return cut();  // the body or the trailer was still being written
     if (left > length + kTrailerSize) return damaged("IT IS LONGER THAN ITS HEADER SAYS");
     const std::string_view header_and_body = bytes.substr(0, kHeaderSize + length);
-    if (bytes.substr(kHeaderSize + length) != trailer_for(header_and_body))
-        return damaged("ITS TRAILER FAILS ITS CHECK");
     const std::string_view body = bytes.substr(kHeaderSize, length);
-    if (number_at(bytes, 20, 4) != crc32(body)) return damaged("ITS BODY FAILS ITS CHECK");
+    const std::string_view trailer = bytes.substr(kHeaderSize + length);
+    const bool body_whole = number_at(bytes, 20, 4) == crc32(body);
+    // The header and the trailer go on only once the body is flushed: a trailer still all zero
+    // stands over a whole body, or the body was damaged since.
+    if (std::all_of(trailer.begin(), trailer.end(), [](char b) { return b == 0; }))
+        return body_whole ? cut() : damaged("ITS BODY FAILS ITS CHECK");
+    if (trailer != trailer_for(header_and_body)) return damaged("ITS TRAILER FAILS ITS CHECK");
+    if (!body_whole) return damaged("ITS BODY FAILS ITS CHECK");
     std::optional<Journal> journal = decode_body(body, true);
     if (!journal) return damaged("ITS BODY CANNOT BE READ");
     return checked(std::move(*journal), prefix);

@@ -28,11 +28,13 @@ constexpr const char* kB = "C:\\000001.PRE";
 constexpr const char* kC = "C:\\000001.NET";
 constexpr const char* kD = "C:\\000001.SRT";
 
-// Every file of the drive, by name ("" for none); the rig's drive holds only data files.
+// Every file of the drive, by name ("" for none); the rig's drive holds only data files. The
+// journal's file only while a journal is pending in it: done with, it stays.
 std::map<std::string, std::string> files_of(const data_drive::DataDrive& d) {
     std::map<std::string, std::string> files;
-    for (const char* ext : {"PAY", "PRE", "NET", "SRT", "JNL"})
+    for (const char* ext : {"PAY", "PRE", "NET", "SRT"})
         if (d.exists(ext)) files[ext] = d.file(ext);
+    if (d.journal_pending()) files["JNL"] = d.file("JNL");
     return files;
 }
 
@@ -72,7 +74,7 @@ TEST(WriteGroup, WritesAreSeenInsideAndReachTheDiskOnlyOnCommit) {
     EXPECT_TRUE(group.empty());
     EXPECT_EQ(d.file("PAY"), "1A      3333");
     EXPECT_EQ(d.file("PRE"), "PREB");
-    EXPECT_FALSE(d.exists("JNL"));
+    EXPECT_FALSE(d.journal_pending());
 }
 
 TEST(WriteGroup, OverlappingWritesReadAsTheDiskHoldsThem) {
@@ -184,9 +186,9 @@ TEST(WriteGroup, ADiskFailingAtAnyWriteOfTheGroupLeavesEveryFileAsBefore) {
         writes = log.writes();
         after = files_of(d);
     }
-    // The journal (body, then trailer), A twice, B made and written, C replaced, D replaced, C
-    // deleted, the journal removed.
-    ASSERT_EQ(writes.size(), 10u);
+    // The journal (body, header, trailer), A twice, B made and written, C replaced, D replaced,
+    // C deleted, the journal cleared.
+    ASSERT_EQ(writes.size(), 11u);
     EXPECT_EQ(after, (std::map<std::string, std::string>{
                          {"PAY", "A1A1bbbb    A4A4"}, {"PRE", "NEWB"}, {"SRT", "replaced C"}}))
         << "PAY: " << after["PAY"];
@@ -235,7 +237,7 @@ TEST(WriteGroup, WhenEvenTheTakingBackFailsTheJournalStaysForTheNextStart) {
         committed.context().rfind("MIXED INTERRUPTED - IT IS TAKEN BACK AT THE NEXT START", 0), 0u)
         << committed.context();
     EXPECT_TRUE(no_cut.failed());
-    ASSERT_TRUE(d.exists("JNL"));
+    ASSERT_TRUE(d.journal_pending());
 
     auto found = common::recover_group(d.disk, d.block);
     ASSERT_TRUE(found);
@@ -304,7 +306,7 @@ TEST(WriteGroupMessage, AFullDiskDuringAnAddSaysNothingChanged) {
         << kit.screen().row_bytes(4);
     EXPECT_EQ(d.file("KEY"), std::string(48, ' '));
     EXPECT_FALSE(d.exists("EMP"));
-    EXPECT_FALSE(d.exists("JNL"));
+    EXPECT_FALSE(d.journal_pending());
 }
 
 }  // namespace
