@@ -15,11 +15,12 @@
 // where the trailer goes, flushes, then writes the header and the trailer and flushes again; it
 // clears the header once its writes are done. So a valid header always stands over its own
 // body (its CRC says so), and the trailer tells the two ways a journal can be wrong apart: one
-// whose trailer is still zero, or shorter than its header says, was cut while it was being
-// written, before any data file was touched, and is dropped; one that fails a check otherwise
-// (or has more bytes) was whole and was damaged later: it is kept, and the start stops, since
-// dropping it would keep a half-done operation. "KVJOURNAL1" journals (no trailer, no mark) of
-// the release before are still read; one of those that fails its check counts as cut.
+// whose trailer is still zero (or, torn at a sector's edge, half zero), or shorter than its
+// header says, was cut while it was being written, before any data file was touched, and is
+// dropped; one that fails a check otherwise (or has more bytes) was whole and was damaged later: it
+// is kept, and the start stops, since dropping it would keep a half-done operation. "KVJOURNAL1"
+// journals (no trailer, no mark) of the release before are still read; one of those that fails its
+// check counts as cut.
 //
 // A journal names only files it may put back: the company's own data files and this package's
 // files beside them (company_file_rule), each within the size its layout allows. Anything else

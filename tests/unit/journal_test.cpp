@@ -105,8 +105,9 @@ TEST(Journal, OnlyThePackagesOwnFilesWithinTheirSizes) {
 
 // The file is written over in place (journal.h): the body behind a cleared header with its
 // trailer's place zero, flushed, then the header and the trailer. Every state a crash can leave
-// over an older, longer journal reads as none or cut; a valid header over a body it does not
-// cover, or a trailer half there, was never written so and is damaged.
+// over an older, longer journal reads as none or cut, a trailer torn at a sector's edge too; a
+// valid header over a body it does not cover, or a trailer cut off any sector's edge, was never
+// written so and is damaged.
 TEST(Journal, AJournalWrittenInPlaceOverAnOlderOneIsNoneCutOrWhole) {
     using Kind = Decoded::Kind;
     Journal older = sample();
@@ -115,9 +116,13 @@ TEST(Journal, AJournalWrittenInPlaceOverAnOlderOneIsNoneCutOrWhole) {
     const std::string old_bytes = common::journal::encode(older);
     Journal newer = sample();
     newer.images.pop_back();
-    const std::string bytes = common::journal::encode(newer);
-    ASSERT_GT(old_bytes.size(), bytes.size());
     const std::size_t h = common::journal::kHeaderSize, t = common::journal::kTrailerSize;
+    // Its trailer across the edge of a sector, 8 bytes on each side.
+    const std::size_t at = common::journal::encode(newer).size() - t;
+    newer.name += std::string((512 + 504 - at % 512) % 512, '.');
+    const std::string bytes = common::journal::encode(newer);
+    ASSERT_EQ((bytes.size() - t) % 512, 504u);
+    ASSERT_GT(old_bytes.size(), bytes.size());
     const std::string zeros_h(h, '\0'), zeros_t(t, '\0');
     const std::string header = bytes.substr(0, h);
     const std::string body = bytes.substr(h, bytes.size() - h - t);
@@ -145,8 +150,14 @@ TEST(Journal, AJournalWrittenInPlaceOverAnOlderOneIsNoneCutOrWhole) {
         {"the new header over the older body cut to the new length",
          header + old_bytes.substr(h, body.size()) + zeros_t, Kind::kDamaged},
         {"a header over a body damaged since", header + damaged_body + zeros_t, Kind::kDamaged},
-        {"half a trailer", header + body + trailer.substr(0, 8) + std::string(8, '\0'),
-         Kind::kDamaged},
+        {"the trailer's first sector", header + body + trailer.substr(0, 8) + std::string(8, '\0'),
+         Kind::kCut},
+        {"the trailer's second sector", header + body + std::string(8, '\0') + trailer.substr(8),
+         Kind::kCut},
+        {"a trailer cut off a sector's edge",
+         header + body + trailer.substr(0, 4) + std::string(12, '\0'), Kind::kDamaged},
+        {"a torn trailer over a damaged body",
+         header + damaged_body + trailer.substr(0, 8) + std::string(8, '\0'), Kind::kDamaged},
     };
     for (const Case& c : cases) {
         const Decoded d = common::journal::decode(c.file, "000001");
