@@ -501,12 +501,12 @@ int restore_backup(platform::Disk& disk, std::string_view chosen, bool confirm, 
             return kExitFailed;
         }
     }
-    // A journal beside the data is an operation not taken back yet, and may name a check that
-    // printed and is not recorded: restoring over it would forget that check.
+    // A journal pending beside the data is an operation not taken back yet, and may name a check
+    // that printed and is not recorded: restoring over it would forget that check.
     const std::string journal = data_path + std::string(common::kCompanyPrefix) + "." +
                                 std::string(common::kJournalExtension);
-    if (platform::Status present = disk.probe(journal);
-        present || present.error() != platform::dos_error::kFileNotFound) {
+    if (platform::Result<bool> pending = common::journal_pending(disk, journal);
+        !pending || *pending) {
         out << journal << " IS AN INTERRUPTED OPERATION NOT TAKEN BACK YET - " << kNothing << "\n"
             << "Start 1989TALY once, so that it takes it back (and records VOID any check it "
                "names), then restore.\n";

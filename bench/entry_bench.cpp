@@ -3,7 +3,7 @@
 // stored record made, and the writes (pending mark, .WRK, .BAK, the counter and .PAY). On a
 // company of 150 and of 5,000 employees: only the search may grow with the company; the same
 // work with the record number known shows the rest does not. The writes are one write group
-// (a journal written and flushed, the writes flushed, the journal removed); _NoJournal makes
+// (a journal written and flushed, the writes flushed, the journal cleared); _NoJournal makes
 // the same writes straight to the files, as before the groups, to show what the journal costs.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

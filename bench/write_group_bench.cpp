@@ -1,7 +1,7 @@
 // An employee add (.EMP, .WRK, .YTD, .BAK records and counters record 1) as one write group,
 // with its journal and flushes, against the same five writes made straight to the disk as
 // before the groups. The files live under $TMPDIR (or /tmp): what a flush costs depends on
-// the file system there.
+// the file system there. sqlite_reference_bench.cpp makes the same row changes in SQLite.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

@@ -219,6 +219,22 @@ Decoded checked(Journal journal, std::string_view prefix) {
     return Decoded{Decoded::Kind::kWhole, std::move(journal), {}};
 }
 
+bool all_zero(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char b) { return b == 0; });
+}
+
+// The trailer's place still zero, or only the part of the trailer on one side of a sector's
+// edge there (a sector is written whole or not at all; 512 bytes, the smallest there is).
+bool trailer_not_yet_written(std::string_view slot, std::string_view trailer, std::uint64_t at) {
+    if (all_zero(slot)) return true;
+    constexpr std::uint64_t kSector = 512;
+    const std::uint64_t edge = (at / kSector + 1) * kSector - at;
+    if (edge >= slot.size()) return false;
+    const std::size_t split = static_cast<std::size_t>(edge);
+    return (slot.substr(0, split) == trailer.substr(0, split) && all_zero(slot.substr(split))) ||
+           (all_zero(slot.substr(0, split)) && slot.substr(split) == trailer.substr(split));
+}
+
 }  // namespace
 
 std::string encode_without_trailer(const Journal& journal) {
@@ -255,7 +271,13 @@ std::optional<std::int64_t> file_size_bound(std::string_view name, std::string_v
     return std::nullopt;
 }
 
+bool pending(std::string_view head) {
+    head = head.substr(0, std::min(head.size(), kHeaderSize));
+    return std::any_of(head.begin(), head.end(), [](char b) { return b != 0; });
+}
+
 Decoded decode(std::string_view bytes, std::string_view prefix) {
+    if (!pending(bytes)) return Decoded{Decoded::Kind::kNone, {}, {}};
     // The start of a magic, or nothing: cut before the header was out.
     if (bytes.size() < kMagic.size()) {
         if (kMagic.starts_with(bytes) || kOldMagic.starts_with(bytes)) return cut();
@@ -284,10 +306,17 @@ Decoded decode(std::string_view bytes, std::string_view prefix) {
         return cut();  // the body or the trailer was still being written
     if (left > length + kTrailerSize) return damaged("IT IS LONGER THAN ITS HEADER SAYS");
     const std::string_view header_and_body = bytes.substr(0, kHeaderSize + length);
-    if (bytes.substr(kHeaderSize + length) != trailer_for(header_and_body))
-        return damaged("ITS TRAILER FAILS ITS CHECK");
     const std::string_view body = bytes.substr(kHeaderSize, length);
-    if (number_at(bytes, 20, 4) != crc32(body)) return damaged("ITS BODY FAILS ITS CHECK");
+    const std::string_view trailer = bytes.substr(kHeaderSize + length);
+    const bool body_whole = number_at(bytes, 20, 4) == crc32(body);
+    // The header and the trailer go on only once the body is flushed: a trailer still all zero,
+    // or torn by the power cut at a sector's edge, stands over a whole body, or the body was
+    // damaged since.
+    const std::string whole_trailer = trailer_for(header_and_body);
+    if (trailer_not_yet_written(trailer, whole_trailer, kHeaderSize + length))
+        return body_whole ? cut() : damaged("ITS BODY FAILS ITS CHECK");
+    if (trailer != whole_trailer) return damaged("ITS TRAILER FAILS ITS CHECK");
+    if (!body_whole) return damaged("ITS BODY FAILS ITS CHECK");
     std::optional<Journal> journal = decode_body(body, true);
     if (!journal) return damaged("ITS BODY CANNOT BE READ");
     return checked(std::move(*journal), prefix);

@@ -8,14 +8,19 @@
 //            file's before-image: its name, its kind (1: 0 absent, 1 whole, 2 ranges), its old
 //            length (8), then the whole old content (a text) or the old bytes by offset (a
 //            count of 4, then offset (8) and text each). A text is its length (8) and its bytes.
-//   trailer  "KVJNL2 WHOLE" and the CRC-32 of the header and body (4): 16 bytes, written and
-//            flushed only once header and body are on the disk.
-// Numbers are little-endian. The trailer tells the two ways a journal can be wrong apart: one
-// shorter than its header says was cut while it was being written, before any data file was
-// touched, and is removed; one of the full length that fails a check (or has more bytes) was
-// whole and was damaged later: it is kept, and the start stops, since removing it would keep a
-// half-done operation. "KVJOURNAL1" journals (no trailer, no mark) of the release before are
-// still read; one of those that fails its check counts as cut.
+//   trailer  "KVJNL2 WHOLE" and the CRC-32 of the header and body (4): 16 bytes.
+// Numbers are little-endian. The file is kept from one group to the next and written over in
+// place: a header of 28 zero bytes (or a file shorter than that, all zero) means no journal is
+// pending, whatever follows it. A group writes the body behind a zero header with 16 zero bytes
+// where the trailer goes, flushes, then writes the header and the trailer and flushes again; it
+// clears the header once its writes are done. So a valid header always stands over its own
+// body (its CRC says so), and the trailer tells the two ways a journal can be wrong apart: one
+// whose trailer is still zero (or, torn at a sector's edge, half zero), or shorter than its
+// header says, was cut while it was being written, before any data file was touched, and is
+// dropped; one that fails a check otherwise (or has more bytes) was whole and was damaged later: it
+// is kept, and the start stops, since dropping it would keep a half-done operation. "KVJOURNAL1"
+// journals (no trailer, no mark) of the release before are still read; one of those that fails its
+// check counts as cut.
 //
 // A journal names only files it may put back: the company's own data files and this package's
 // files beside them (company_file_rule), each within the size its layout allows. Anything else
@@ -67,6 +72,10 @@ struct Journal {
 inline constexpr std::size_t kHeaderSize = 28;
 inline constexpr std::size_t kTrailerSize = 16;
 
+// Whether a journal file's first bytes (its first kHeaderSize, or all of a shorter file) hold a
+// journal not yet done with: any byte of them not zero.
+bool pending(std::string_view head);
+
 // Header and body, as written first; then the trailer for those bytes.
 std::string encode_without_trailer(const Journal& journal);
 std::string trailer_for(std::string_view header_and_body);
@@ -79,11 +88,12 @@ std::optional<std::int64_t> file_size_bound(std::string_view name, std::string_v
 
 struct Decoded {
     enum class Kind {
+        kNone,     // no journal pending: the header cleared, or an empty file
         kWhole,    // `journal` holds it
         kCut,      // cut while it was written: nothing was touched yet
         kDamaged,  // whole once and damaged since, or not a journal of ours: keep it
     };
-    Kind kind = Kind::kCut;
+    Kind kind = Kind::kNone;
     Journal journal;
     std::string why;  // kDamaged: a short reason for the screen ("ITS BODY FAILS ITS CHECK")
 };

@@ -108,18 +108,45 @@ Status put_back(const platform::Disk& disk, std::string_view data_path, std::str
     return disk.flush_folder(journal);
 }
 
-Status remove_journal(const platform::Disk& disk, std::string_view journal) {
-    Status status = disk.remove(journal);
-    if (!status && status.error() != dos_error::kFileNotFound) return status;
-    // Gone for good: a journal that came back after a power cut would take back a group that
+// The journal's header written over, and flushed; `length` is the file's length.
+Status write_header(const platform::Disk& disk, std::string_view journal, std::string_view header,
+                    std::int64_t& length) {
+    auto opened = disk.open_random(journal, 0);
+    if (!opened) return opened.status();
+    std::unique_ptr<platform::RandomFile> file = opened->release();
+    Status status = file->write_at(0, header);
+    length = file->size();
+    file.reset();
+    if (status) status = disk.flush(journal);
+    return status;
+}
+
+// The journal done with: its header cleared and flushed. The file stays, for the next group to
+// write over in place; past kKeptJournal bytes the rest is cut off once the header is cleared.
+Status clear_journal(const platform::Disk& disk, std::string_view journal) {
+    std::int64_t length = 0;
+    // Cleared for good: a journal that came back after a power cut would take back a group that
     // was done, under writes made since.
-    return disk.flush_folder(journal);
+    Status status = write_header(disk, journal, std::string(journal::kHeaderSize, '\0'), length);
+    if (status && length > kKeptJournal) status = disk.set_length(journal, journal::kHeaderSize);
+    return status;
 }
 
 }  // namespace
 
 std::string journal_file(const CommonBlock& block) {
     return data_file(block, kJournalExtension);
+}
+
+Result<bool> journal_pending(const platform::Disk& disk, std::string_view journal) {
+    Result<std::int64_t> length = disk.file_length(journal);
+    if (!length) {
+        if (length.status().error() == dos_error::kFileNotFound) return false;
+        return length.status();
+    }
+    Result<std::string> head = read_real(disk, journal, 0, journal::kHeaderSize);
+    if (!head) return head.status();
+    return journal::pending(*head);
 }
 
 // --- the group's view of its files ---------------------------------------------------------
@@ -194,6 +221,7 @@ void WriteGroup::clear() {
     steps_.clear();
     views_.clear();
     images_.clear();
+    header_.clear();
     mark_.reset();
     note_.reset();
     prepared_ = false;
@@ -758,21 +786,33 @@ Status WriteGroup::add_ledger_line(Journal& journal) {
     return Status::ok();
 }
 
-// Header and body, flushed, then the trailer, flushed, then the folder: a journal is whole on
-// the disk before any data file is touched, and one cut on the way there reads as cut.
-Status WriteGroup::write_journal(const Journal& journal) const {
-    const std::string bytes = journal::encode_without_trailer(journal);
-    auto opened = target_.open_random(journal_, 0);
-    if (!opened) return opened.status();
-    std::unique_ptr<platform::RandomFile> file = opened->release();
-    Status status = file->write_at(0, bytes);
+// The journal over the kept file (journal.h): the body behind the zero header, with zeros where
+// the trailer goes, flushed; then the header and the trailer, flushed; then the folder, when
+// the file is new. A crash anywhere on the way leaves a file that reads as no journal or as a
+// cut one, and a valid header never stands over an older journal's body. `header` says whether
+// the header was written: a failure after that leaves it to be cleared.
+Status WriteGroup::write_journal(std::string_view bytes, platform::RandomFile& file,
+                                 std::int64_t was, bool& header) const {
+    const auto length = static_cast<std::int64_t>(bytes.size() + journal::kTrailerSize);
+    header = false;
+    Status status;
+    // Longer, its tail would read as damaged.
+    if (was > length) status = target_.set_length(journal_, length);
+    if (status) {
+        std::string body(bytes);
+        body.replace(0, journal::kHeaderSize, journal::kHeaderSize, '\0');
+        body.append(journal::kTrailerSize, '\0');
+        status = file.write_at(0, body);
+    }
     if (status) status = target_.flush(journal_);
+    if (!status) return status;
+    header = true;
+    status = file.write_at(0, bytes.substr(0, journal::kHeaderSize));
     if (status)
         status =
-            file->write_at(static_cast<std::int64_t>(bytes.size()), journal::trailer_for(bytes));
-    file.reset();
+            file.write_at(static_cast<std::int64_t>(bytes.size()), journal::trailer_for(bytes));
     if (status) status = target_.flush(journal_);
-    if (status) status = target_.flush_folder(journal_);
+    if (status && was == 0) status = target_.flush_folder(journal_);
     return status;
 }
 
@@ -790,19 +830,28 @@ Status WriteGroup::prepare() {
     if (!journal) return not_done(journal.status());
     if (Status ledgered = add_ledger_line(*journal); !ledgered) return not_done(ledgered);
 
-    // One already there belongs to an operation that was never taken back; it is not written
-    // over.
-    Status earlier = target_.probe(journal_);
-    if (earlier)
+    // One pending belongs to an operation that was never taken back; it is not written over.
+    auto opened = target_.open_random(journal_, 0);
+    if (!opened) return not_done(opened.status());
+    std::unique_ptr<platform::RandomFile> file = opened->release();
+    const std::int64_t was = file->size();
+    std::string head;
+    if (Status read = file->read_at(0, journal::kHeaderSize, head); !read) return not_done(read);
+    if (journal::pending(head))
         return not_done(Status(dos_error::kFileAlreadyExists,
                                "an interrupted operation is not taken back yet: " + journal_));
-    if (earlier.error() != dos_error::kFileNotFound) return not_done(earlier);
-    Status written = write_journal(*journal);
+    const std::string bytes = journal::encode_without_trailer(*journal);
+    bool header = false;
+    Status written = write_journal(bytes, *file, was, header);
+    file.reset();
     if (!written) {
-        // Cut or not, nothing was touched: a journal left half written reads as cut.
-        (void)remove_journal(target_, journal_);
+        // Nothing was touched: a header written is cleared (a journal left half written reads
+        // as cut all the same), and a file made here goes.
+        if (header) (void)clear_journal(target_, journal_);
+        if (was == 0) (void)target_.remove(journal_);
         return not_done(written);
     }
+    header_ = bytes.substr(0, journal::kHeaderSize);
     images_ = std::move(journal->images);
     prepared_ = true;
     return Status::ok();
@@ -822,25 +871,35 @@ Status WriteGroup::commit_replacing_journal() {
     if (!journal) return not_done(journal.status());
     if (Status ledgered = add_ledger_line(*journal); !ledgered) return not_done(ledgered);
     // The new journal is whole before it takes the old one's place: a cut leaves the old one.
-    Status written = target_.write_bytes_atomic(journal_, journal::encode(*journal));
+    const std::string bytes = journal::encode(*journal);
+    Status written = target_.write_bytes_atomic(journal_, bytes);
     if (!written) return not_done(written);
+    header_ = bytes.substr(0, journal::kHeaderSize);
     images_ = std::move(journal->images);
     prepared_ = true;
     return apply_and_finish();
 }
 
-// Steps 3 and 4: the writes, flushed, then the journal removed. A failure puts every file back;
+// Steps 3 and 4: the writes, flushed, then the journal cleared. A failure puts every file back;
 // the journal of a group with a print mark stays, so that the next start still names the form.
 Status WriteGroup::apply_and_finish() {
     Status status = apply_steps(target_);
     if (status) status = flush_applied();
-    if (status) status = remove_journal(target_, journal_);
+    bool clearing = false;
+    if (status) {
+        clearing = true;
+        status = clear_journal(target_, journal_);
+    }
     if (status) {
         clear();
         return status;
     }
-    Status back = put_back(target_, data_path_, journal_, images_);
-    if (back && !mark_) back = remove_journal(target_, journal_);
+    // A header cleared but not flushed may be on the disk or not: it goes back first, so that
+    // the journal stays pending while the files are put back.
+    std::int64_t length = 0;
+    Status back = clearing ? write_header(target_, journal_, header_, length) : Status::ok();
+    if (back) back = put_back(target_, data_path_, journal_, images_);
+    if (back && !mark_) back = clear_journal(target_, journal_);
     const std::optional<journal::PrintMark> mark = mark_;
     clear();
     if (mark)
@@ -858,15 +917,17 @@ Status WriteGroup::apply_and_finish() {
 
 Result<Recovery> recover_group(const platform::Disk& disk, const CommonBlock& block) {
     const std::string journal = journal_file(block);
-    Result<std::int64_t> length = disk.file_length(journal);
-    if (!length) {
-        // No journal, or not even a data folder (nothing entered yet, a drive not there).
-        const int error = length.status().error();
-        if (error == dos_error::kFileNotFound || error == dos_error::kPathNotFound ||
-            error == dos_error::kDeviceUnavailable)
+    Result<bool> pending = journal_pending(disk, journal);
+    if (!pending) {
+        // Not even a data folder (nothing entered yet, a drive not there).
+        const int error = pending.status().error();
+        if (error == dos_error::kPathNotFound || error == dos_error::kDeviceUnavailable)
             return Recovery{};
-        return length.status();
+        return pending.status();
     }
+    if (!*pending) return Recovery{};
+    Result<std::int64_t> length = disk.file_length(journal);
+    if (!length) return length.status();
     if (*length > kLongestJournal)
         return Status(dos_error::kBadRecordNumber, "JOURNAL " + journal + " IS DAMAGED: TOO LONG");
     Result<std::string> bytes = read_whole(disk, journal);
@@ -875,10 +936,12 @@ Result<Recovery> recover_group(const platform::Disk& disk, const CommonBlock& bl
         block.company_prefix.empty() ? std::string(kCompanyPrefix) : block.company_prefix;
     journal::Decoded found = journal::decode(*bytes, prefix);
     switch (found.kind) {
+        case journal::Decoded::Kind::kNone:
+            return Recovery{};
         case journal::Decoded::Kind::kCut: {
             // Cut short while it was written: no data file had been touched yet.
-            Status removed = remove_journal(disk, journal);
-            if (!removed) return removed;
+            Status cleared = clear_journal(disk, journal);
+            if (!cleared) return cleared;
             return Recovery{Recovery::Kind::kTornJournal, {}, {}};
         }
         case journal::Decoded::Kind::kDamaged:
@@ -889,7 +952,7 @@ Result<Recovery> recover_group(const platform::Disk& disk, const CommonBlock& bl
     }
     Status status = put_back(disk, block.data_path, journal, found.journal.images);
     // With a print mark the journal stays until the form is recorded void (record_void_form).
-    if (status && !found.journal.mark) status = remove_journal(disk, journal);
+    if (status && !found.journal.mark) status = clear_journal(disk, journal);
     if (!status) return status;
     return Recovery{Recovery::Kind::kTakenBack, found.journal.name, found.journal.mark};
 }

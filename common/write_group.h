@@ -10,12 +10,13 @@
 //   2. writes them with the group's name into the rollback journal, data_path + "000001.JNL"
 //      (a file no other program uses), and flushes it to the disk;
 //   3. makes the group's writes on the real disk in the order they were made, and flushes them;
-//   4. removes the journal.
-// A program that starts and finds a journal puts every before-image back and removes it: the
-// interrupted operation is taken back whole (recover_interrupted_group). The journal's format
-// (common/journal.h) tells a journal cut while it was being written, before any data file was
-// touched, which is simply removed, from one that was whole and was damaged later, which is
-// kept and stops the start.
+//   4. clears the journal's header, and flushes it.
+// The journal's file is kept and written over in place by the next group: no file made,
+// renamed or removed, so no folder to flush. A program that starts and finds a journal pending
+// puts every before-image back and clears it: the interrupted operation is taken back whole
+// (recover_interrupted_group). The journal's format (common/journal.h) tells a journal cut
+// while it was being written, before any data file was touched, which is simply cleared, from
+// one that was whole and was damaged later, which is kept and stops the start.
 //
 // A group whose writes record a printed form is made in two steps: prepare() puts the journal,
 // with a print mark naming the form, on the disk before the first byte goes to the printer,
@@ -55,6 +56,9 @@ inline constexpr std::string_view kJournalExtension = "JNL";
 
 // data_path + company prefix + ".JNL".
 std::string journal_file(const CommonBlock& block);
+// Whether the journal file `journal` (a DOS path) holds a journal not yet done with; false when
+// there is no such file.
+platform::Result<bool> journal_pending(const platform::Disk& disk, std::string_view journal);
 
 class WriteGroup final : public platform::Disk {
   public:
@@ -143,7 +147,8 @@ class WriteGroup final : public platform::Disk {
     platform::Result<std::string> real_file(const std::string& dos) const;
     platform::Status add_ledger_line(journal::Journal& journal);
     platform::DateTime now() const;
-    platform::Status write_journal(const journal::Journal& journal) const;
+    platform::Status write_journal(std::string_view bytes, platform::RandomFile& file,
+                                   std::int64_t was, bool& header) const;
     platform::Status apply_and_finish();
     platform::Status not_done(const platform::Status& failure);
     void clear();
@@ -162,28 +167,32 @@ class WriteGroup final : public platform::Disk {
     std::optional<journal::PrintMark> mark_;
     std::optional<ledger::Entry> note_;   // note_in_ledger
     std::vector<journal::Image> images_;  // once prepared: what the journal on the disk holds
+    std::string header_;                  // once prepared: the journal's header
     bool prepared_ = false;
 };
 
 // A journal longer than this is not read: no group of this package writes one.
 inline constexpr std::int64_t kLongestJournal = 512LL * 1024 * 1024;
+// A journal file longer than this is cut back to its cleared header once done with, so that a
+// large group (DELETE YTD) does not leave its bytes behind for every start to keep.
+inline constexpr std::int64_t kKeptJournal = 1024LL * 1024;
 
 // What start-up found.
 struct Recovery {
     enum class Kind {
-        kNothing,      // no journal
+        kNothing,      // no journal pending
         kTakenBack,    // an interrupted group was put back as it was before it
-        kTornJournal,  // a journal cut while it was written: removed, nothing to put back
+        kTornJournal,  // a journal cut while it was written: cleared, nothing to put back
     };
     Kind kind = Kind::kNothing;
     std::string name;                        // of the group taken back
     std::optional<journal::PrintMark> mark;  // the form it was recording: not recorded
 };
 
-// Puts back the group of the journal of `block`'s data folder, if there is one, and removes
+// Puts back the group of the journal of `block`'s data folder, if one is pending, and clears
 // the journal; a journal with a print mark stays until record_void_form has recorded the form.
 // A failure leaves the journal for the next start; so does a damaged journal (63, the reason in
-// the context), which must not be removed.
+// the context), which must not be cleared.
 platform::Result<Recovery> recover_group(const platform::Disk& disk, const CommonBlock& block);
 
 // The line shown for a group taken back.

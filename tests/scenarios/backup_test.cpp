@@ -518,7 +518,8 @@ TEST_F(Back, CompanionRecordsLedgerAndFormsComeBackAndAJournalStopsARestore) {
         EXPECT_EQ(machine.read("C:\\PAY89\\" + name), "damaged") << name;
     EXPECT_EQ(machine.read("C:\\PAY89\\000001.JNL"), "an interrupted operation");
 
-    std::filesystem::remove(machine.host("C:\\PAY89\\000001.JNL"));
+    // Done with (its header cleared), the journal's file stays and stops nothing.
+    machine.write("C:\\PAY89\\000001.JNL", std::string(28, '\0') + "an interrupted operation");
     BackRun restored = run_back(machine, {"RESTORE", "19890615-103000"});
     ASSERT_EQ(restored.status, 0) << restored.output;
     for (const auto& [name, bytes] : data)

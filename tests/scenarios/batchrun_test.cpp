@@ -499,7 +499,7 @@ TEST_P(BatchRunCrash, ACrashAtEachWriteOfTheStepLeavesItWholeOrNotDone) {
     RunResult alone = machine.run("C:\\PAY89\\BATCHRUN", "");
     EXPECT_TRUE(crash_points::shows(alone, common::taken_back_line(GetParam().group)))
         << alone.last().text_block();
-    EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.JNL"));
+    EXPECT_FALSE(machine.journal_pending("C:\\PAY89\\000001.JNL"));
 
     // Stopped inside the step, then finished: the master files as an uninterrupted run's.
     crash_points::restore(machine, "C:\\PAY89", start);
@@ -525,14 +525,14 @@ TEST_P(BatchRunCrash, ACrashAtEachWriteOfTheStepLeavesItWholeOrNotDone) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, BatchRunCrash,
                          ::testing::Values(
-                             // The journal (body and trailer), .CHK made (the company had no
+                             // The journal's header and trailer, .CHK made (the company had no
                              // register yet) and its record, counters record 4, the form store
                              // made with the check's pages, the companion file made and its
-                             // record, the log's line, the ledger's line, the journal removed.
+                             // record, the log's line, the ledger's line, the journal cleared.
                              CrashStep{"FirstCheck", "PAYROLL RUN CHECK 00124", 11},
-                             // The journal (body and trailer), .PAY, counters record 2, .BAK,
+                             // The journal's header and trailer, .PAY, counters record 2, .BAK,
                              // .WRK, the mark removed, the log's line, the ledger's line, the
-                             // journal removed.
+                             // journal cleared.
                              CrashStep{"Close", "PAYROLL RUN CLOSE", 10}),
                          [](const auto& step) { return std::string(step.param.name); });
 
@@ -1427,8 +1427,8 @@ TEST_F(Reissue, ACrashAtEachWriteOfTheReissueLeavesItRecordedWholeOrNotAtAll) {
     reissue.taken_back = voided;
     const crash_points::GroupWrites writes =
         crash_points::crash_at_every_write_of_group(machine, reissue);
-    // The journal (body and trailer), .CHK, .YTD, .BAK, counters record 4, the form store, the
-    // reissue's companion record and the voided check's, the ledger's line, the journal removed.
+    // The journal's header and trailer, .CHK, .YTD, .BAK, counters record 4, the form store, the
+    // reissue's companion record and the voided check's, the ledger's line, the journal cleared.
     EXPECT_EQ(writes.last - writes.first + 1, 11);
 }
 

@@ -11,6 +11,8 @@
 #include <random>
 
 #include "common/common_block.h"
+#include "common/journal.h"
+#include "common/names.h"
 #include "common/write_group.h"
 #include "platform/files.h"
 
@@ -19,7 +21,10 @@ namespace crash {
 using scenario::Machine;
 using scenario::RunResult;
 
-Snapshot snapshot(const Machine& machine, const std::string& dos_dir) {
+namespace {
+
+// Every regular file of the folder, a journal done with too.
+Snapshot every_file(const Machine& machine, const std::string& dos_dir) {
     Snapshot files;
     const std::string folder = machine.host(dos_dir);
     DIR* dir = ::opendir(folder.c_str());
@@ -37,9 +42,20 @@ Snapshot snapshot(const Machine& machine, const std::string& dos_dir) {
     return files;
 }
 
+}  // namespace
+
+Snapshot snapshot(const Machine& machine, const std::string& dos_dir) {
+    Snapshot files = every_file(machine, dos_dir);
+    // The journal's file stays once its group is done; with no journal pending it is no state.
+    auto journal = files.find(std::string(common::kCompanyPrefix) + "." +
+                              std::string(common::kJournalExtension));
+    if (journal != files.end() && !common::journal::pending(journal->second)) files.erase(journal);
+    return files;
+}
+
 void restore(const Machine& machine, const std::string& dos_dir, const Snapshot& files) {
     const std::string folder = machine.host(dos_dir);
-    for (const auto& [name, bytes] : snapshot(machine, dos_dir))
+    for (const auto& [name, bytes] : every_file(machine, dos_dir))
         ::unlink((folder + "/" + name).c_str());
     for (const auto& [name, bytes] : files) machine.write(dos_dir + "\\" + name, bytes);
 }
@@ -67,8 +83,8 @@ long counter(const std::string& key, int record, int field) {
 }
 
 // Crashes the run just after each of its writes in turn, starts the program again and checks
-// the files. `writes` is the number of writes of the group: the journal's body and its trailer,
-// the data writes, the journal removed.
+// the files. `writes` is the number of writes of the group: the journal's body, its header and
+// its trailer, the data writes, the journal cleared.
 void crash_at_every_write(Machine& machine, const Group& group, int writes) {
     const Snapshot before = snapshot(machine, group.data_dir);
     RunResult clean = group.run(machine);
@@ -93,9 +109,10 @@ void crash_at_every_write(Machine& machine, const Group& group, int writes) {
         ++crashes;
         RunResult again = group.restart(machine);
         const Snapshot now = snapshot(machine, group.data_dir);
-        if (n == 1) {
-            // Only the journal's body: cut while it was written, removed without a word, so
-            // nothing is taken back (a restart that does the group again leaves it done).
+        if (n <= 2) {
+            // The journal's body, then its header without the trailer: no journal yet, then one
+            // cut while it was written, cleared without a word, so nothing is taken back (a
+            // restart that does the group again leaves it done).
             EXPECT_TRUE(now == before || now == after) << differences(now, before);
             EXPECT_FALSE(shows(again, line));
         } else if (n < writes) {
@@ -103,7 +120,7 @@ void crash_at_every_write(Machine& machine, const Group& group, int writes) {
             EXPECT_EQ(now, before) << differences(now, before);
             EXPECT_TRUE(shows(again, line)) << again.last().text_block();
         } else {
-            // The journal was already removed: the group is done.
+            // The journal was already cleared: the group is done.
             EXPECT_EQ(now, after) << differences(now, after);
             EXPECT_FALSE(shows(again, line));
         }
@@ -112,7 +129,7 @@ void crash_at_every_write(Machine& machine, const Group& group, int writes) {
     EXPECT_EQ(crashes, writes);
 }
 
-// A journal cut short (the crash came while it was written) is removed and changes nothing; one
+// A journal cut short (the crash came while it was written) is cleared and changes nothing; one
 // damaged after it was whole is kept, and the start stops without touching a file; whole, it
 // takes the group back. The journal is the one left by a crash just after write `crash_after`
 // of the group, over the files as that crash left them. Every cut and every byte are the
@@ -137,12 +154,28 @@ void check_cut_and_damaged_journals(Machine& machine, const Group& group, int cr
         machine.write(group.data_dir + "\\000001.JNL", bytes);
         return common::recover_group(disk, block);
     };
-    for (std::size_t length : {std::size_t{0}, std::size_t{5}, journal.size() / 2,
-                               journal.size() - 16, journal.size() - 1}) {
-        auto found = recover_from(journal.substr(0, length));
+    // Written in place: the header still clear over the body (or an empty file) is no journal;
+    // the trailer still clear, or a file shorter than its header says, is a cut one.
+    const std::string no_header = std::string(28, '\0') + journal.substr(28);
+    const std::string no_trailer = journal.substr(0, journal.size() - 16) + std::string(16, '\0');
+    struct Left {
+        std::string bytes;
+        common::Recovery::Kind kind;
+    };
+    for (const Left& left :
+         {Left{"", common::Recovery::Kind::kNothing},
+          Left{no_header, common::Recovery::Kind::kNothing},
+          Left{no_trailer, common::Recovery::Kind::kTornJournal},
+          Left{journal.substr(0, 5), common::Recovery::Kind::kTornJournal},
+          Left{journal.substr(0, journal.size() / 2), common::Recovery::Kind::kTornJournal},
+          Left{journal.substr(0, journal.size() - 16), common::Recovery::Kind::kTornJournal},
+          Left{journal.substr(0, journal.size() - 1), common::Recovery::Kind::kTornJournal}}) {
+        const std::size_t length = left.bytes.size();
+        auto found = recover_from(left.bytes);
         ASSERT_TRUE(found) << length;
-        EXPECT_EQ(found->kind, common::Recovery::Kind::kTornJournal) << length;
+        EXPECT_EQ(found->kind, left.kind) << length;
         ASSERT_EQ(snapshot(machine, group.data_dir), mixed) << length;
+        EXPECT_FALSE(common::journal::pending(machine.read(group.data_dir + "\\000001.JNL")));
     }
     for (std::size_t at :
          {std::size_t{3}, std::size_t{14}, journal.size() / 2, journal.size() - 2}) {

@@ -12,7 +12,8 @@
 
 namespace crash {
 
-// Every regular file of a DOS folder (links to the programs left out), by name.
+// Every regular file of a DOS folder (links to the programs left out), by name; the journal's
+// file only while a journal is pending in it.
 using Snapshot = std::map<std::string, std::string>;
 
 Snapshot snapshot(const scenario::Machine& machine, const std::string& dos_dir);
@@ -38,8 +39,8 @@ struct Group {
 inline constexpr const char* kCrashSetting = "KORVALDEN_CRASH_AFTER_WRITES";
 
 // Crashes the run just after each of its writes in turn, starts the program again and checks
-// the files. `writes` is the number of writes of the group: the journal, the data writes, the
-// journal removed.
+// the files. `writes` is the number of writes of the group: the journal (body, header,
+// trailer), the data writes, the journal cleared.
 void crash_at_every_write(scenario::Machine& machine, const Group& group, int writes);
 
 // kill -9 at `kills` seeded random moments of the run (up to a fifth past its clean length),
@@ -48,9 +49,10 @@ void crash_at_every_write(scenario::Machine& machine, const Group& group, int wr
 int kill_at_random_moments(scenario::Machine& machine, const Group& group, int kills,
                            unsigned seed);
 
-// A journal cut at any length (the crash came while it was written) or damaged anywhere is
-// removed and changes nothing; whole, it takes the group back. The journal is the one left by
-// a crash just after write `crash_after` of the group, over the files as that crash left them.
+// A journal cut at any length (the crash came while it was written) is cleared and changes
+// nothing; one damaged anywhere is kept and stops the start; whole, it takes the group back. The
+// journal is the one left by a crash just after write `crash_after` of the group, over the files as
+// that crash left them.
 void check_cut_and_damaged_journals(scenario::Machine& machine, const Group& group,
                                     int crash_after);
 

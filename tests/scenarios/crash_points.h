@@ -2,8 +2,8 @@
 // (a check printed, an earlier step of the payroll run). The program is stopped by
 // KORVALDEN_CRASH_AFTER_WRITES just after its Nth write; the group's own writes are found by
 // crashing at each N in turn that writes the journal (KORVALDEN_WRITE_LOG names them): the first
-// that leaves a journal naming the group is the journal written, the next that leaves none is
-// the journal removed.
+// that leaves a journal pending naming the group is the journal's header written (its body just
+// before), the next that leaves none is the journal cleared.
 #pragma once
 
 #include <dirent.h>
@@ -67,8 +67,8 @@ inline Snapshot crashed_at(Machine& machine, const Case& c, const Snapshot& star
 }
 
 struct GroupWrites {
-    int first = 0;  // the journal written
-    int last = 0;   // the journal removed
+    int first = 0;  // the journal's header written
+    int last = 0;   // the journal cleared
 };
 
 inline constexpr const char* kWriteLogSetting = "KORVALDEN_WRITE_LOG";
@@ -122,7 +122,7 @@ inline GroupWrites find_group_writes(Machine& machine, const Case& c, const Snap
 
 // Crashes just after each write of the group; the next start leaves the files byte for byte as
 // just before the group (the journal on the disk: taken back, and the screen names the group)
-// or as just after it (the journal removed). Returns where the group's writes are.
+// or as just after it (the journal cleared). Returns where the group's writes are.
 inline GroupWrites crash_at_every_write_of_group(Machine& machine, const Case& c) {
     const Snapshot start = snapshot(machine, c.data_dir);
     const GroupWrites writes = find_group_writes(machine, c, start);
@@ -145,8 +145,8 @@ inline GroupWrites crash_at_every_write_of_group(Machine& machine, const Case& c
         RunResult again = c.restart(machine);
         const Snapshot now = snapshot(machine, c.data_dir);
         if (n == writes.first) {
-            // Only the journal's body: cut, removed without a word; nothing was taken back (a
-            // restart that does the group again leaves it done).
+            // The header without the trailer: cut, cleared without a word; nothing was taken back
+            // (a restart that does the group again leaves it done).
             EXPECT_TRUE(now == before || now == after) << differences(now, before);
             EXPECT_FALSE(shows(again, line));
         } else if (n < writes.last) {

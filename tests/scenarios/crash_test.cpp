@@ -97,13 +97,13 @@ class SmallCompany : public ::testing::Test {
 };
 
 TEST_F(SmallCompany, AnEmployeeAddCrashedAtEachWriteIsWholeOrNotThereAtAll) {
-    // The journal, .EMP, .WRK, .YTD, .BAK, .KEY, the journal removed.
-    crash::crash_at_every_write(machine, add_employee(), 8);
+    // The journal (body, header, trailer), .EMP, .WRK, .YTD, .BAK, .KEY, the journal cleared.
+    crash::crash_at_every_write(machine, add_employee(), 9);
 }
 
 TEST_F(SmallCompany, AnEmployeeModifyCrashedAtEachWriteIsWholeOrNotThereAtAll) {
-    // The journal, .EMP, .WRK, the journal removed.
-    crash::crash_at_every_write(machine, modify_employee(), 5);
+    // The journal (body, header, trailer), .EMP, .WRK, the journal cleared.
+    crash::crash_at_every_write(machine, modify_employee(), 6);
 }
 
 // kill -9 at 100 seeded random moments of the add, in four shards of 25 run side by side.
@@ -145,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Shards, SmallCompanyKills, ::testing::Values(0u, 1u, 2u
 TEST_F(SmallCompany, AnInterruptedTakingBackIsTakenBackAgain) {
     const Group group = add_employee();
     const Snapshot before = snapshot(machine, kDir);
-    // Stopped after the journal, .EMP, .WRK and .YTD: a mix.
-    machine.env[kCrashSetting] = "4";
+    // Stopped after the journal, .EMP and .WRK: a mix.
+    machine.env[kCrashSetting] = "5";
     ASSERT_EQ(group.run(machine).exit_status, 137);
     const Snapshot mixed = snapshot(machine, kDir);
     for (int n = 1;; ++n) {
@@ -159,7 +159,7 @@ TEST_F(SmallCompany, AnInterruptedTakingBackIsTakenBackAgain) {
         EXPECT_EQ(snapshot(machine, kDir), before);
         if (stopped.exit_status != 137) break;
         EXPECT_TRUE(shows(again, common::taken_back_line(group.name)) ||
-                    !machine.exists("C:\\PAY89\\000001.JNL"));
+                    !machine.journal_pending("C:\\PAY89\\000001.JNL"));
         ASSERT_LT(n, 20);
     }
 }
@@ -178,10 +178,10 @@ TEST_F(SmallCompany, EveryProgramTakesBackAnInterruptedGroupAtItsStart) {
         restore(machine, kDir, before);
         common::CommonBlock block = scenario::loaded_block();
         machine.give_block(block);
-        machine.env[kCrashSetting] = "3";
+        machine.env[kCrashSetting] = "4";  // the journal and .EMP
         ASSERT_EQ(group.run(machine).exit_status, 137);
         machine.env.erase(kCrashSetting);
-        ASSERT_TRUE(machine.exists("C:\\PAY89\\000001.JNL"));
+        ASSERT_TRUE(machine.journal_pending("C:\\PAY89\\000001.JNL"));
         block.function_code = start.function_code;
         machine.give_block(block);
         RunResult again = machine.run(std::string("C:\\PAY89\\") + start.program, "");
@@ -191,8 +191,8 @@ TEST_F(SmallCompany, EveryProgramTakesBackAnInterruptedGroupAtItsStart) {
     }
 }
 
-TEST_F(SmallCompany, ACutJournalOfOldRecordsIsRemovedADamagedOneKept) {
-    crash::check_cut_and_damaged_journals(machine, modify_employee(), 3);  // the journal and .EMP
+TEST_F(SmallCompany, ACutJournalOfOldRecordsIsClearedADamagedOneKept) {
+    crash::check_cut_and_damaged_journals(machine, modify_employee(), 4);  // the journal and .EMP
 }
 
 // --- SETUP -----------------------------------------------------------------------------------
@@ -286,9 +286,9 @@ TEST_F(SetupGroups, ACompanySaveCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     common::CommonBlock block = scenario::loaded_block();
     block.function_code = 4;
     machine.give_block(block);
-    // Owners typed over, then saved: the journal (body and trailer), .SET, the journal removed,
-    // then .BAK and .WRK made again. The company record is saved whole or not at all; the copies
-    // come only once it is saved.
+    // Owners typed over, then saved: the journal (body, header, trailer), .SET, the journal
+    // cleared, then .BAK and .WRK made again. The company record is saved whole or not at all; the
+    // copies come only once it is saved.
     auto save = [block](Machine& m) {
         m.give_block(block);
         return m.run("C:\\PAY89\\SETUP", "NEWCO<F7>");
@@ -300,11 +300,11 @@ TEST_F(SetupGroups, ACompanySaveCrashedAtEachWriteIsWholeOrNotThereAtAll) {
         m.give_block(load);
         return m.run("C:\\PAY89\\SETUP", "x");
     };
-    crash_at_each_copy(machine, save, again, 6, [](const Snapshot& before, const Snapshot& now) {
+    crash_at_each_copy(machine, save, again, 7, [](const Snapshot& before, const Snapshot& now) {
         const std::string& set = now.at("000001.SET");
         EXPECT_EQ(set.size(), 308u);
         EXPECT_TRUE(set == before.at("000001.SET") || set.substr(0, 5) == "NEWCO");
-        // Until the record is saved (its journal removed) no copy is made.
+        // Until the record is saved (its journal cleared) no copy is made.
         if (set == before.at("000001.SET") || now.count("000001.JNL")) {
             EXPECT_EQ(now.at("000001.WRK"), before.at("000001.WRK"));
             EXPECT_EQ(now.at("000001.BAK"), before.at("000001.BAK"));
@@ -341,14 +341,14 @@ TEST_F(SetupGroups, TheRefreshOfARealStartCrashedAtEachWriteLeavesEachCopyWhole)
 }
 
 TEST_F(SetupGroups, DeleteYtdCrashedAtEachWriteIsWholeOrNotThereAtAll) {
-    // The journal (body and trailer), six files deleted, counters records 2 to 4, the closed
-    // ledger (the opening of the register as it was, then the line of the deletion), the
-    // journal removed.
-    crash::crash_at_every_write(machine, delete_ytd(), 13);
+    // The journal (body, header, trailer), six files deleted, counters records 2 to 4, the
+    // closed ledger (the opening of the register as it was, then the line of the deletion), the
+    // journal cleared.
+    crash::crash_at_every_write(machine, delete_ytd(), 14);
 }
 
-TEST_F(SetupGroups, ACutJournalOfWholeFilesIsRemovedADamagedOneKept) {
-    crash::check_cut_and_damaged_journals(machine, delete_ytd(), 4);  // the journal, .YTD and .DPT
+TEST_F(SetupGroups, ACutJournalOfWholeFilesIsClearedADamagedOneKept) {
+    crash::check_cut_and_damaged_journals(machine, delete_ytd(), 5);  // the journal, .YTD and .DPT
 }
 
 }  // namespace

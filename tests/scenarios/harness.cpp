@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/journal.h"
 #include "platform/cp437.h"
 #include "platform/drive_map.h"
 #include "platform/process.h"
@@ -250,6 +251,10 @@ void Machine::write(std::string_view dos_path, std::string_view bytes) const {
 
 std::string Machine::read(std::string_view dos_path) const {
     return slurp(host(dos_path));
+}
+
+bool Machine::journal_pending(std::string_view dos_path) const {
+    return exists(dos_path) && common::journal::pending(read(dos_path));
 }
 
 bool Machine::exists(std::string_view dos_path) const {

@@ -91,6 +91,9 @@ class Machine {
     void write(std::string_view dos_path, std::string_view bytes) const;
     std::string read(std::string_view dos_path) const;
     bool exists(std::string_view dos_path) const;
+    // Whether the journal file at `dos_path` holds a journal not yet done with (false when
+    // there is no such file): the file itself stays once its group is done.
+    bool journal_pending(std::string_view dos_path) const;
     long size(std::string_view dos_path) const;
     // Text written to a printer device (the default sink $MACHINE/PRINTER/<device>).
     std::string printer(std::string_view device = "LPT1") const;

@@ -95,6 +95,9 @@ TEST_F(PayrollRun, TheTestBuildKillsItselfAtTheStopPoint) {
 TEST_F(PayrollRun, TheTestBuildLogsTheWritesOfTheChainAsTheCrashSettingCountsThem) {
     const std::string log = machine.root() + "/writes.log";
     const crash::Snapshot start = crash::snapshot(machine, "C:\\PAY89");
+    // Each run from the same files: a cleared journal left by the set-up is no state, but its
+    // length is cut to the new journal's, one write more.
+    crash::restore(machine, "C:\\PAY89", start);
     RunResult clean = run_payroll(scenario::Build::kTest, {{kLogSetting, log}});
     ASSERT_EQ(clean.exit_status, 0) << clean.last().text_block();
     const crash::Snapshot done = crash::snapshot(machine, "C:\\PAY89");

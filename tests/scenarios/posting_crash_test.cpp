@@ -185,28 +185,28 @@ class PostingCrash : public ::testing::Test {
 
 TEST_F(PostingCrash, AnEntryCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     // The journal, .PND, .PAY made, .BAK, .PAY record 1, .KEY, the ledger made (its opening and
-    // the entry's line), the journal removed.
-    crash::crash_at_every_write(machine, enter_entry(), 9);
+    // the entry's line), the journal cleared.
+    crash::crash_at_every_write(machine, enter_entry(), 10);
 }
 
 TEST_F(PostingCrash, AModifiedEntryCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     enter_three();
-    // The journal, .BAK, .PAY record 2, the ledger's line, the journal removed (the pending mark
+    // The journal, .BAK, .PAY record 2, the ledger's line, the journal cleared (the pending mark
     // is there).
-    crash::crash_at_every_write(machine, modify_entry(), 6);
+    crash::crash_at_every_write(machine, modify_entry(), 7);
 }
 
 TEST_F(PostingCrash, ADeletionCrashedAtEachWriteIsWholeOrNotThereAtAll) {
     enter_three();
     // The journal, .BAK, entries 2 and 3 moved down, .KEY, the ledger's line, the journal
-    // removed.
-    crash::crash_at_every_write(machine, delete_entry(), 8);
+    // cleared.
+    crash::crash_at_every_write(machine, delete_entry(), 9);
 }
 
 TEST_F(PostingCrash, TheAutomaticCheckEntriesCrashedAtEachWriteAreAllOrNone) {
     enter_three();
-    // The journal, .PAY records 4 and 5, .KEY, the journal removed: no figure moves, no line.
-    crash::crash_at_every_write(machine, automatic_checks(), 6);
+    // The journal, .PAY records 4 and 5, .KEY, the journal cleared: no figure moves, no line.
+    crash::crash_at_every_write(machine, automatic_checks(), 7);
 }
 
 TEST_F(PostingCrash, AnEntryKilledAtRandomMomentsLeavesTheFilesBeforeOrAfter) {
@@ -289,10 +289,10 @@ class VoidCrash : public PostingCrash {
 };
 
 TEST_F(VoidCrash, AVoidCrashedAtEachWriteIsWholeOrNotThereAtAll) {
-    // The journal (body and trailer), the register record, the .PRE record, .KEY, the check
+    // The journal (body, header, trailer), the register record, the .PRE record, .KEY, the check
     // taken out of .YTD and .BAK, the companion file made and its record, the ledger made, the
-    // journal removed.
-    crash::crash_at_every_write(machine, void_check(2, "01002"), 11);
+    // journal cleared.
+    crash::crash_at_every_write(machine, void_check(2, "01002"), 12);
 }
 
 TEST_F(VoidCrash, AVoidKilledAtRandomMomentsLeavesTheFilesBeforeOrAfter) {

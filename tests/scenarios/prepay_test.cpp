@@ -404,7 +404,7 @@ TEST_F(Prepay, APrinterThatStaysOffLineIsAbandonedAndItsFormRecordedVoid) {
     EXPECT_EQ(after[5].substr(before[5].size() + 56, 16), "Y0001      01235");
     EXPECT_EQ(counter(after[4], 4, 0), counter(before[4], 4, 0) + 1);
     EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.PND"));
-    EXPECT_FALSE(machine.exists("C:\\PAY89\\000001.JNL"));
+    EXPECT_FALSE(machine.journal_pending("C:\\PAY89\\000001.JNL"));
 }
 
 // The recording is one write group: a crash just after any of its writes leaves, once 1989TALY
@@ -486,9 +486,10 @@ TEST_F(Prepay, ACrashAtEachWriteOfTheRecordingLeavesTheCheckRecordedWholeOrNotAt
     const crash_points::Snapshot start_files = crash_points::snapshot(machine, "C:\\PAY89");
     const crash_points::GroupWrites writes =
         crash_points::crash_at_every_write_of_group(machine, recording);
-    // The journal (body and trailer), the pending mark, .PRE, counters record 3, .CHK, .BAK,
-    // .YTD, .EMP, .WRK, counters record 4, the form store made with the check's pages, the
-    // companion record (the file made, then its record), the ledger's line, the journal removed.
+    // The journal's header and trailer (its body just before), the pending mark, .PRE, counters
+    // record 3, .CHK, .BAK, .YTD, .EMP, .WRK, counters record 4, the form store made with the
+    // check's pages, the companion record (the file made, then its record), the ledger's line,
+    // the journal cleared.
     EXPECT_EQ(writes.last - writes.first + 1, 16);
 
     // Stopped after .CHK: the operator is told which printed check to destroy.

@@ -859,7 +859,7 @@ TEST_F(DeleteYtd, AFileThatCannotBeDeletedIsReportedAndNothingIsDeleted) {
     EXPECT_TRUE(machine.exists("D:\\DATA\\000001.YTD"));
     EXPECT_TRUE(machine.exists("D:\\DATA\\000001.WRK"));
     EXPECT_EQ(machine.read("D:\\DATA\\000001.KEY"), kCounters);
-    EXPECT_FALSE(machine.exists("D:\\DATA\\000001.JNL"));
+    EXPECT_FALSE(machine.journal_pending("D:\\DATA\\000001.JNL"));
 }
 
 }  // namespace

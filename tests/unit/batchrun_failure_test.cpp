@@ -14,6 +14,7 @@
 
 #include "batchrun/batchrun.h"
 #include "common/emp_layout.h"
+#include "common/journal.h"
 #include "common/kit.h"
 #include "common/payroll_records.h"
 #include "common/program_frame.h"
@@ -99,7 +100,8 @@ TEST_P(BatchRunFailure, EveryWriteThatFailsStopsTheRunAndTheRestartFinishesIt) {
                     stopped.count("000001.CHK") ? stopped.at("000001.CHK").size() : 0;
                 EXPECT_EQ(register_bytes, static_cast<std::size_t>(recorded) * 94);
             }
-            EXPECT_FALSE(stopped.count("000001.JNL"));
+            EXPECT_FALSE(stopped.count("000001.JNL") &&
+                         common::journal::pending(stopped.at("000001.JNL")));
 
             // Started again on a good disk, the run finishes as one never stopped.
             const Ran again = run_batch(host);

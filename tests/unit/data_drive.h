@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/common_block.h"
+#include "common/journal.h"
 #include "platform/drive_map.h"
 #include "platform/files.h"
 #include "tests/unit/platform_rig.h"
@@ -34,6 +35,9 @@ struct DataDrive {
     bool exists(std::string_view extension) const {
         return platform_rig::host_exists(host(extension));
     }
+    // Whether the journal's file holds a journal not yet done with: the file stays once its
+    // group is done, its header cleared.
+    bool journal_pending() const { return common::journal::pending(file("JNL")); }
     void put(std::string_view extension, std::string_view bytes) const {
         platform_rig::write_host(host(extension), bytes);
     }

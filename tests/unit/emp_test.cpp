@@ -179,22 +179,26 @@ data_drive::DataDrive& with_one_employee(data_drive::DataDrive& d) {
 
 TEST(AddEmployee, AFailingWriteLeavesEveryFileAsItWas) {
     using platform::DiskOp;
-    // Each write the add makes on the disk: the journal, EMP, WRK, YTD, BAK, KEY, the journal
-    // removed; and an open that fails.
+    // Each write the add makes on the disk: the journal (body, header, trailer), EMP, WRK, YTD,
+    // BAK, KEY, the journal cleared; and an open that fails.
     struct Case {
         DiskOp op;
         const char* file;
+        int nth;
         int error;
     };
     const Case cases[] = {
-        {DiskOp::kWrite, "000001.JNL", 61},   // before any data file is touched
-        {DiskOp::kFlush, "000001.JNL", 61},   // the journal's body not on the disk yet
-        {DiskOp::kWrite, "000001.EMP", 61},   // the first data write
-        {DiskOp::kWrite, "000001.wrk", 61},   // names match as DOS does, ignoring case
-        {DiskOp::kWrite, "000001.YTD", 61},   // the middle one
-        {DiskOp::kOpen, "000001.BAK", 70},    // an open that fails counts as the write
-        {DiskOp::kWrite, "000001.KEY", 61},   // the last data write
-        {DiskOp::kRemove, "000001.JNL", 61},  // every write done, the journal stays
+        {DiskOp::kWrite, "000001.JNL", 1, 61},  // before any data file is touched
+        {DiskOp::kFlush, "000001.JNL", 1, 61},  // the journal's body not on the disk yet
+        {DiskOp::kWrite, "000001.JNL", 3, 61},  // its header written, not its trailer
+        {DiskOp::kFlush, "000001.JNL", 2, 61},  // the whole journal not on the disk yet
+        {DiskOp::kWrite, "000001.EMP", 1, 61},  // the first data write
+        {DiskOp::kWrite, "000001.wrk", 1, 61},  // names match as DOS does, ignoring case
+        {DiskOp::kWrite, "000001.YTD", 1, 61},  // the middle one
+        {DiskOp::kOpen, "000001.BAK", 1, 70},   // an open that fails counts as the write
+        {DiskOp::kWrite, "000001.KEY", 1, 61},  // the last data write
+        {DiskOp::kWrite, "000001.JNL", 4, 61},  // every write done, the journal not cleared
+        {DiskOp::kFlush, "000001.JNL", 3, 61},  // cleared, but maybe not on the disk
     };
     const std::string before[] = {employee_bytes("0041", "HANSEN"),
                                   employee_bytes("0041", "HANSEN"), "YTD1" + spaces(454),
@@ -204,10 +208,11 @@ TEST(AddEmployee, AFailingWriteLeavesEveryFileAsItWas) {
     const std::string_view files[] = {kEmployees, kWorkingEmployees, kYearToDate,
                                       kWorkingYearToDate};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(platform::disk_op_name(c.op)) + " " + c.file);
+        SCOPED_TRACE(std::string(platform::disk_op_name(c.op)) + " " + c.file + " #" +
+                     std::to_string(c.nth));
         data_drive::DataDrive d;
         with_one_employee(d);
-        platform::FaultyDisk faulty(d.disk, c.op, c.file, 1, c.error);
+        platform::FaultyDisk faulty(d.disk, c.op, c.file, c.nth, c.error);
         auto result = common::add_employee_record(faulty, d.block, employee("0050", "NEW"));
         ASSERT_FALSE(result);
         EXPECT_EQ(result.status().error(), c.error);
@@ -218,7 +223,7 @@ TEST(AddEmployee, AFailingWriteLeavesEveryFileAsItWas) {
         // Every file as before the add, byte for byte, and no journal left behind.
         for (int i = 0; i < 4; ++i) EXPECT_EQ(d.file(files[i]), before[i]) << files[i];
         EXPECT_EQ(d.file(kCounters), " 1     41   ");
-        EXPECT_FALSE(d.exists("JNL"));
+        EXPECT_FALSE(d.journal_pending());
         EXPECT_EQ(*common::find_emp_record(d.disk, d.block, 50), 0);
 
         // Once the disk works again the same add takes the same record number.
@@ -227,23 +232,25 @@ TEST(AddEmployee, AFailingWriteLeavesEveryFileAsItWas) {
         EXPECT_EQ(*retried, 2);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(d.file(files[i]), before[i] + added[i]) << files[i];
         EXPECT_EQ(d.file(kCounters), " 2     50   ");
-        EXPECT_FALSE(d.exists("JNL"));
+        EXPECT_FALSE(d.journal_pending());
     }
 }
 
-TEST(AddEmployee, WritesTheJournalThenEmpWrkYtdBakKeyThenRemovesIt) {
+TEST(AddEmployee, WritesTheJournalThenEmpWrkYtdBakKeyThenClearsIt) {
     data_drive::DataDrive d;
     with_one_employee(d);
     platform::WriteLogDisk log(d.disk);
     ASSERT_TRUE(common::add_employee_record(log, d.block, employee("0050", "NEW")));
     std::vector<std::string> lines = log.lines();
-    ASSERT_EQ(lines.size(), 8u);
+    ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines.front().rfind("WRITE 000001.JNL #0 ", 0), 0u) << lines.front();
-    const std::vector<std::string> expected = {"WRITE 000001.JNL #0 16",  "WRITE 000001.EMP #2 281",
-                                               "WRITE 000001.WRK #2 281", "WRITE 000001.YTD #2 458",
-                                               "WRITE 000001.BAK #2 458", "WRITE 000001.KEY #1 12",
-                                               "REMOVE 000001.JNL"};
+    const std::vector<std::string> expected = {"WRITE 000001.JNL #0 28",  "WRITE 000001.JNL #0 16",
+                                               "WRITE 000001.EMP #2 281", "WRITE 000001.WRK #2 281",
+                                               "WRITE 000001.YTD #2 458", "WRITE 000001.BAK #2 458",
+                                               "WRITE 000001.KEY #1 12",  "WRITE 000001.JNL #0 28"};
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expected);
+    EXPECT_TRUE(d.exists("JNL"));
+    EXPECT_FALSE(d.journal_pending());
 }
 
 TEST(EmployeeNumbers, ExistsComparesAsNumbersOverTheWholeFile) {

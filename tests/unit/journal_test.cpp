@@ -1,6 +1,7 @@
 // The journal's bytes: a whole journal reads back as written; every cut reads as cut, every
-// damaged byte of a whole one as damaged (never as cut, which would be removed); and a journal
-// may name only the package's own files within their sizes.
+// damaged byte of a whole one as damaged (never as cut, which would be dropped); a cleared
+// header is no journal, whatever an older journal left behind it; and a journal may name only
+// the package's own files within their sizes.
 #include "common/journal.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,8 @@ TEST(Journal, AWholeJournalReadsBackAsWritten) {
 
 TEST(Journal, EveryCutReadsAsCutAndEveryDamagedByteAsDamaged) {
     const std::string bytes = common::journal::encode(sample());
-    for (std::size_t length = 0; length < bytes.size(); ++length)
+    EXPECT_EQ(common::journal::decode("", "000001").kind, Decoded::Kind::kNone);
+    for (std::size_t length = 1; length < bytes.size(); ++length)
         EXPECT_EQ(common::journal::decode(bytes.substr(0, length), "000001").kind,
                   Decoded::Kind::kCut)
             << "cut at " << length;
@@ -99,6 +101,72 @@ TEST(Journal, OnlyThePackagesOwnFilesWithinTheirSizes) {
     big.images = {Image{"000001.SET", Image::Kind::kWhole, 0, std::string(309, 'S'), {}}};
     EXPECT_EQ(common::journal::decode(common::journal::encode(big), "000001").kind,
               Decoded::Kind::kDamaged);
+}
+
+// The file is written over in place (journal.h): the body behind a cleared header with its
+// trailer's place zero, flushed, then the header and the trailer. Every state a crash can leave
+// over an older, longer journal reads as none or cut, a trailer torn at a sector's edge too; a
+// valid header over a body it does not cover, or a trailer cut off any sector's edge, was never
+// written so and is damaged.
+TEST(Journal, AJournalWrittenInPlaceOverAnOlderOneIsNoneCutOrWhole) {
+    using Kind = Decoded::Kind;
+    Journal older = sample();
+    older.name = "AN OLDER, LONGER GROUP OF ANOTHER DAY";
+    older.images.push_back(Image{"000001.EMP", Image::Kind::kWhole, 0, std::string(600, 'e'), {}});
+    const std::string old_bytes = common::journal::encode(older);
+    Journal newer = sample();
+    newer.images.pop_back();
+    const std::size_t h = common::journal::kHeaderSize, t = common::journal::kTrailerSize;
+    // Its trailer across the edge of a sector, 8 bytes on each side.
+    const std::size_t at = common::journal::encode(newer).size() - t;
+    newer.name += std::string((512 + 504 - at % 512) % 512, '.');
+    const std::string bytes = common::journal::encode(newer);
+    ASSERT_EQ((bytes.size() - t) % 512, 504u);
+    ASSERT_GT(old_bytes.size(), bytes.size());
+    const std::string zeros_h(h, '\0'), zeros_t(t, '\0');
+    const std::string header = bytes.substr(0, h);
+    const std::string body = bytes.substr(h, bytes.size() - h - t);
+    const std::string trailer = bytes.substr(bytes.size() - t);
+    const std::string old_cleared = zeros_h + old_bytes.substr(h);
+    // The new body laid over the cleared older journal, before the file is cut to its length.
+    const std::string over_old = zeros_h + body + zeros_t + old_cleared.substr(bytes.size());
+    std::string damaged_body = body;
+    damaged_body[body.size() / 2] = static_cast<char>(damaged_body[body.size() / 2] ^ 0x20);
+    struct Case {
+        const char* state;
+        std::string file;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"an empty file", "", Kind::kNone},
+        {"a short file of zeros", std::string(5, '\0'), Kind::kNone},
+        {"the older journal cleared", old_cleared, Kind::kNone},
+        {"the new body over it, not yet cut", over_old, Kind::kNone},
+        {"cut to the new length", zeros_h + body + zeros_t, Kind::kNone},
+        {"the trailer before the header", zeros_h + body + trailer, Kind::kNone},
+        {"the header before the trailer", header + body + zeros_t, Kind::kCut},
+        {"both", bytes, Kind::kWhole},
+        {"the new header over the older body", header + old_bytes.substr(h), Kind::kDamaged},
+        {"the new header over the older body cut to the new length",
+         header + old_bytes.substr(h, body.size()) + zeros_t, Kind::kDamaged},
+        {"a header over a body damaged since", header + damaged_body + zeros_t, Kind::kDamaged},
+        {"the trailer's first sector", header + body + trailer.substr(0, 8) + std::string(8, '\0'),
+         Kind::kCut},
+        {"the trailer's second sector", header + body + std::string(8, '\0') + trailer.substr(8),
+         Kind::kCut},
+        {"a trailer cut off a sector's edge",
+         header + body + trailer.substr(0, 4) + std::string(12, '\0'), Kind::kDamaged},
+        {"a torn trailer over a damaged body",
+         header + damaged_body + trailer.substr(0, 8) + std::string(8, '\0'), Kind::kDamaged},
+    };
+    for (const Case& c : cases) {
+        const Decoded d = common::journal::decode(c.file, "000001");
+        EXPECT_EQ(d.kind, c.kind) << c.state << ": " << d.why;
+        EXPECT_EQ(common::journal::pending(c.file), c.kind != Kind::kNone) << c.state;
+        if (c.kind == Kind::kWhole) {
+            EXPECT_EQ(d.journal, newer);
+        }
+    }
 }
 
 // A journal of the release before (no trailer, no mark) is still put back; one that fails its

@@ -462,8 +462,9 @@ using Files = std::map<std::string, std::string>;
 
 Files files_of(const data_drive::DataDrive& d) {
     Files files;
-    for (const char* ext : {"EMP", "YTD", "BAK", "CHK", "LDG", "L89", "JNL"})
+    for (const char* ext : {"EMP", "YTD", "BAK", "CHK", "LDG", "L89"})
         if (d.exists(ext)) files[ext] = d.file(ext);
+    if (d.journal_pending()) files["JNL"] = d.file("JNL");
     return files;
 }
 

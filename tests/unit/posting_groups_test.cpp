@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/emp_layout.h"
+#include "common/journal.h"
 #include "common/kit.h"
 #include "common/layout.h"
 #include "common/payroll_records.h"
@@ -114,6 +115,9 @@ Files files_of(const platform_rig::TempMachine& machine) {
         files[name] = platform_rig::read_host(folder + "/" + name);
     }
     ::closedir(dir);
+    // The journal's file stays once its group is done: only a journal pending counts.
+    if (files.count("000001.JNL") && !common::journal::pending(files.at("000001.JNL")))
+        files.erase("000001.JNL");
     return files;
 }
 
@@ -177,15 +181,15 @@ const Flow kFlows[] = {
 };
 
 TEST(PostingGroups, AFullDiskAtAnyWriteOfAGroupChangesNoFileAndSaysSo) {
-    // The writes of each group: the journal (its body, then its trailer), the data writes, the
-    // ledger made (its opening and the group's line) when the group moves a figure or a
-    // register record, the journal removed.
+    // The writes of each group: the journal (its body, then its header and trailer), the data
+    // writes, the ledger made (its opening and the group's line) when the group moves a figure
+    // or a register record, the journal cleared.
     const std::map<std::string, std::size_t> expected_writes = {
-        {"ENTER PAYROLL FOR EMPLOYEE 0001", 7},  // .BAK, .PAY record 3, .KEY, .LDG
-        {"MODIFY PAYROLL ENTRY #2", 6},          // .BAK, .PAY record 2, .LDG
-        {"DELETE PAYROLL ENTRY #1", 7},          // .BAK, entry 2 moved down, .KEY, .LDG
-        {"AUTOMATIC-CHECK ENTRIES", 5},          // .PAY record 3, .KEY: no figure moves
-        {"VOID CHECK 01002", 11},  // .CHK, .PRE, .KEY, .YTD, .BAK, .CMP made and written, .LDG
+        {"ENTER PAYROLL FOR EMPLOYEE 0001", 8},  // .BAK, .PAY record 3, .KEY, .LDG
+        {"MODIFY PAYROLL ENTRY #2", 7},          // .BAK, .PAY record 2, .LDG
+        {"DELETE PAYROLL ENTRY #1", 8},          // .BAK, entry 2 moved down, .KEY, .LDG
+        {"AUTOMATIC-CHECK ENTRIES", 6},          // .PAY record 3, .KEY: no figure moves
+        {"VOID CHECK 01002", 12},  // .CHK, .PRE, .KEY, .YTD, .BAK, .CMP made and written, .LDG
     };
     for (const Flow& flow : kFlows) {
         SCOPED_TRACE(flow.name);
@@ -202,7 +206,8 @@ TEST(PostingGroups, AFullDiskAtAnyWriteOfAGroupChangesNoFileAndSaysSo) {
         }
         ASSERT_EQ(writes.size(), expected_writes.at(flow.name));
         EXPECT_EQ(writes.front().file, "000001.JNL");
-        EXPECT_EQ(writes.back().op, DiskOp::kRemove);
+        EXPECT_EQ(writes.back().file, "000001.JNL");
+        EXPECT_EQ(writes.back().bytes, common::journal::kHeaderSize);
 
         for (std::size_t i = 0; i < writes.size(); ++i) {
             int nth = 0;

@@ -81,17 +81,18 @@ TEST(RecordPrepaidCheck, WritesInTheOrderOfTheCheckAndTheWholeMasterOverTheWorki
     Fixture f;
     platform::WriteLogDisk log(f.d.disk, true);
     ASSERT_TRUE(payroll::record_prepaid_check(log, f.d.block, f.check));
-    // One group: the journal whole on the disk first (its body flushed before its trailer, then
-    // its name), then the pending mark and the writes of the check, each file flushed, then the
-    // journal removed for good.
+    // One group: the journal whole on the disk first (its body flushed before its header and
+    // trailer, then the file's name, new here), then the pending mark and the writes of the
+    // check, each file flushed, then the journal's header cleared for good.
     std::vector<std::string> lines = log.lines();
-    ASSERT_GE(lines.size(), 5u);
-    EXPECT_TRUE(lines[0].starts_with("WRITE 000001.JNL #0 ")) << lines[0];
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 5),
-              (std::vector<std::string>{"FLUSH 000001.JNL", "WRITE 000001.JNL #0 16",
-                                        "FLUSH 000001.JNL", "FLUSHDIR 000001.JNL"}));
     ASSERT_GE(lines.size(), 6u);
-    EXPECT_TRUE(lines[5].starts_with("ATOMIC 000001.PND")) << lines[5];
+    EXPECT_TRUE(lines[0].starts_with("WRITE 000001.JNL #0 ")) << lines[0];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 6),
+              (std::vector<std::string>{"FLUSH 000001.JNL", "WRITE 000001.JNL #0 28",
+                                        "WRITE 000001.JNL #0 16", "FLUSH 000001.JNL",
+                                        "FLUSHDIR 000001.JNL"}));
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_TRUE(lines[6].starts_with("ATOMIC 000001.PND")) << lines[6];
     // The .PRE record goes before its counter, so that a failed record never leaves a count
     // above the file. The ledger comes last: made whole (its opening of the three register
     // records, then the check's line) by one atomic write, which flushes itself.
@@ -102,10 +103,10 @@ TEST(RecordPrepaidCheck, WritesInTheOrderOfTheCheckAndTheWholeMasterOverTheWorki
         "ATOMIC 000001.CMP 0",     "WRITE 000001.CMP #4 128", "ATOMIC 000001.LDG 1748",
         "FLUSH 000001.KEY",        "FLUSH 000001.PRE",        "FLUSH 000001.CHK",
         "FLUSH 000001.BAK",        "FLUSH 000001.YTD",        "FLUSH 000001.EMP",
-        "FLUSH 000001.WRK",        "FLUSH 000001.CMP",        "REMOVE 000001.JNL",
-        "FLUSHDIR 000001.JNL"};
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()), expected);
-    EXPECT_FALSE(f.d.exists("JNL"));
+        "FLUSH 000001.WRK",        "FLUSH 000001.CMP",        "WRITE 000001.JNL #0 28",
+        "FLUSH 000001.JNL"};
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 7, lines.end()), expected);
+    EXPECT_FALSE(f.d.journal_pending());
     // The companion record: a pre-paid check, its .PRE record, posted to its quarter.
     const common::companion::Companion c =
         common::companion::decode(f.d.file("CMP").substr(3 * 128));
@@ -163,10 +164,12 @@ struct FailedWrite {
 TEST(RecordPrepaidCheck, AJournalThatCannotBeWrittenLeavesNothingAndSaysSo) {
     using platform::DiskOp;
     const FailedWrite cases[] = {
-        {DiskOp::kWrite, "000001.JNL", 1},
-        {DiskOp::kFlush, "000001.JNL", 1},
-        {DiskOp::kWrite, "000001.JNL", 2},
-        {DiskOp::kFlushFolder, "000001.JNL", 1},
+        {DiskOp::kWrite, "000001.JNL", 1},        // the body
+        {DiskOp::kFlush, "000001.JNL", 1},        //
+        {DiskOp::kWrite, "000001.JNL", 2},        // the header
+        {DiskOp::kWrite, "000001.JNL", 3},        // the trailer
+        {DiskOp::kFlush, "000001.JNL", 2},        //
+        {DiskOp::kFlushFolder, "000001.JNL", 1},  // the file's name
     };
     for (const FailedWrite& c : cases) {
         SCOPED_TRACE(std::string(platform::disk_op_name(c.op)) + " " + c.file + " #" +
@@ -184,7 +187,7 @@ TEST(RecordPrepaidCheck, AJournalThatCannotBeWrittenLeavesNothingAndSaysSo) {
         EXPECT_EQ(f.d.file("CHK"), std::string(3 * 94, 'c'));
         EXPECT_EQ(f.d.file("KEY"), key);
         EXPECT_FALSE(f.d.exists("PND"));
-        EXPECT_FALSE(f.d.exists("JNL"));
+        EXPECT_FALSE(f.d.journal_pending());
     }
 }
 
@@ -200,7 +203,7 @@ TEST(RecordPrepaidCheck, AFailedWriteAfterTheMarkNamesTheCheckAndTheNextStartRec
         {DiskOp::kWrite, "000001.EMP", 1},       {DiskOp::kWrite, "000001.WRK", 1},
         {DiskOp::kWrite, "000001.KEY", 2},       {DiskOp::kAtomicWrite, "000001.FRM", 1},
         {DiskOp::kWrite, "000001.CMP", 1},       {DiskOp::kFlush, "000001.CHK", 1},
-        {DiskOp::kRemove, "000001.JNL", 1},
+        {DiskOp::kWrite, "000001.JNL", 4},       {DiskOp::kFlush, "000001.JNL", 3},
     };
     for (const FailedWrite& c : cases) {
         SCOPED_TRACE(std::string(platform::disk_op_name(c.op)) + " " + c.file + " #" +
@@ -222,16 +225,16 @@ TEST(RecordPrepaidCheck, AFailedWriteAfterTheMarkNamesTheCheckAndTheNextStartRec
         EXPECT_EQ(f.d.file("WRK"), f.master_bytes);
         EXPECT_EQ(f.d.file("KEY"), key);
         EXPECT_FALSE(f.d.exists("PND"));
-        ASSERT_TRUE(f.d.exists("JNL"));
+        ASSERT_TRUE(f.d.journal_pending());
 
         auto found = common::recover_group(f.d.disk, f.d.block);
         ASSERT_TRUE(found) << found.status().context();
         EXPECT_EQ(found->kind, common::Recovery::Kind::kTakenBack);
         ASSERT_TRUE(found->mark);
         EXPECT_EQ(found->mark->check_number, "00412");
-        EXPECT_TRUE(f.d.exists("JNL"));
+        EXPECT_TRUE(f.d.journal_pending());
         ASSERT_TRUE(common::record_void_form(f.d.disk, f.d.block, *found->mark, "06-16-1989"));
-        EXPECT_FALSE(f.d.exists("JNL"));
+        EXPECT_FALSE(f.d.journal_pending());
         const std::string chk = f.d.file("CHK");
         ASSERT_EQ(chk.size(), 4 * 94u);
         EXPECT_EQ(chk.substr(3 * 94, 8), "06-15-89");

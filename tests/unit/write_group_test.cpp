@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -28,11 +29,13 @@ constexpr const char* kB = "C:\\000001.PRE";
 constexpr const char* kC = "C:\\000001.NET";
 constexpr const char* kD = "C:\\000001.SRT";
 
-// Every file of the drive, by name ("" for none); the rig's drive holds only data files.
+// Every file of the drive, by name ("" for none); the rig's drive holds only data files. The
+// journal's file only while a journal is pending in it: done with, it stays.
 std::map<std::string, std::string> files_of(const data_drive::DataDrive& d) {
     std::map<std::string, std::string> files;
-    for (const char* ext : {"PAY", "PRE", "NET", "SRT", "JNL"})
+    for (const char* ext : {"PAY", "PRE", "NET", "SRT"})
         if (d.exists(ext)) files[ext] = d.file(ext);
+    if (d.journal_pending()) files["JNL"] = d.file("JNL");
     return files;
 }
 
@@ -72,7 +75,7 @@ TEST(WriteGroup, WritesAreSeenInsideAndReachTheDiskOnlyOnCommit) {
     EXPECT_TRUE(group.empty());
     EXPECT_EQ(d.file("PAY"), "1A      3333");
     EXPECT_EQ(d.file("PRE"), "PREB");
-    EXPECT_FALSE(d.exists("JNL"));
+    EXPECT_FALSE(d.journal_pending());
 }
 
 TEST(WriteGroup, OverlappingWritesReadAsTheDiskHoldsThem) {
@@ -184,9 +187,9 @@ TEST(WriteGroup, ADiskFailingAtAnyWriteOfTheGroupLeavesEveryFileAsBefore) {
         writes = log.writes();
         after = files_of(d);
     }
-    // The journal (body, then trailer), A twice, B made and written, C replaced, D replaced, C
-    // deleted, the journal removed.
-    ASSERT_EQ(writes.size(), 10u);
+    // The journal (body, header, trailer), A twice, B made and written, C replaced, D replaced,
+    // C deleted, the journal cleared.
+    ASSERT_EQ(writes.size(), 11u);
     EXPECT_EQ(after, (std::map<std::string, std::string>{
                          {"PAY", "A1A1bbbb    A4A4"}, {"PRE", "NEWB"}, {"SRT", "replaced C"}}))
         << "PAY: " << after["PAY"];
@@ -218,6 +221,175 @@ TEST(WriteGroup, ADiskFailingAtAnyWriteOfTheGroupLeavesEveryFileAsBefore) {
     }
 }
 
+// The process stops at operation `crash_at` of the disk once armed (that one and every later
+// one fail: nothing more reaches the disk), and the power goes with it: of the journal's writes
+// since it was last flushed, any sector (512 bytes) may be lost. `cut_states` gives every
+// journal that may be on the disk.
+class PowerCutDisk : public platform::ForwardingDisk {
+  public:
+    PowerCutDisk(platform::Disk& target, const data_drive::DataDrive& d, int crash_at)
+        : ForwardingDisk(target),
+          d_(d),
+          crash_at_(crash_at),
+          flushed_(d.file("JNL")),
+          seen_(flushed_) {}
+
+    void arm() { armed_ = true; }
+    bool crashed() const { return crashed_; }
+
+    std::vector<std::string> cut_states() const {
+        std::vector<std::string> states;
+        for (unsigned kept = 0; kept < (1u << writes_.size()); ++kept) {
+            std::string file = flushed_;
+            for (std::size_t i = 0; i < writes_.size(); ++i)
+                if (kept & (1u << i)) writes_[i].onto(file);
+            states.push_back(std::move(file));
+        }
+        return states;
+    }
+
+  protected:
+    platform::Status before(const Operation& operation) const override {
+        if (!armed_ || crashed_) return off();
+        // What the journal's file holds now, after every operation before this one.
+        const std::string now = d_.file("JNL");
+        if (now != seen_)
+            for (Write& sector : Write::between(seen_, now)) writes_.push_back(std::move(sector));
+        seen_ = now;
+        if (++count_ >= crash_at_) {
+            crashed_ = true;
+            return off();
+        }
+        if (operation.op == DiskOp::kFlush && operation.file == "000001.JNL") {
+            flushed_ = now;
+            writes_.clear();
+        }
+        return platform::Status::ok();
+    }
+
+  private:
+    platform::Status off() const {
+        if (!armed_) return platform::Status::ok();
+        return platform::Status(platform::dos_error::kDiskFull, "the power is off");
+    }
+
+    // The journal's file cut to a length, or one sector's part of a write to it.
+    struct Write {
+        std::size_t at = 0;
+        std::string bytes;
+        std::size_t cut_to = std::string::npos;
+
+        static std::vector<Write> between(const std::string& was, const std::string& now) {
+            if (now.size() < was.size() && was.starts_with(now)) return {Write{0, {}, now.size()}};
+            std::size_t from = 0, to = now.size();
+            while (from < std::min(was.size(), now.size()) && was[from] == now[from]) ++from;
+            if (now.size() == was.size())
+                while (to > from && was[to - 1] == now[to - 1]) --to;
+            std::vector<Write> sectors;
+            for (std::size_t at = from; at < to; at = (at / 512 + 1) * 512)
+                sectors.push_back(
+                    Write{at, now.substr(at, std::min(to, (at / 512 + 1) * 512) - at)});
+            return sectors;
+        }
+        void onto(std::string& file) const {
+            if (cut_to != std::string::npos) {
+                if (file.size() > cut_to) file.resize(cut_to);
+                return;
+            }
+            if (file.size() < at + bytes.size()) file.resize(at + bytes.size(), '\0');
+            file.replace(at, bytes.size(), bytes);
+        }
+    };
+
+    const data_drive::DataDrive& d_;
+    int crash_at_;
+    bool armed_ = false;
+    mutable int count_ = 0;
+    mutable bool crashed_ = false;
+    mutable std::string flushed_;
+    mutable std::string seen_;
+    mutable std::vector<Write> writes_;
+};
+
+// The journal's file is kept and written over: over an older, longer journal left in it, a
+// crash and power cut at any operation of a group, with any sector of the journal's unflushed
+// writes lost, leaves a start that finds no journal, a cut one or a whole one, never a damaged
+// one, and files as before the group or after it. The group's name puts its trailer across a
+// sector's edge.
+TEST(WriteGroup, APowerCutAtAnyStepOverAKeptOlderJournalLeavesTheFilesBeforeOrAfter) {
+    // The older journal: the old bytes of a longer file replaced.
+    auto kept_journal = [](const data_drive::DataDrive& d) {
+        d.put("NET", std::string(2000, 'n'));
+        common::WriteGroup older(d.disk, d.block, "AN OLDER GROUP WITH A LONGER JOURNAL");
+        EXPECT_TRUE(older.write_bytes_atomic(kC, "short"));
+        EXPECT_TRUE(older.commit());
+        EXPECT_FALSE(d.journal_pending());
+        return d.file("JNL");
+    };
+    auto run_group = [](const platform::Disk& disk, const common::CommonBlock& block,
+                        const std::string& name, PowerCutDisk* cut) {
+        common::WriteGroup group(disk, block, name);
+        ASSERT_TRUE(write_record(group, kA, 1, "A1A1"));
+        ASSERT_TRUE(write_record(group, kA, 4, "A4A4"));
+        ASSERT_TRUE(write_record(group, kB, 1, "NEWB"));
+        ASSERT_TRUE(group.write_bytes_atomic(kC, "replaced C"));
+        ASSERT_TRUE(group.copy(kC, kD));
+        ASSERT_TRUE(group.remove(kC));
+        if (cut) cut->arm();
+        (void)group.commit();
+    };
+    std::map<std::string, std::string> before, after;
+    std::string kept, name = "MIXED";
+    for (int pass = 0; pass < 2; ++pass) {
+        data_drive::DataDrive d;
+        kept = kept_journal(d);
+        put_mixed_files(d);
+        before = files_of(d);
+        run_group(d.disk, d.block, name, nullptr);
+        after = files_of(d);
+        const std::size_t trailer = d.file("JNL").size() - common::journal::kTrailerSize;
+        ASSERT_GT(kept.size(), trailer + 16);
+        if (trailer % 512 == 504) break;
+        ASSERT_EQ(pass, 0);
+        name += std::string((512 + 504 - trailer % 512) % 512, '.');
+    }
+    ASSERT_NE(before, after);
+
+    int crashes = 0;
+    for (int n = 1; n < 200; ++n) {
+        SCOPED_TRACE("power cut at operation " + std::to_string(n));
+        data_drive::DataDrive d;
+        d.put("JNL", kept);
+        put_mixed_files(d);
+        PowerCutDisk cut(d.disk, d, n);
+        run_group(cut, d.block, name, &cut);
+        if (!cut.crashed()) {
+            EXPECT_EQ(files_of(d), after);
+            break;
+        }
+        ++crashes;
+        std::map<std::string, std::string> left = files_of(d);
+        left.erase("JNL");
+        for (const std::string& journal : cut.cut_states()) {
+            for (const char* ext : {"PAY", "PRE", "NET", "SRT"})
+                if (left.count(ext))
+                    d.put(ext, left.at(ext));
+                else
+                    std::filesystem::remove(d.host(ext));
+            d.put("JNL", journal);
+            auto found = common::recover_group(d.disk, d.block);
+            ASSERT_TRUE(found) << found.status().context();
+            const auto now = files_of(d);
+            EXPECT_TRUE(now == before || now == after) << "PAY: " << now.at("PAY");
+            if (found->kind == common::Recovery::Kind::kTakenBack) {
+                EXPECT_EQ(now, before);
+            }
+            EXPECT_FALSE(d.journal_pending());
+        }
+    }
+    EXPECT_GT(crashes, 10);
+}
+
 TEST(WriteGroup, WhenEvenTheTakingBackFailsTheJournalStaysForTheNextStart) {
     data_drive::DataDrive d;
     put_mixed_files(d);
@@ -235,7 +407,7 @@ TEST(WriteGroup, WhenEvenTheTakingBackFailsTheJournalStaysForTheNextStart) {
         committed.context().rfind("MIXED INTERRUPTED - IT IS TAKEN BACK AT THE NEXT START", 0), 0u)
         << committed.context();
     EXPECT_TRUE(no_cut.failed());
-    ASSERT_TRUE(d.exists("JNL"));
+    ASSERT_TRUE(d.journal_pending());
 
     auto found = common::recover_group(d.disk, d.block);
     ASSERT_TRUE(found);
@@ -304,7 +476,7 @@ TEST(WriteGroupMessage, AFullDiskDuringAnAddSaysNothingChanged) {
         << kit.screen().row_bytes(4);
     EXPECT_EQ(d.file("KEY"), std::string(48, ' '));
     EXPECT_FALSE(d.exists("EMP"));
-    EXPECT_FALSE(d.exists("JNL"));
+    EXPECT_FALSE(d.journal_pending());
 }
 
 }  // namespace
