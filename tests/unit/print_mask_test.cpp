@@ -310,10 +310,12 @@ TEST(PrintMask, EqualsTheFormatterItReplacedOverManyMasksAndValues) {
         return text;
     };
     const double limit = std::numeric_limits<double>::max();
-    const std::vector<double> specials = {
-        0.0,        -0.0,      0.005,   -0.005, 0.004999, 0.995,  99.995, -99.995,
-        1e15,       9e14,      -9e14,   1e20,   -1e20,    limit,  -limit, 1.0 / 0.0,
-        -1.0 / 0.0, 0.0 / 0.0, 1234.56, 8.03,   0.125,    -0.125, 2.675,  1e-12};
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> specials = {0.0,     -0.0,    0.005,  -0.005,   0.004999,  0.995,
+                                          99.995,  -99.995, 1e15,   9e14,     -9e14,     1e20,
+                                          -1e20,   limit,   -limit, infinity, -infinity, nan,
+                                          1234.56, 8.03,    0.125,  -0.125,   2.675,     1e-12};
     auto number = [&]() -> double {
         switch (below(6)) {
             case 0:
