@@ -70,10 +70,10 @@ test: build
 # Every C++ source as .clang-format has it; format-check fails (naming the files) where one
 # drifts, format rewrites them.
 format: deps
-	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	@git ls-files '*.cpp' '*.h' | xargs -P $(JOBS) -n 16 clang-format -i
 
 format-check: deps
-	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+	@git ls-files '*.cpp' '*.h' | xargs -P $(JOBS) -n 16 clang-format --dry-run --Werror
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
