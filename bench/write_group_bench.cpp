@@ -1,7 +1,8 @@
 // An employee add (.EMP, .WRK, .YTD, .BAK records and counters record 1) as one write group,
 // with its journal and flushes, against the same five writes made straight to the disk as
 // before the groups. The files live under $TMPDIR (or /tmp): what a flush costs depends on
-// the file system there. sqlite_reference_bench.cpp makes the same row changes in SQLite.
+// the file system there. sqlite_reference_bench.cpp makes the same row changes in SQLite;
+// BM_EmployeeAddBesideSqlite runs the group and SQLite in turn and prints their ratios.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -18,6 +19,14 @@
 #include "common/record_io.h"
 #include "common/write_group.h"
 #include "platform/files.h"
+
+#ifdef KORVALDEN_BENCH_SQLITE
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "sqlite_reference.h"
+#endif
 
 namespace {
 
@@ -118,6 +127,57 @@ void BM_EmployeeAddStraightToTheDisk(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EmployeeAddStraightToTheDisk)->Unit(benchmark::kMicrosecond);
+
+#ifdef KORVALDEN_BENCH_SQLITE
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The add as a write group and SQLite's in both journal modes, one of each in turn so that all
+// see the same load of the machine: ratio_vs_delete and ratio_vs_persist are the group's median
+// time over SQLite's.
+void BM_EmployeeAddBesideSqlite(benchmark::State& state) {
+    EmployeeDrive drive;
+    bench_sqlite::Database deleting("DELETE"), persisting("PERSIST");
+    if (!drive.ok() || !deleting.ok() || !persisting.ok())
+        return state.SkipWithError("cannot make the files");
+    const std::string employee(281, 'E'), ytd(458, ' ');
+    std::vector<double> group, delete_mode, persist_mode;
+    auto timed = [](std::vector<double>& into, const auto& work) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool done = static_cast<bool>(work());
+        into.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        return done;
+    };
+    long long n = 0;
+    for (auto _ : state) {
+        if (n == kAddsPerRound) {
+            state.PauseTiming();
+            if (!drive.reset() || !deleting.reset() || !persisting.reset())
+                return state.SkipWithError("cannot start the files again");
+            n = 0;
+            state.ResumeTiming();
+        }
+        ++n;
+        const bool added = timed(group,
+                                 [&] {
+                                     return common::add_employee_record(drive.disk(), drive.block(),
+                                                                        new_employee(n));
+                                 }) &&
+                           timed(delete_mode, [&] { return deleting.add(n, employee, ytd); }) &&
+                           timed(persist_mode, [&] { return persisting.add(n, employee, ytd); });
+        if (!added) return state.SkipWithError("add failed");
+    }
+    state.counters["group_ms"] = 1000 * median(group);
+    state.counters["sqlite_delete_ms"] = 1000 * median(delete_mode);
+    state.counters["sqlite_persist_ms"] = 1000 * median(persist_mode);
+    state.counters["ratio_vs_delete"] = median(group) / median(delete_mode);
+    state.counters["ratio_vs_persist"] = median(group) / median(persist_mode);
+}
+BENCHMARK(BM_EmployeeAddBesideSqlite)->Iterations(600)->Unit(benchmark::kMillisecond);
+#endif
 
 // A group as large as a payroll run's step over a big company: every .YTD record of
 // 5,000 employees read and written back through the group, then committed.
