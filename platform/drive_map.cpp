@@ -42,17 +42,6 @@ bool is_under(const std::string& base, const std::string& path) {
                             path[base.size()] == '/');
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool reaches_under(const std::string& base, const std::string& path) {
@@ -102,6 +91,17 @@ HostPlace host_place(const std::string& path) {
         place.inode = static_cast<std::uint64_t>(st.st_ino);
     }
     return place;
+}
+
+bool iequals_ascii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
 }
 
 std::string to_upper_ascii(std::string_view text) {
@@ -199,7 +199,7 @@ std::optional<std::string> match_name(const std::string& folder, std::string_vie
     if (dir == nullptr) return std::nullopt;
     std::vector<std::string> matches;
     while (dirent* entry = ::readdir(dir)) {
-        if (iequals(entry->d_name, name)) matches.emplace_back(entry->d_name);
+        if (iequals_ascii(entry->d_name, name)) matches.emplace_back(entry->d_name);
     }
     ::closedir(dir);
     if (matches.empty()) return std::nullopt;

@@ -99,5 +99,7 @@ struct HostPlace {
 HostPlace host_place(const std::string& path);
 
 std::string to_upper_ascii(std::string_view text);
+// Whether two names are the same but for the case of their ASCII letters, as DOS takes names.
+bool iequals_ascii(std::string_view a, std::string_view b);
 
 }  // namespace platform

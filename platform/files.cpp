@@ -138,17 +138,6 @@ Status replace_in(int folder, const std::string& name, std::string_view dos,
     return Status::ok();
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // The entry of the folder open as `folder` whose name equals `name` ignoring ASCII case, chosen
 // as match_name chooses: the one in capitals, else the first in name order.
 std::optional<std::string> match_in(int folder, std::string_view name) {
@@ -164,7 +153,7 @@ std::optional<std::string> match_in(int folder, std::string_view name) {
     }
     std::vector<std::string> matches;
     while (dirent* entry = ::readdir(dir))
-        if (iequals(entry->d_name, name)) matches.emplace_back(entry->d_name);
+        if (iequals_ascii(entry->d_name, name)) matches.emplace_back(entry->d_name);
     ::closedir(dir);
     if (matches.empty()) return std::nullopt;
     return *std::min_element(matches.begin(), matches.end());
@@ -718,27 +707,26 @@ Result<std::int64_t> Disk::probe_length(std::string_view dos_path) const {
     return file_length(dos_path);
 }
 
-Status HostDisk::write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const {
+Status HostDisk::replace_whole(std::string_view dos_path, const std::function<bool(int fd)>& write,
+                               bool durable) const {
     Place at;
     if (Status placed = place(dos_path, at); !placed) return placed;
     if (Status checked = check_for_writing(at); !checked) return checked;
     // The drive root is no file, and its temporary file would lie outside the drive.
     if (at.at_root()) return outside_drive(at.dos);
-    Status status =
-        replace_in(at.in, at.last(), at.dos, [&](int fd) { return write_all(fd, bytes); });
+    Status status = replace_in(at.in, at.last(), at.dos, write, 0, durable);
     if (status) count_disk_write(at.dos);
     return status;
 }
 
+Status HostDisk::write_bytes_atomic(std::string_view dos_path, std::string_view bytes) const {
+    return replace_whole(
+        dos_path, [&](int fd) { return write_all(fd, bytes); }, true);
+}
+
 Status HostDisk::make_empty(std::string_view dos_path) const {
-    Place at;
-    if (Status placed = place(dos_path, at); !placed) return placed;
-    if (Status checked = check_for_writing(at); !checked) return checked;
-    if (at.at_root()) return outside_drive(at.dos);
-    Status status = replace_in(
-        at.in, at.last(), at.dos, [](int /*fd*/) { return true; }, 0, false);
-    if (status) count_disk_write(at.dos);
-    return status;
+    return replace_whole(
+        dos_path, [](int /*fd*/) { return true; }, false);
 }
 
 Status HostDisk::remove(std::string_view dos_path) const {

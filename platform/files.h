@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -193,6 +194,10 @@ class HostDisk final : public Disk {
     // For a write, after place(): the names walked (or found without a link) and 76 when the
     // path, links followed, leads outside its drive or nowhere.
     Status check_for_writing(Place& at) const;
+    // The file of a DOS path replaced whole through a temporary file that `write` fills, forced
+    // to the disk with its folder when `durable`.
+    Status replace_whole(std::string_view dos_path, const std::function<bool(int fd)>& write,
+                         bool durable) const;
     // The file of a DOS path opened for reading with `flags`: in one call below its root when
     // the path is plain and holds no link, else by its walked names, links followed anywhere.
     // The Status tells a failure of the path itself; `error` one of the open.
