@@ -269,20 +269,9 @@ bool PrintMask::number_in_place(const Field& field, double value, char* place) {
     for (const char* const pad_end = place + (field.width - size); p < pad_end;) *p++ = field.fill;
     if (negative) *p++ = '-';
     if (field.dollar) *p++ = '$';
-    if (digits > 0) {
-        char* q = p + digits;
-        p = q;
-        while (whole >= 100) {
-            q -= 2;
-            std::memcpy(q, &kPairs[static_cast<std::size_t>(whole % 100) * 2], 2);
-            whole /= 100;
-        }
-        if (whole >= 10) {
-            q -= 2;
-            std::memcpy(q, &kPairs[static_cast<std::size_t>(whole) * 2], 2);
-        } else if (q > p - digits) {
-            *--q = static_cast<char>('0' + whole);
-        }
+    if (digits > 0) {  // exactly the digits of whole, or its one zero
+        p += digits;
+        digits_before(p, whole);
     }
     if (field.has_point) {
         *p++ = '.';
