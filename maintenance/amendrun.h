@@ -65,6 +65,8 @@ std::vector<Carrier> records_carrying(common::Kit& kit, long long register_count
 std::optional<std::int64_t> choose_carrier(common::Kit& kit, std::string_view number,
                                            const std::vector<Carrier>& carriers,
                                            std::string_view purpose);
+// `question` and " (Y/N)?..." centred on row 22, a blinking block, a key: true for "y" or "Y".
+bool confirmed(common::Kit& kit, std::string_view question);
 // Rows 15 to 20: the check's number, date, employee and figures, and its reissue links.
 void show_check(common::Kit& kit, std::int64_t voucher, const common::Record& check);
 // "REISSUED AS 01301", "REISSUE OF 01237" (both, split by a comma, for a reissue voided and

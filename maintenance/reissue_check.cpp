@@ -26,8 +26,6 @@ namespace {
 
 namespace chk = common::chk;
 
-constexpr char kFullBlock = static_cast<char>(219);
-
 // The block's fields the stub prints from, put back after the reissue: the main program reads
 // them on.
 struct SavedDates {
@@ -112,18 +110,6 @@ std::optional<payroll::Reissue> prepare_reissue(common::Kit& kit, std::int64_t v
     return r;
 }
 
-bool confirmed(common::Kit& kit, std::string_view question) {
-    kit.normal();
-    kit.print_centred(22, std::string(78, ' '));
-    kit.print_centred(22, std::string(question) + " (Y/N)?...");
-    kit.show_cursor(false);
-    kit.blinking_normal();
-    kit.print(std::string(1, kFullBlock));
-    kit.normal();
-    kit.wait_key();
-    return kit.last_key == "y" || kit.last_key == "Y";
-}
-
 }  // namespace
 
 std::string offer_reissue(common::Kit& kit, std::int64_t voucher, std::string_view voided_message) {
@@ -135,6 +121,8 @@ std::string offer_reissue(common::Kit& kit, std::int64_t voucher, std::string_vi
     const std::string voided_number(reissue.voided.text(chk::check_number));
     kit.normal();
     kit.print_centred(20, std::string(voided_message));
+    kit.normal();
+    kit.print_centred(22, std::string(78, ' '));
     if (!confirmed(kit, "REISSUE IT AS CHECK " + reissue.check_number + " DATED TODAY"))
         return std::string(voided_message);
 

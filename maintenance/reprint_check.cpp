@@ -30,7 +30,6 @@ namespace {
 namespace chk = common::chk;
 
 constexpr int kMessageRow = 23;
-constexpr char kFullBlock = static_cast<char>(219);
 
 constexpr std::array<common::FieldDef, 1> kNumberForm = {{
     {10, 60, 13, common::FieldKind::kText},
@@ -90,18 +89,6 @@ std::optional<Wanted> wanted(common::Kit& kit, std::int64_t voucher) {
         payroll::copy_of_check(kit.disk(), kit.block(), voucher, *check, *companion);
     if (!kit.trap(copy.status())) return std::nullopt;
     return Wanted{voucher, std::move(*check), std::move(*copy)};
-}
-
-// The Y/N question on row 22; true for "y" or "Y".
-bool confirmed(common::Kit& kit, std::string_view question) {
-    kit.normal();
-    kit.print_centred(22, std::string(question) + " (Y/N)?...");
-    kit.show_cursor(false);
-    kit.blinking_normal();
-    kit.print(std::string(1, kFullBlock));
-    kit.normal();
-    kit.wait_key();
-    return kit.last_key == "y" || kit.last_key == "Y";
 }
 
 // Prints the copies, each recorded first. The message for the screen.

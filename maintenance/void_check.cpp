@@ -232,12 +232,9 @@ std::optional<std::int64_t> choose_carrier(common::Kit& kit, std::string_view nu
     return carriers[static_cast<std::size_t>(current)].voucher;
 }
 
-namespace {
-
-// The Y/N question; true for "y" or "Y".
-bool confirmed(common::Kit& kit) {
+bool confirmed(common::Kit& kit, std::string_view question) {
     kit.normal();
-    kit.print_centred(22, "IS THIS THE CHECK YOU WISH TO VOID (Y/N)?...");
+    kit.print_centred(22, std::string(question) + " (Y/N)?...");
     kit.show_cursor(false);
     kit.blinking_normal();
     kit.print(std::string(1, kFullBlock));
@@ -245,6 +242,8 @@ bool confirmed(common::Kit& kit) {
     kit.wait_key();
     return kit.last_key == "y" || kit.last_key == "Y";
 }
+
+namespace {
 
 // What a check put in the year-to-date records, as its register record and companion say.
 common::ytd::Amounts check_amounts(const common::Record& check,
@@ -474,7 +473,7 @@ common::Outcome void_check(common::Kit& kit) {
         }
 
         show_check(kit, voucher, *read);
-        if (confirmed(kit)) {
+        if (confirmed(kit, "IS THIS THE CHECK YOU WISH TO VOID")) {
             const std::string voided(read->text(common::chk::check_number));
             std::string refused = void_the_check(kit, voucher, *read);
             if (!refused.empty()) {
