@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/check_register.h"
 #include "common/counters.h"
 #include "common/emp.h"
 #include "common/money.h"
@@ -19,6 +18,7 @@
 #include "main/why_tax.h"
 #include "payroll/calculate_pay.h"
 #include "payroll/limits89.h"
+#include "payroll/marked_print.h"
 #include "payroll/posting.h"
 #include "payroll/pr_check.h"
 #include "payroll/prepay.h"
@@ -176,48 +176,39 @@ void prepay_one(common::Kit& kit, MainState& state) {
         const payroll::CheckFigures figures{check.pay, check.entry, check.master, check.posted_ytd,
                                             payroll::rates_as_paid(check.entry, check.master)};
         std::int64_t register_count = check.register_count;
-        std::optional<common::WriteGroup> recording;
-        std::string mark_failure;
-        // The check's writes and its print mark on the disk before its first byte prints.
-        auto mark_check = [&](const std::vector<platform::Page>& pages) {
-            why.reset();
-            check.check_number = block.check_number;
-            check.register_count = register_count + 1;
-            check.form = pages;
-            recording.emplace(kit.disk(), block, payroll::prepaid_group_name(check));
-            platform::Status status = payroll::stage_prepaid_check(*recording, block, check);
-            if (status) status = recording->prepare();
-            if (kit.trap(status)) return true;
-            mark_failure = "CHECK NOT PRINTED - FILE ERROR" + common::basic_str(status.error()) +
-                           ": NOTHING WAS RECORDED";
-            recording.reset();
-            return false;
-        };
-        const payroll::CheckPrintOutcome printed =
-            payroll::align_and_print(kit, printer, figures, register_count, mark_check);
-        if (printed == payroll::CheckPrintOutcome::kPrinted) {
-            const common::journal::PrintMark mark = *recording->print_mark();
-            const platform::Status recorded = recording->commit();
-            if (recorded) return;
-            // The check printed and its recording was taken back: its number is recorded VOID
-            // now, or by the next start when even that cannot be written.
-            (void)common::record_void_form(kit.disk(), block, mark, kit.clock().now().date_text());
-            if (!kit.trap(recorded)) {
-                form.show_message(recorded.context());
-                kit.wait_key();
-            }
-            return;
-        }
-        if (recording && recording->print_mark()) {
-            // Abandoned at the printer after the mark: the form may be half printed.
-            platform::Status voided = common::record_void_form(
-                kit.disk(), block, *recording->print_mark(), kit.clock().now().date_text());
-            kit.trap(voided);
-            abandoned_message = "CHECK " + check.check_number + " RECORDED VOID - DESTROY THE FORM";
-        } else if (!mark_failure.empty()) {
-            abandoned_message = mark_failure;
-        } else {
-            abandoned_message = std::string(payroll::kCheckAbandonedMessage);
+        const payroll::MarkedPrint printed = payroll::print_under_mark(
+            kit, printer, figures, register_count,
+            [&](const std::vector<platform::Page>& pages) {
+                why.reset();
+                check.check_number = block.check_number;
+                check.register_count = register_count + 1;
+                check.form = pages;
+                return payroll::prepaid_group_name(check);
+            },
+            [&](common::WriteGroup& group) {
+                return payroll::stage_prepaid_check(group, block, check);
+            });
+        switch (printed.end) {
+            case payroll::MarkedEnd::kRecorded:
+                return;
+            case payroll::MarkedEnd::kNotRecorded:
+                if (!kit.trap(printed.status)) {
+                    form.show_message(printed.status.context());
+                    kit.wait_key();
+                }
+                return;
+            case payroll::MarkedEnd::kVoided:
+                abandoned_message =
+                    "CHECK " + check.check_number + " RECORDED VOID - DESTROY THE FORM";
+                break;
+            case payroll::MarkedEnd::kNotMarked:
+                abandoned_message = "CHECK NOT PRINTED - FILE ERROR" +
+                                    common::basic_str(printed.status.error()) +
+                                    ": NOTHING WAS RECORDED";
+                break;
+            case payroll::MarkedEnd::kAbandoned:
+                abandoned_message = std::string(payroll::kCheckAbandonedMessage);
+                break;
         }
         abandoned = check.entry;
     }

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "common/check_register.h"
 #include "common/companion.h"
 #include "common/counters.h"
 #include "common/emp.h"
@@ -17,6 +16,7 @@
 #include "common/record_io.h"
 #include "common/write_group.h"
 #include "maintenance/amendrun.h"
+#include "payroll/marked_print.h"
 #include "payroll/pr_check.h"
 #include "payroll/reissue.h"
 
@@ -143,39 +143,29 @@ std::string offer_reissue(common::Kit& kit, std::int64_t voucher, std::string_vi
                                         payroll::rates_as_paid(entry, *master)};
     payroll::CheckPrinter printer = payroll::open_check_printer(kit);
     std::int64_t register_count = reissue.voucher - 1;
-    std::optional<common::WriteGroup> recording;
-    std::string mark_failure;
-    auto mark_check = [&](const std::vector<platform::Page>& pages) {
-        reissue.check_number = block.check_number;
-        reissue.form = pages;
-        recording.emplace(kit.disk(), block, payroll::reissue_group_name(reissue));
-        platform::Status status = payroll::stage_reissue(*recording, block, reissue);
-        if (status) status = recording->prepare();
-        if (kit.trap(status)) return true;
-        mark_failure = "REISSUE NOT PRINTED - FILE ERROR" + common::basic_str(status.error()) +
-                       ": NOTHING WAS RECORDED";
-        recording.reset();
-        return false;
-    };
     // Each test print of the alignment loop uses up a form and raises the number.
-    const payroll::CheckPrintOutcome printed =
-        payroll::align_and_print(kit, printer, figures, register_count, mark_check);
-    if (printed == payroll::CheckPrintOutcome::kPrinted) {
-        const common::journal::PrintMark mark = *recording->print_mark();
-        const platform::Status recorded = recording->commit();
-        if (recorded)
-            return "CHECK " + voided_number + " VOIDED AND REISSUED AS " + mark.check_number;
-        (void)common::record_void_form(kit.disk(), block, mark, kit.clock().now().date_text());
-        kit.trap(recorded);
-        return recorded.context();
+    const payroll::MarkedPrint printed = payroll::print_under_mark(
+        kit, printer, figures, register_count,
+        [&](const std::vector<platform::Page>& form) {
+            reissue.check_number = block.check_number;
+            reissue.form = form;
+            return payroll::reissue_group_name(reissue);
+        },
+        [&](common::WriteGroup& group) { return payroll::stage_reissue(group, block, reissue); });
+    switch (printed.end) {
+        case payroll::MarkedEnd::kRecorded:
+            return "CHECK " + voided_number + " VOIDED AND REISSUED AS " + printed.check_number;
+        case payroll::MarkedEnd::kNotRecorded:
+            kit.trap(printed.status);
+            return printed.status.context();
+        case payroll::MarkedEnd::kVoided:
+            return "CHECK " + reissue.check_number + " RECORDED VOID - DESTROY THE FORM";
+        case payroll::MarkedEnd::kNotMarked:
+            return "REISSUE NOT PRINTED - FILE ERROR" + common::basic_str(printed.status.error()) +
+                   ": NOTHING WAS RECORDED";
+        case payroll::MarkedEnd::kAbandoned:
+            break;
     }
-    if (recording && recording->print_mark()) {
-        platform::Status voided = common::record_void_form(
-            kit.disk(), block, *recording->print_mark(), kit.clock().now().date_text());
-        kit.trap(voided);
-        return "CHECK " + reissue.check_number + " RECORDED VOID - DESTROY THE FORM";
-    }
-    if (!mark_failure.empty()) return mark_failure;
     return std::string(voided_message) + "; REISSUE ABANDONED - NOTHING RECORDED";
 }
 
