@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/drive_map.h"
+
 namespace common::journal {
 
 namespace {
@@ -96,17 +98,6 @@ std::string encode_body(const Journal& journal, bool with_mark) {
         }
     }
     return body;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 struct Bound {
@@ -259,11 +250,12 @@ std::string encode(const Journal& journal) {
 
 std::optional<std::int64_t> file_size_bound(std::string_view name, std::string_view prefix) {
     if (name.size() != prefix.size() + 4 ||
-        !equal_ignoring_case(name.substr(0, prefix.size()), prefix) || name[prefix.size()] != '.')
+        !platform::iequals_ascii(name.substr(0, prefix.size()), prefix) ||
+        name[prefix.size()] != '.')
         return std::nullopt;
     const std::string_view extension = name.substr(prefix.size() + 1);
     for (const Bound& bound : kBounds)
-        if (equal_ignoring_case(extension, bound.extension)) return bound.bytes;
+        if (platform::iequals_ascii(extension, bound.extension)) return bound.bytes;
     // The closed years' ledgers, ".L89": each may hold more than one ledger of its year.
     if ((extension[0] == 'L' || extension[0] == 'l') && extension[1] >= '0' &&
         extension[1] <= '9' && extension[2] >= '0' && extension[2] <= '9')

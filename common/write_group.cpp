@@ -14,6 +14,7 @@
 #include "common/names.h"
 #include "common/payroll_records.h"
 #include "platform/console.h"
+#include "platform/drive_map.h"
 
 namespace common {
 
@@ -38,18 +39,6 @@ std::string base_of(const std::string& host) {
 std::string_view dos_base(std::string_view dos) {
     const std::size_t at = dos.find_last_of("\\:");
     return at == std::string_view::npos ? dos : dos.substr(at + 1);
-}
-
-// File names compared as DOS compares them.
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // The whole of a file as the disk holds it, or `size` bytes from `offset`.
@@ -656,7 +645,8 @@ Result<std::vector<ledger::BookChange>> WriteGroup::books_changed(const Journal&
         for (auto [extension, which] : {std::pair{ext::kYearToDate, ledger::Book::kYearToDate},
                                         std::pair{ext::kWorkingYearToDate, ledger::Book::kWorking},
                                         std::pair{ext::kChecks, ledger::Book::kRegister}})
-            if (same_name(view.name, dos_base(data_file(files_, extension)))) book = which;
+            if (platform::iequals_ascii(view.name, dos_base(data_file(files_, extension))))
+                book = which;
         if (!book) continue;
         auto image = std::find_if(journal.images.begin(), journal.images.end(),
                                   [&](const Image& held) { return held.name == view.name; });
