@@ -4,6 +4,7 @@
 // are written from their whole units (cents, for ".##"), without a text made per field.
 #include "common/print_mask.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -238,54 +239,13 @@ void PrintMask::append_number(std::string& out, const Field& field, double value
 }
 
 bool PrintMask::number_in_place(const Field& field, double value, char* place) {
-    if (!(std::fabs(value) * static_cast<double>(field.divisor) < 9e15)) return false;
-    const long long units = whole_units(value, field.exact);
-    const bool negative = units < 0;
-    const auto magnitude =
-        negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
-    std::uint64_t whole, fraction;
-    if (field.exact == 2) {
-        whole = magnitude / 100;
-        fraction = magnitude % 100;
-    } else {
-        whole = magnitude / field.divisor;
-        fraction = magnitude % field.divisor;
-    }
-    // The sizes first, as number_text makes the text: [-][$]digits[.fraction] and the zeros
-    // past 9 decimals.
-    const std::size_t zeros = static_cast<std::size_t>(field.decimals - field.exact);
-    const std::size_t signs = (negative ? 1 : 0) + (field.dollar ? 1 : 0);
-    const std::size_t point = field.has_point ? 1 + static_cast<std::size_t>(field.exact) : 0;
-    std::size_t digits = 0;
-    if (whole > 0) {
-        digits = 1;
-        for (std::uint64_t below = 10; digits < 20 && whole >= below; below *= 10) ++digits;
-    } else if (!field.has_point || point + 1 + signs + zeros <= field.width) {
-        digits = 1;  // the zero before the point
-    }
-    const std::size_t size = signs + digits + point + zeros;
+    NumberText text;
+    if (!number_text(field, value, text)) return false;
+    const std::size_t size = text.length + text.zeros;
     if (size > field.width) return false;
-    char* p = place;
-    for (const char* const pad_end = place + (field.width - size); p < pad_end;) *p++ = field.fill;
-    if (negative) *p++ = '-';
-    if (field.dollar) *p++ = '$';
-    if (digits > 0) {  // exactly the digits of whole, or its one zero
-        p += digits;
-        digits_before(p, whole);
-    }
-    if (field.has_point) {
-        *p++ = '.';
-        if (field.exact == 2) {
-            std::memcpy(p, &kPairs[static_cast<std::size_t>(fraction) * 2], 2);
-        } else {
-            for (int d = field.exact; d > 0; --d) {
-                p[d - 1] = static_cast<char>('0' + fraction % 10);
-                fraction /= 10;
-            }
-        }
-        p += field.exact;
-    }
-    for (std::size_t z = 0; z < zeros; ++z) *p++ = '0';
+    char* p = std::fill_n(place, field.width - size, field.fill);
+    p = std::copy_n(text.first, text.length, p);
+    std::fill_n(p, text.zeros, '0');
     return true;
 }
 
